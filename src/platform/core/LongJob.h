@@ -1,0 +1,79 @@
+#pragma once
+// A piece of work that runs on one worker thread, reports its end through a
+// JobSink and can be asked to stop through a cancel flag.
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "platform/core/JobPorts.h"
+#include "platform/core/Text.h"
+
+enum class ELongJobStatus : int {
+  None = 0,         // never posted by a job
+  Running = 1,      // set by whoever starts the thread
+  Succeeded = 2,    // the run ended normally
+  Cancelled = -1,   // posted in place of any status while the cancel flag is set
+  Failed = -2,      // the run ended on an error; the text, if any, is in m_strMessage
+  StartFailed = -3  // the job or its thread could not start
+};
+
+class CLongJob {
+ public:
+  CLongJob() = default;
+  virtual ~CLongJob() = default;
+  // A copy takes every field, the cancel flag included (a model copied while
+  // its job is being cancelled carries the request).
+  CLongJob(const CLongJob& other);
+  CLongJob& operator=(const CLongJob& other);
+
+  // The job's work, on the worker thread. Returns 1 when it ended normally,
+  // 0 otherwise; nobody relies on the result.
+  virtual int Run() = 0;
+  // Called by the progress dialog when a job ends cancelled or failed.
+  virtual void OnAbort() {}
+
+  // Reports the end of the job. Without a sink it stores and posts nothing
+  // and returns 0. While the cancel flag is set it stores and posts
+  // Cancelled and returns 0. Otherwise it stores the status (in 16 bits),
+  // posts it and returns 1.
+  int PostStatus(int status);
+  int PostStatus(ELongJobStatus status) { return PostStatus(static_cast<int>(status)); }
+
+  // Tells the sink, when there is one, that step `step` of `count` has begun.
+  void PostNextStep(int step, int count);
+
+  void RequestCancel() { m_bCancel.store(1, std::memory_order_relaxed); }
+  bool IsCancelRequested() const { return m_bCancel.load(std::memory_order_relaxed) != 0; }
+
+  // Stores the failure text unless one is stored already: the first failure
+  // of a run is the one reported.
+  void SetMessageOnce(const CString& text);
+
+  // Makes the job ready to start: sets the sink and the port, clears the
+  // cancel flag and the failure text and sets the status to Running.
+  void PrepareToStart(JobSink* sink, UiPort* ui);
+
+  // Window that receives the status and the steps (null: nobody is told).
+  JobSink* m_pSink = nullptr;
+  // The dialogs of the run (null: the run shows none and takes every save
+  // dialog as cancelled, every question as No).
+  UiPort* m_pUi = nullptr;
+  // Last status posted, an ELongJobStatus stored in 16 bits.
+  std::int16_t m_nStatus = 0;
+  // Non-zero: stop requested. Set by the user-interface thread, polled by
+  // the worker.
+  std::atomic<int> m_bCancel{0};
+  // Non-zero once a failure text has been stored.
+  int m_bMessageSet = 0;
+  // Error text of a failed run, read by the user interface after the status.
+  CString m_strMessage;
+};
+
+// The worker thread's entry: runs the job. An exception that escapes the
+// job's Run is turned into the status Failed instead of ending the program.
+void LongJobThreadProc(CLongJob* pJob);
+
+// Starts a worker thread on LongJobThreadProc; raises std::system_error when
+// the thread cannot be created.
+std::thread StartLongJobThread(CLongJob* pJob);

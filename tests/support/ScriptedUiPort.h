@@ -1,0 +1,51 @@
+#pragma once
+// A UiPort for tests: answers from a queue of expected prompts, records every
+// prompt, and reports a test failure for a prompt it was not told to expect
+// (answering it as a cancel, a No or an OK).
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/JobPorts.h"
+
+class ScriptedUiPort : public UiPort {
+ public:
+  enum class Kind { SaveFile, YesNo, Message };
+
+  struct Prompt {
+    Kind kind;
+    CString text;  // the dialog title, the question or the message
+    EMessageIcon icon = EMessageIcon::Information;
+    SaveFileRequest request;  // SaveFile only
+  };
+
+  // Expect a save dialog; answer with the path, or cancel when none.
+  void ExpectSaveFile(std::optional<CString> answer);
+  // Expect a Yes/No question; answer Yes when true.
+  void ExpectYesNo(bool yes);
+  // Expect a message box.
+  void ExpectMessage();
+
+  std::optional<CString> AskSaveFileName(const SaveFileRequest& request) override;
+  bool AskYesNo(const CString& text) override;
+  void ShowMessage(const CString& text, EMessageIcon icon) override;
+
+  std::vector<Prompt> Prompts() const;
+  // The number of expected prompts that never came.
+  size_t Unanswered() const;
+
+ private:
+  struct Answer {
+    Kind kind;
+    std::optional<CString> path;
+    bool yes = false;
+  };
+  std::optional<Answer> Next(Kind kind, const Prompt& prompt);
+
+  mutable std::mutex m_mutex;
+  std::deque<Answer> m_answers;
+  std::vector<Prompt> m_prompts;
+};
