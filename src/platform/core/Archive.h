@@ -13,10 +13,11 @@
 #include "platform/core/Text.h"
 
 // Raised when loaded data does not fit: the end came early, a string lacks its
-// UTF-16 marker, or a count is negative or larger than the data can hold.
+// UTF-16 marker, a count is negative or larger than the data can hold, or a
+// value the reader checks is not one it accepts.
 class CArchiveException : public std::runtime_error {
  public:
-  enum class Cause { EndOfFile, BadStringMarker, BadCount };
+  enum class Cause { EndOfFile, BadStringMarker, BadCount, BadValue };
 
   CArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
   Cause GetCause() const { return m_cause; }

@@ -1,0 +1,51 @@
+#pragma once
+// The document file (extension krd): a version, the display records of the
+// document's windows, then the model.
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+#include "docfile/KerodinViewData.h"
+#include "docfile/ViewInfo.h"
+#include "model/RoadTrafficNoise.h"
+
+class CArchive;
+
+// The version every document file is written with.
+inline constexpr int kDocumentFileVersion = 2;
+
+// One window of a document: its frame's rectangle and its display state.
+class CViewRecord {
+ public:
+  static constexpr std::size_t kMinArchiveBytes = CViewInfo::kArchiveBytes + CKerodinViewData::kMinArchiveBytes;
+
+  CViewInfo m_viewInfo;
+  CKerodinViewData m_viewData;
+
+  void Serialize(CArchive& ar);
+
+  bool operator==(const CViewRecord&) const = default;
+};
+
+// What a document file holds.
+struct CDocumentContents {
+  int m_nLoadedVersion = kDocumentFileVersion;  // the version read; a store always writes 2
+  std::vector<CViewRecord> m_viewRecords;
+  CRoadTrafficNoise m_model;
+};
+
+// Writes version 2, the records and the model.
+void StoreDocument(CArchive& ar, std::vector<CViewRecord>& viewRecords, CRoadTrafficNoise& model);
+
+// Reads a whole document into fresh objects and hands them over only when
+// everything was read: a damaged file raises CArchiveException and leaves
+// `contents` as it was. The version read is put into the archive for the
+// loaders whose layout depends on it; a version above 2 is read as 2.
+void LoadDocument(CArchive& ar, CDocumentContents& contents);
+
+// The same over a file. Reading raises CFileException or CArchiveException;
+// writing raises CFileException and never leaves a partly written file.
+void ReadDocumentFile(const std::filesystem::path& path, CDocumentContents& contents);
+void WriteDocumentFile(const std::filesystem::path& path, std::vector<CViewRecord>& viewRecords,
+                       CRoadTrafficNoise& model);

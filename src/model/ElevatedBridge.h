@@ -1,0 +1,35 @@
+#pragma once
+// An elevated section of a road, whose deck carries the virtual lanes of the
+// structure's own sound.
+
+#include <cstddef>
+#include <vector>
+
+#include "model/Band.h"
+#include "model/Enums.h"
+#include "model/TrafficLane.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Text.h"
+
+class CElevatedBridge {
+ public:
+  // Bytes of a stored elevated road without virtual lanes and with empty
+  // texts, in the oldest layout (without the upper-edge flags).
+  static constexpr std::size_t kMinArchiveBytes = 296;
+
+  double m_dStart = 0;
+  double m_dEnd = 0;
+  int m_nBridgeKind = EBridgeKind::Unknown;
+  int m_nReflectionType = EReflectionType::Specular;  // of the underside
+  CBand m_undersideAbsorption = MakeUniformBand(0.9);
+  // Diffraction below / above each edge of the underside: left, right,
+  // start side, end side.
+  int m_bLowerDiffraction[4] = {1, 1, 0, 0};
+  int m_bUpperDiffraction[4] = {0, 0, 0, 0};
+  std::vector<CTrafficLane> m_virtualLanes;
+  double m_dGirderHeight = 1.0;  // height to the bottom of the girder, m
+  CString m_strMemo;
+
+  // Files before version 2 lack the upper-edge flags; they load as 0.
+  void Serialize(CArchive& ar);
+};

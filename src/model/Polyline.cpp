@@ -1,0 +1,292 @@
+#include "model/Polyline.h"
+
+#include <limits>
+
+#include "platform/core/Archive.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Unit left normal in plan of the direction a -> b; zero when a and b
+// coincide in plan.
+CVector3D PlanLeftNormal(const CVector3D& a, const CVector3D& b) {
+  CVector3D n{-(b.y - a.y), b.x - a.x, 0.0};
+  n.Normalize();
+  return n;
+}
+
+CVertex2D Plan(const CVector3D& p) { return {p.x, p.y}; }
+
+}  // namespace
+
+void CPolyline::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(m_points.size());
+    for (CVector3D& p : m_points) p.Serialize(ar);
+  } else {
+    m_points.clear();
+    const int n = ar.ReadCount(24);
+    m_points.resize(static_cast<size_t>(n));
+    for (CVector3D& p : m_points) p.Serialize(ar);
+  }
+}
+
+std::vector<double> CPolyline::CumulativeLengths() const {
+  std::vector<double> lengths;
+  if (m_points.size() < 2) return lengths;
+  lengths.reserve(m_points.size() - 1);
+  double sum = 0;
+  for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+    sum += (m_points[i + 1] - m_points[i]).GetLength();
+    lengths.push_back(sum);
+  }
+  return lengths;
+}
+
+double CPolyline::GetLength() const {
+  double sum = 0;
+  for (size_t i = 0; i + 1 < m_points.size(); ++i) sum += (m_points[i + 1] - m_points[i]).GetLength();
+  return sum;
+}
+
+int CPolyline::GetSegmentAt(double x, CVector3D& outA, CVector3D& outB) const {
+  if (x < 0 || m_points.size() < 2) return 0;
+  const std::vector<double> L = CumulativeLengths();
+  for (size_t i = 0; i < L.size(); ++i) {
+    if (x <= L[i]) {
+      outA = m_points[i];
+      outB = m_points[i + 1];
+      return 1;
+    }
+  }
+  return 0;
+}
+
+CVector3D CPolyline::GetPointAt(double a, double b, double c) const {
+  if (m_points.empty()) return {};
+  if (a <= 0) return m_points.front();
+  if (b != 0) {
+    // The segment is searched from the point on the polyline itself: searched
+    // from the raised point, a station at a vertex of a sloped polyline can
+    // find no segment and would lose the lateral offset.
+    const CVector3D onLine = GetPointAt(a, 0, 0);
+    CVector3D s0, s1;
+    CVector3D result = onLine;
+    if (GetNearestSegment(onLine, s0, s1)) result = result + b * PlanLeftNormal(s0, s1);
+    result.z += c;
+    return result;
+  }
+  const std::vector<double> L = CumulativeLengths();
+  for (size_t i = 0; i < L.size(); ++i) {
+    if (a <= L[i]) {
+      CVector3D d = m_points[i + 1] - m_points[i];
+      d.Normalize();
+      const double before = i == 0 ? 0.0 : L[i - 1];
+      return m_points[i] + (a - before) * d + CVector3D{0, 0, c};
+    }
+  }
+  return m_points.back() + CVector3D{0, 0, c};
+}
+
+CPolyline CPolyline::GetSubPolyline(double a, double b) const {
+  if (a > b) std::swap(a, b);
+  CPolyline result;
+  const std::vector<double> L = CumulativeLengths();
+  bool startPlaced = false;
+  for (size_t i = 0; i < L.size(); ++i) {
+    if (!startPlaced && a <= L[i]) {
+      result.m_points.push_back(GetPointAt(a, 0, 0));
+      startPlaced = true;
+    }
+    if (b <= L[i]) {
+      // b >= a, so the start stands placed by now.
+      result.m_points.push_back(GetPointAt(b, 0, 0));
+      break;
+    }
+    if (startPlaced && !(result.m_points.back() == m_points[i + 1])) result.m_points.push_back(m_points[i + 1]);
+  }
+  return result;
+}
+
+CPolyline CPolyline::GetOffsetPolyline(double a, double b) const {
+  CPolyline result;
+  const size_t n = m_points.size();
+  if (a != 0 && n >= 2) {
+    std::vector<CVector3D> A(n - 1), B(n - 1);
+    for (size_t i = 0; i + 1 < n; ++i) m_points[i].OffsetSegmentHorizontal(m_points[i + 1], a, A[i], B[i]);
+    result.m_points.reserve(n);
+    result.m_points.push_back(A[0]);
+    for (size_t i = 1; i + 1 < n; ++i) {
+      CVector3D closest[2];
+      if (GetClosestPointsOfLines(closest, A[i - 1], B[i - 1], A[i], B[i]) != 0)
+        result.m_points.push_back(closest[1]);
+      else
+        result.m_points.push_back(A[i]);
+    }
+    result.m_points.push_back(B[n - 2]);
+  } else {
+    result.m_points = m_points;
+  }
+  if (b != 0)
+    for (CVector3D& p : result.m_points) p = p + b * kUnitZ3D;
+  return result;
+}
+
+double CPolyline::GetStationOf(const CVector3D& Q) const {
+  if (m_points.size() < 2) return 0;
+  double best = kInfinity;
+  double station = 0;
+  double before = 0;  // cumulative length at the start of the segment
+  for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+    const CVector3D& p0 = m_points[i];
+    const CVector3D& p1 = m_points[i + 1];
+    const double length = (p1 - p0).GetLength();
+    const CVector3D F = CVector3D::FootOnLine(Q, p0, p1);
+    double distance, candidate;
+    if (p0.GetPositionOnSegment(p1, F) == 1) {
+      distance = (F - Q).GetLength();
+      candidate = before + (F - p0).GetLength();
+    } else {
+      const double di = (Q - p0).GetLength();
+      const double dj = (Q - p1).GetLength();
+      distance = std::min(di, dj);
+      candidate = di <= dj ? before : before + length;
+    }
+    if (distance < best) {
+      best = distance;
+      station = candidate;
+    }
+    before += length;
+  }
+  return station;
+}
+
+double CPolyline::GetStationOf2D(const CVertex2D& Q) const {
+  if (m_points.size() < 2) return 0;
+  double best = kInfinity;
+  double station = 0;
+  double before = 0;  // plan arc length at the start of the segment
+  for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+    const CVertex2D p0 = Plan(m_points[i]);
+    const CVertex2D p1 = Plan(m_points[i + 1]);
+    CVertex2D d = p1 - p0;
+    const double length = d.Normalize();
+    const CVertex2D F = p0 + Dot(Q - p0, d) * d;
+    double distance, candidate;
+    if (Dot(F - p0, p1 - p0) >= 0 && (F - p0).GetLength() <= length) {
+      distance = (F - Q).GetLength();
+      candidate = before + (F - p0).GetLength();
+    } else {
+      const double di = (Q - p0).GetLength();
+      const double dj = (Q - p1).GetLength();
+      distance = std::min(di, dj);
+      candidate = di <= dj ? before : before + length;
+    }
+    if (distance < best) {
+      best = distance;
+      station = candidate;
+    }
+    before += length;
+  }
+  return station;
+}
+
+int CPolyline::GetNearestSegment(const CVector3D& Q, CVector3D& outS0, CVector3D& outS1) const {
+  double best = kInfinity;
+  int found = 0;
+  for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+    const CVector3D& p0 = m_points[i];
+    const CVector3D& p1 = m_points[i + 1];
+    const CVector3D F = CVector3D::FootOnLine(Q, p0, p1);
+    if (p0.GetPositionOnSegment(p1, F) != 1) continue;
+    const double distance = (F - Q).GetLength();
+    if (distance < best) {
+      best = distance;
+      outS0 = p0;
+      outS1 = p1;
+      found = 1;
+    }
+  }
+  return found;
+}
+
+int CPolyline::GetNearestPoint2D(const CVector3D& Q, double x, CVector3D& outS0, CVector3D& outS1,
+                                 CVector3D& outNearest) const {
+  double best = kInfinity;
+  int found = 0;
+  const CVertex2D q = Plan(Q);
+  for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+    CVector3D a, b;
+    m_points[i].OffsetSegmentHorizontal(m_points[i + 1], x, a, b);
+    const CVertex2D pa = Plan(a);
+    const CVertex2D pb = Plan(b);
+    CVector3D nearest;
+    double distance;
+    if (pa == pb) {
+      nearest = a;
+      distance = (q - pa).GetLength();
+    } else {
+      CVertex2D d = pb - pa;
+      d.Normalize();
+      CVertex2D F = pa + Dot(q - pa, d) * d;
+      // Clamp the foot to the segment.
+      const int position = pa.GetPositionOnSegment(pb, F);
+      if (position == 2) F = pa;
+      if (position == 0) F = pb;
+      distance = (q - F).GetLength();
+      const double f = (F - pa).GetLength();
+      const double g = (pb - F).GetLength();
+      nearest = {F.x, F.y, a.z + (b.z - a.z) * f / (g + f)};
+    }
+    if (distance < best) {
+      best = distance;
+      outS0 = a;
+      outS1 = b;
+      outNearest = nearest;
+      found = 1;
+    }
+  }
+  return found;
+}
+
+void CRange::Subtract(const CRange& other) {
+  std::vector<std::pair<double, double>> pieces = m_intervals;
+  std::vector<std::pair<double, double>> result;
+  // Pieces split off during the loop are appended and processed in turn.
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    double p = pieces[k].first;
+    double q = pieces[k].second;
+    bool dropped = false;
+    for (const auto& [c, d] : other.m_intervals) {
+      if (c <= p && p < d && d < q) {
+        p = d;  // other covers the start
+      } else if (p < c && c < q && q <= d) {
+        q = c;  // other covers the end
+      } else if (c <= p && q <= d) {
+        dropped = true;  // other covers the whole piece
+        break;
+      } else if (p < c && d < q) {
+        pieces.emplace_back(d, q);  // other lies inside: the tail goes on later
+        q = c;
+      }
+    }
+    if (!dropped && q > p) result.emplace_back(p, q);
+  }
+  m_intervals = std::move(result);
+}
+
+void CRange::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(m_intervals.size());
+    for (const auto& [from, to] : m_intervals) ar << from << to;
+  } else {
+    m_intervals.clear();
+    const int n = ar.ReadCount(16);
+    for (int i = 0; i < n; ++i) {
+      std::pair<double, double> interval;
+      ar >> interval.first >> interval.second;
+      m_intervals.push_back(interval);
+    }
+  }
+}

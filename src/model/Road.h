@@ -1,0 +1,33 @@
+#pragma once
+// A road on a ground line with its lanes and structures.
+
+#include <cstddef>
+#include <vector>
+
+#include "model/CanalRoad.h"
+#include "model/ElevatedBridge.h"
+#include "model/Enums.h"
+#include "model/TrafficLane.h"
+#include "model/Tunnel.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Text.h"
+
+class CRoad {
+ public:
+  // Bytes of a stored road without lanes or structures and with an empty memo.
+  static constexpr std::size_t kMinArchiveBytes = 60;
+
+  double m_dVerticalOffset = 0;    // height above the ground line, m
+  double m_dHorizontalOffset = 0;  // centre line from the ground line, m, left positive
+  double m_dWidth = 10.0;          // m
+  std::vector<CTrafficLane> m_lanes;
+  std::vector<CTunnel> m_tunnels;
+  std::vector<CElevatedBridge> m_bridges;
+  std::vector<CCanalRoad> m_canalRoads;
+  int m_nPavement = EPavementKind::DenseGraded;
+  int m_nRoadKind = ERoadKind::General;
+  double m_dYearsAfterPaving = 1.0;
+  CString m_strMemo;
+
+  void Serialize(CArchive& ar);
+};

@@ -1,0 +1,55 @@
+#pragma once
+// A wall beside a ground line: a wedge, a noise barrier of one of several
+// shapes, or an embankment shoulder.
+
+#include <cstddef>
+
+#include "model/Band.h"
+#include "model/Enums.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Text.h"
+
+class CWall {
+ public:
+  // Bytes of a stored wall with empty band names and memo, in the oldest
+  // layout (1864 in the current one).
+  static constexpr std::size_t kMinArchiveBytes = 1816;
+
+  int m_nKind = EWallKind::KnifeEdge;
+  double m_dStart = 0;
+  double m_dEnd = 5.0;
+  double m_dHorizontalOffset = 0;  // from the ground line, m, left positive
+  double m_dVerticalOffset = 0;    // gap between the ground and the wall's lower end, m
+  double m_dHeight = 2.5;          // of the (left) wall, m
+  double m_dRightHeight = 2.5;
+  double m_dLeftDistance = 0;
+  double m_dRightDistance = 0;
+  double m_dMiddleHeight = 2.5;
+  double m_dTopOffset = 0;  // lateral distance from the top to the foot, m, left positive
+  // Diffraction of direct sound at each face's upper, lower, start-side and
+  // end-side edges.
+  int m_bLeftDiffraction[4] = {1, 0, 0, 0};
+  int m_bRightDiffraction[4] = {1, 0, 0, 0};
+  CBand m_transmissionLoss = MakeUniformBand(0.0);
+  int m_bLeftReflects = 0;
+  int m_bRightReflects = 0;
+  // Diffraction of reflected sound, edges as above.
+  int m_bLeftReflDiffraction[4] = {1, 0, 0, 0};
+  int m_bRightReflDiffraction[4] = {1, 0, 0, 0};
+  CBand m_leftAbsorption = MakeUniformBand(1.0);
+  CBand m_rightAbsorption = MakeUniformBand(1.0);
+  CBand m_topAbsorption = MakeUniformBand(1.0);
+  CBand m_bottomAbsorption = MakeUniformBand(1.0);
+  CBand m_startAbsorption = MakeUniformBand(1.0);
+  CBand m_endAbsorption = MakeUniformBand(1.0);
+  int m_nLeftReflectionType = EReflectionType::Specular;
+  int m_nRightReflectionType = EReflectionType::Specular;
+  double m_dEdgeCorrection = 0;  // diffraction correction of an improved top, dB
+  int m_nSlopeSide = ESlopeSide::Left;
+  int m_nSlopeGroundKind = EGroundKind::ConcreteOrDense;
+  CString m_strMemo;
+
+  // Files of version 0 hold one set of diffraction flags and one reflect
+  // flag for both faces; they load into both faces.
+  void Serialize(CArchive& ar);
+};

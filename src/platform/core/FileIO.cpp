@@ -1,0 +1,90 @@
+#include "platform/core/FileIO.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/core/TextFileWriter.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
+  throw CFileException(std::string(what) + " " + path.string() + ": " + std::strerror(error), error);
+}
+
+// Closes a descriptor when it goes out of scope, unless released.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+  int Release() { return std::exchange(m_fd, -1); }
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) Fail("cannot open", path, errno);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) Fail("cannot read", path, errno);
+  if (S_ISDIR(st.st_mode)) Fail("cannot read", path, EISDIR);
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot read", path, errno);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  return bytes;
+}
+
+void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  // A new file of a name no one else uses, with the permissions an ordinary
+  // file gets (the process's umask applies).
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path temp;
+  int created = -1;
+  for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+    temp = path;
+    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (created < 0 && errno != EEXIST) Fail("cannot create", temp, errno);
+  }
+  if (created < 0) Fail("cannot create", temp, EEXIST);
+  FileDescriptor fd(created);
+  try {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail("cannot write", temp, errno);
+      }
+      done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd.Get()) != 0) Fail("cannot write", temp, errno);
+    if (::close(fd.Release()) != 0) Fail("cannot write", temp, errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) Fail("cannot replace", path, errno);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+}

@@ -1,0 +1,228 @@
+#include "model/Polyline.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GeometryTestUtil.h"
+#include "platform/core/Archive.h"
+
+namespace {
+
+using geometry_test::Near;
+
+CPolyline Line(std::vector<CVector3D> points) {
+  CPolyline p;
+  p.m_points = std::move(points);
+  return p;
+}
+
+const CPolyline kStraight = Line({{0, 0, 0}, {100, 0, 0}});
+const CPolyline kBent = Line({{0, 0, 0}, {20, 0, 0}, {100, 0, 0}});
+const CPolyline kCorner = Line({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+// A ramp up and down: each segment is 50 m long in space, 30 m in plan.
+const CPolyline kRidge = Line({{0, 0, 0}, {30, 0, 40}, {60, 0, 0}});
+const CPolyline kSinglePoint = Line({{5, 5, 5}});
+
+TEST(Polyline, LengthIsThreeDimensional) {
+  EXPECT_DOUBLE_EQ(kRidge.GetLength(), 100);
+  EXPECT_DOUBLE_EQ(Line({{1, 2, 3}}).GetLength(), 0);
+  EXPECT_DOUBLE_EQ(CPolyline().GetLength(), 0);
+}
+
+TEST(Polyline, SegmentAtStation) {
+  struct Case {
+    double x;
+    int result;
+    CVector3D a, b;
+  } const cases[] = {
+      {0, 1, {0, 0, 0}, {20, 0, 0}},     {20, 1, {0, 0, 0}, {20, 0, 0}},
+      {20.001, 1, {20, 0, 0}, {100, 0, 0}}, {100, 1, {20, 0, 0}, {100, 0, 0}},
+      {100.001, 0, {7, 7, 7}, {7, 7, 7}}, {-0.001, 0, {7, 7, 7}, {7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    CVector3D a{7, 7, 7}, b{7, 7, 7};
+    EXPECT_EQ(kBent.GetSegmentAt(c.x, a, b), c.result);
+    EXPECT_EQ(a, c.a);
+    EXPECT_EQ(b, c.b);
+  }
+  CVector3D a, b;
+  EXPECT_EQ(Line({{1, 1, 1}}).GetSegmentAt(0, a, b), 0);
+}
+
+TEST(Polyline, PointAtStation) {
+  struct Case {
+    const CPolyline* line;
+    double a, b, c;
+    CVector3D expected;
+  } const cases[] = {
+      // At or before the start the first point itself, without offsets.
+      {&kStraight, 0, 3.5, 1, {0, 0, 0}},
+      {&kStraight, -5, 0, 0, {0, 0, 0}},
+      {&kStraight, 50, 3.5, 1, {50, 3.5, 1}},
+      {&kStraight, 50, -2, 0, {50, -2, 0}},
+      // Beyond the end the last point, with the offsets.
+      {&kStraight, 120, 3.5, 1, {100, 3.5, 1}},
+      {&kStraight, 120, 0, 2, {100, 0, 2}},
+      {&kCorner, 15, 1, 0, {9, 5, 0}},
+      {&kRidge, 25, 0, 0, {15, 0, 20}},
+      // At the ridge the lateral offset must survive the height offset.
+      {&kRidge, 50, 2, 1, {30, 2, 41}},
+      {&kRidge, 75, -1, 0.5, {45, -1, 20.5}},
+      {&kSinglePoint, 3, 1, 1, {5, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << ", " << c.b << ", " << c.c);
+    EXPECT_TRUE(Near(c.line->GetPointAt(c.a, c.b, c.c), c.expected));
+  }
+}
+
+TEST(Polyline, SubPolyline) {
+  struct Case {
+    double a, b;
+    std::vector<CVector3D> expected;
+  } const cases[] = {
+      {30, 10, {{10, 0, 0}, {20, 0, 0}, {30, 0, 0}}},
+      {20, 30, {{20, 0, 0}, {30, 0, 0}}},
+      {150, 200, {}},
+      {5, 15, {{5, 0, 0}, {15, 0, 0}}},
+      {10, 150, {{10, 0, 0}, {20, 0, 0}, {100, 0, 0}}},
+      {0, 100, {{0, 0, 0}, {20, 0, 0}, {100, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " to " << c.b);
+    const CPolyline sub = kBent.GetSubPolyline(c.a, c.b);
+    ASSERT_EQ(sub.m_points.size(), c.expected.size());
+    for (size_t i = 0; i < sub.m_points.size(); ++i) EXPECT_TRUE(Near(sub.m_points[i], c.expected[i]));
+  }
+}
+
+TEST(Polyline, OffsetPolyline) {
+  struct Case {
+    CPolyline line;
+    double a, b;
+    std::vector<CVector3D> expected;
+  } const cases[] = {
+      {kCorner, 1, 0, {{0, 1, 0}, {9, 1, 0}, {9, 10, 0}}},
+      {kCorner, -1, 0, {{0, -1, 0}, {11, -1, 0}, {11, 10, 0}}},
+      {kCorner, 0, 2, {{0, 0, 2}, {10, 0, 2}, {10, 10, 2}}},
+      // Collinear segments: the middle vertex moves with the offset.
+      {kBent, 2, 1, {{0, 2, 1}, {20, 2, 1}, {100, 2, 1}}},
+      {Line({{3, 3, 3}}), 5, 0, {{3, 3, 3}}},
+  };
+  for (const Case& c : cases) {
+    const CPolyline off = c.line.GetOffsetPolyline(c.a, c.b);
+    ASSERT_EQ(off.m_points.size(), c.expected.size());
+    for (size_t i = 0; i < off.m_points.size(); ++i) EXPECT_TRUE(Near(off.m_points[i], c.expected[i])) << i;
+  }
+}
+
+TEST(Polyline, StationOfAPoint) {
+  struct Case {
+    CVector3D q;
+    double station;
+  } const cases[] = {
+      {{10, 5, 3}, 15},    // beside the middle of the second segment
+      {{5, -3, 0}, 5},     // beside the first
+      {{12, 12, 0}, 20},   // beyond the last vertex
+      {{-4, -1, 0}, 0},    // before the first vertex
+      {{11, -1, 0}, 10},   // outside the corner: nearest to the vertex
+  };
+  for (const Case& c : cases) EXPECT_TRUE(Near(kCorner.GetStationOf(c.q), c.station)) << c.station;
+  EXPECT_EQ(Line({{1, 1, 1}}).GetStationOf({5, 5, 5}), 0);
+}
+
+TEST(Polyline, StationInPlanIsShorterOnASlope) {
+  EXPECT_TRUE(Near(kRidge.GetStationOf2D({30, 0}), 30));
+  EXPECT_TRUE(Near(kRidge.GetStationOf({30, 0, 40}), 50));
+  EXPECT_TRUE(Near(kRidge.GetStationOf2D({45, 3}), 45));
+  EXPECT_TRUE(Near(kRidge.GetStationOf2D({70, 0}), 60));
+  EXPECT_TRUE(Near(kRidge.GetStationOf2D({-5, 0}), 0));
+  EXPECT_EQ(Line({{1, 1, 1}}).GetStationOf2D({5, 5}), 0);
+}
+
+TEST(Polyline, NearestSegment) {
+  CVector3D s0{7, 7, 7}, s1{7, 7, 7};
+  EXPECT_EQ(kCorner.GetNearestSegment({8, 4, 0}, s0, s1), 1);  // 2 m from the second, 4 m from the first
+  EXPECT_EQ(s0, CVector3D(10, 0, 0));
+  EXPECT_EQ(s1, CVector3D(10, 10, 0));
+  // A point whose feet fall off every segment: outputs untouched.
+  s0 = s1 = {7, 7, 7};
+  EXPECT_EQ(kCorner.GetNearestSegment({11, -1, 0}, s0, s1), 0);
+  EXPECT_EQ(s0, CVector3D(7, 7, 7));
+  EXPECT_EQ(Line({{1, 1, 1}}).GetNearestSegment({1, 1, 1}, s0, s1), 0);
+}
+
+TEST(Polyline, NearestPointInPlanOnAnOffsetLine) {
+  const CPolyline ramp = Line({{0, 0, 0}, {10, 0, 10}});
+  CVector3D s0, s1, nearest;
+  EXPECT_EQ(ramp.GetNearestPoint2D({4, 5, 99}, 2, s0, s1, nearest), 1);
+  EXPECT_TRUE(Near(s0, {0, 2, 0}));
+  EXPECT_TRUE(Near(s1, {10, 2, 10}));
+  EXPECT_TRUE(Near(nearest, {4, 2, 4}));  // height interpolated along the segment
+  // Beyond the end the foot is clamped to the moved end.
+  EXPECT_EQ(ramp.GetNearestPoint2D({15, 0, 0}, 0, s0, s1, nearest), 1);
+  EXPECT_TRUE(Near(nearest, {10, 0, 10}));
+  EXPECT_EQ(ramp.GetNearestPoint2D({-3, 0, 0}, 0, s0, s1, nearest), 1);
+  EXPECT_TRUE(Near(nearest, {0, 0, 0}));
+  // Nearest of two segments.
+  EXPECT_EQ(kCorner.GetNearestPoint2D({9, 6, 0}, 0, s0, s1, nearest), 1);
+  EXPECT_TRUE(Near(nearest, {10, 6, 0}));
+  EXPECT_EQ(Line({{1, 1, 1}}).GetNearestPoint2D({1, 1, 1}, 0, s0, s1, nearest), 0);
+}
+
+TEST(Polyline, ArchiveForm) {
+  CArchive out;
+  CPolyline(kRidge).Serialize(out);
+  EXPECT_EQ(out.GetBuffer().size(), 4u + 3u * 24u);
+  CArchive in(out.TakeBuffer());
+  CPolyline loaded = Line({{9, 9, 9}});
+  loaded.Serialize(in);
+  EXPECT_EQ(loaded, kRidge);
+
+  CArchive empty;
+  CPolyline().Serialize(empty);
+  EXPECT_EQ(empty.GetBuffer(), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(Range, Subtract) {
+  using Intervals = std::vector<std::pair<double, double>>;
+  struct Case {
+    Intervals self, other, expected;
+  } const cases[] = {
+      {{{0, 100}}, {{10, 20}, {50, 60}}, {{0, 10}, {20, 50}, {60, 100}}},
+      // The split-off tail is completed last: the result is not sorted.
+      {{{0, 100}}, {{50, 60}, {10, 20}}, {{0, 10}, {60, 100}, {20, 50}}},
+      {{{0, 100}}, {{0, 100}}, {}},
+      {{{0, 100}}, {{100, 120}}, {{0, 100}}},
+      {{{0, 100}}, {{-10, 30}}, {{30, 100}}},
+      {{{0, 100}}, {{70, 130}}, {{0, 70}}},
+      {{{0, 10}, {20, 30}}, {{5, 25}}, {{0, 5}, {25, 30}}},
+      {{{0, 100}}, {}, {{0, 100}}},
+      {{}, {{0, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    CRange r;
+    r.m_intervals = c.self;
+    CRange o;
+    o.m_intervals = c.other;
+    r.Subtract(o);
+    EXPECT_EQ(r.m_intervals, c.expected);
+  }
+}
+
+TEST(Range, ArchiveForm) {
+  CRange r;
+  r.m_intervals = {{0, 1.5}, {2, 3}};
+  CArchive out;
+  r.Serialize(out);
+  EXPECT_EQ(out.GetBuffer().size(), 4u + 2u * 16u);
+  CArchive in(out.TakeBuffer());
+  CRange loaded;
+  loaded.m_intervals = {{9, 9}};
+  loaded.Serialize(in);
+  EXPECT_EQ(loaded, r);
+}
+
+}  // namespace
