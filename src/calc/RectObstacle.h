@@ -1,0 +1,110 @@
+#pragma once
+// One face of the propagation scene: a plane rectangle that may reflect sound
+// on either side, let it diffract over any of its four edges, let it through
+// with a transmission loss, or stand for a ground surface. The calculation
+// builds a fresh list of faces for every source and prediction point.
+//
+// Corners c0..c3 are those of CMyRect::GetCorners; edge k runs from corner k
+// to corner (k + 1) mod 4, edge 0 being edge A (for wall faces: 0 upper,
+// 1 end side, 2 lower, 3 start side). Side 1 is the side into which
+// (c1 - c0) x (c2 - c0) points, side 2 the other; the "left" flag sets and
+// the suffix 1 belong to side 1, the "right" sets and the suffix 2 to side 2.
+
+#include "model/Band.h"
+#include "model/MyRect.h"
+#include "model/Vector3D.h"
+#include "platform/core/Archive.h"
+#include "platform/core/Text.h"
+
+class CWall;
+
+// Kind of a face, kept in CRectObstacle::m_nKind.
+struct EObstacleKind {
+  enum Value : int {
+    Face = 1,                // plain face: ordinary barriers, building walls, tunnel faces
+    CompositeFace = 2,       // side face of an overhanging or improved-top barrier
+    CompositeCentre = 3,     // centre face of an overhanging or improved-top barrier
+    LowBarrier = 4,          // knife-edge or standard barrier of 1.25 m or less
+    WedgeFace = 5,           // face or blocking dummy of a right-angle wedge
+    GroundSurface = 6,       // ground-surface rectangle; reflects upward
+    ShoulderSlopeUpper = 7,  // shoulder slope whose reflecting side faces up
+    ShoulderVertical = 8,    // shoulder face without horizontal extent
+    ShoulderSlopeLower = 9,  // shoulder slope whose reflecting side faces down
+    ShoulderFlat = 10,       // shoulder face of zero height; reflects upward
+    BridgeUnderside = 11,    // underside of an elevated road; reflects downward
+    PortalTopWall = 12,      // tunnel portal top wall; reflects downward
+    PortalSideWall = 13      // tunnel portal side wall
+  };
+};
+
+class CRectObstacle {
+ public:
+  CMyRect m_rect;
+  // Direct sound may diffract over edge k when it comes from side 1 (left)
+  // or side 2 (right).
+  int m_bLeftDiffraction[4] = {1, 0, 0, 0};
+  int m_bRightDiffraction[4] = {1, 0, 0, 0};
+  int m_bReflects1 = 1;
+  int m_bReflects2 = 1;
+  // Edge k bounds the reflecting face for sound reflected on side 1 or 2.
+  int m_bLeftReflDiffraction[4] = {1, 0, 0, 0};
+  int m_bRightReflDiffraction[4] = {1, 0, 0, 0};
+  int m_nWallKind = 0;  // EWallKind: the diffraction formula at the edges
+  int m_nKind = EObstacleKind::Face;
+  CBand m_transmissionLoss = MakeUniformBand(0.0);  // dB
+  // Absorption coefficients of the two sides; 1.0 reflects nothing.
+  CBand m_absorption1 = MakeUniformBand(1.0);
+  CBand m_absorption2 = MakeUniformBand(1.0);
+  int m_nReflectionType1 = 0;  // EReflectionType
+  int m_nReflectionType2 = 0;
+  int m_nGroundKind = 0;  // EGroundKind of a ground surface or a shoulder slope
+  CString m_strName;      // shown in the calculation breakdown
+  double m_dEdgeCorrection = 0;  // dB, added at the edges of an improved-top barrier
+  // 1 when the face belongs to the ground line of the source being computed.
+  int m_bOnSourceGroundLine = 1;
+  // The wall the face was made from (not owned; null for other faces). Faces
+  // of one composite barrier share it. It points into the model being
+  // computed, which does not change during a calculation.
+  const CWall* m_pOwner = nullptr;
+
+  // Archive form: the rectangle, the four diffraction flag sets (direct left,
+  // direct right, reflected left, reflected right), the wall kind, the two
+  // reflect flags, the kind, the three bands, the two reflection types, the
+  // ground kind and the name. The edge correction, the ground-line flag and
+  // the owner are not stored.
+  void Serialize(CArchive& ar);
+
+  // Clears the acoustic properties before a builder refills them: no
+  // reflection, no diffraction flags, zero transmission loss, absorption 1.0
+  // on both sides. The rectangle, wall kind, kind, name and owner stay.
+  void Reset();
+
+  // +1 when P lies on side 1, -1 on side 2, 0 exactly on the plane.
+  int GetSide(const CVector3D& P) const;
+
+  // Number of pairs of opposite edges (0-2, 1-3) that both bound the
+  // reflector on P's side; 0 for a point on the plane.
+  int CountFlaggedEdgePairs(const CVector3D& P) const;
+
+  // Index of the second edge (in order 0..3) that bounds the reflector on P's
+  // side; -1 when fewer than two do or P lies on the plane.
+  int GetSecondFlaggedEdge(const CVector3D& P) const;
+
+  // Foot of the perpendicular from P on the line of edge k. within is 1 when
+  // the foot lies on the edge, ends included, else 0. An edge of zero length
+  // (a degenerate face) has no line: its foot is its start and within is 1.
+  void GetEdgeFoot(const CVector3D& P, int k, CVector3D& foot, int& within) const;
+
+  double GetEdgeLength(int k) const;
+
+  // Where the segment P-Q meets the face's plane. Ends closer than 1e-6 m to
+  // the plane count as on it. Returns 1 with the meeting point in X and
+  // inside = 1 when X lies on the rectangle (within 1 mm); 0 when both ends
+  // lie strictly on one side (X untouched) or the segment lies in the plane.
+  int IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside) const;
+
+  // The absorption band of the side facing P; other receives the other
+  // side's band. For P on the plane, faces that reflect upward or downward
+  // are probed from above or below; any other face answers two bands of 1.0.
+  CBand GetSideBands(const CVector3D& P, CBand& other) const;
+};
