@@ -13,6 +13,16 @@
 class CLongJob;
 class CTextFileWriter;
 
+// How one breakdown write places its text (stored as an int; every value
+// other than NewLine and Raw acts as Append).
+struct EBreakdownMode {
+  enum Value : int {
+    Append = 0,   // continue the current line; line breaks and depth ignored
+    NewLine = 1,  // line breaks, then the depth cells, the marker and the text
+    Raw = 2       // line breaks, then the text unchanged (the result file)
+  };
+};
+
 class CPredictivePoint {
  public:
   // Bytes of a stored point with an empty name.
@@ -38,4 +48,26 @@ class CPredictivePoint {
 
   // The position, then the name.
   void Serialize(CArchive& ar);
+
+  // Breakdown writer; defined by the calculation library.
+  //
+  // One write: returns at once without a job; throws int -1 while the job's
+  // cancel flag is set, file or not; returns without a file. Only while
+  // output is on are the `lineBreaks` line breaks (NewLine and Raw) and the
+  // text written. In NewLine mode, output on or off, reset code 2 sets the
+  // depth to 0 first and a negative depth is set to 0; without a depth
+  // counter the depth counts as 0. A failed write stores
+  // the job's failure text, unless one is stored already, and throws int -2.
+  void WriteBreakdown(const CString& text, int mode, int lineBreaks = 0, int reset = 0) const;
+  // The marker of the current depth, which repeats every 14 levels.
+  CString GetLevelMarker() const;
+  // Append writes of labelled values continuing the current line. Nothing is
+  // formatted when nothing would be written; the cancel check still applies.
+  void WritePosition(const CVector3D& pt) const;
+  void WriteBand(const CBand& band) const;
+
+ private:
+  // The checks a write makes before it writes: false without a job, a file
+  // or output; throws int -1 while cancel is requested.
+  bool IsBreakdownWritable() const;
 };
