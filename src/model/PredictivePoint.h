@@ -11,6 +11,7 @@
 #include "platform/core/Text.h"
 
 class CLongJob;
+class CRectObstacle;
 class CTextFileWriter;
 
 // How one breakdown write places its text (stored as an int; every value
@@ -65,6 +66,8 @@ class CPredictivePoint {
   // formatted when nothing would be written; the cancel check still applies.
   void WritePosition(const CVector3D& pt) const;
   void WriteBand(const CBand& band) const;
+  // The four corners of the face, then per edge its four diffraction flags.
+  void WriteRectObstacle(const CRectObstacle& obstacle) const;
 
  private:
   // The checks a write makes before it writes: false without a job, a file

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/RectObstacle.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"
 #include "platform/core/LongJob.h"
@@ -181,6 +182,7 @@ TEST_F(BreakdownTest, OutputOffWritesNothingButStillResetsAndClamps) {
   band.m_nType = EBandType::ThirdOctave;
   m_point.WriteBand(band);
   m_point.WritePosition(CVector3D(1, 2, 3));
+  m_point.WriteRectObstacle(CRectObstacle());
 
   // Switched back on, the next line is the first in the file.
   m_point.m_bBreakdownOutput = 1;
@@ -225,6 +227,7 @@ TEST_F(BreakdownTest, CancelThrowsMinusOneWithOrWithoutFileOrOutput) {
     EXPECT_EQ(ThrownInt([&] { m_point.WriteBreakdown(u"x", EBreakdownMode::Raw, 1); }), -1);
     EXPECT_EQ(ThrownInt([&] { m_point.WritePosition(CVector3D()); }), -1);
     EXPECT_EQ(ThrownInt([&] { m_point.WriteBand(CBand()); }), -1);
+    EXPECT_EQ(ThrownInt([&] { m_point.WriteRectObstacle(CRectObstacle()); }), -1);
   }
   m_point.m_pBreakdownFile = &m_file;
   EXPECT_EQ(Bytes(), "");
@@ -291,6 +294,36 @@ TEST_F(BreakdownTest, WritePositionAppendsThreeLabelledCoordinates) {
   m_point.WriteBreakdown(u"source", EBreakdownMode::NewLine, 0);
   m_point.WritePosition(CVector3D(1.23456, -2.0, 1000.25));
   EXPECT_EQ(Bytes(), Cp932(" , ◆source, X[m]→, 1.235, Y[m]→, -2.000, Z[m]→, 1000.250"));
+}
+
+TEST_F(BreakdownTest, WriteRectObstacleWritesCornersThenEdgeFlags) {
+  // The third point lies off the corners: corners 3 and 4 are the feet of
+  // edge A's ends on the opposite line.
+  CRectObstacle face;
+  face.m_rect.m_pt[0] = CVector3D(0, 0, 3.5);
+  face.m_rect.m_pt[1] = CVector3D(10, 0, 3.5);
+  face.m_rect.m_pt[2] = CVector3D(4, 0, 0.25);
+  // A different pattern per flag set, so that no set or edge is mistaken
+  // for another; any non-zero flag counts.
+  const int left[4] = {1, 0, 0, 1}, right[4] = {0, 1, 0, 0}, leftRefl[4] = {0, 0, 1, 0},
+            rightRefl[4] = {1, 1, 0, 7};
+  for (int n = 0; n < 4; ++n) {
+    face.m_bLeftDiffraction[n] = left[n];
+    face.m_bRightDiffraction[n] = right[n];
+    face.m_bLeftReflDiffraction[n] = leftRefl[n];
+    face.m_bRightReflDiffraction[n] = rightRefl[n];
+  }
+  m_point.WriteBreakdown(u"face", EBreakdownMode::NewLine, 0);
+  m_point.WriteRectObstacle(face);
+  EXPECT_EQ(Bytes(), Cp932("★face"
+                           ", 角1_X[m]→, 0.000, 角1_Y[m]→, 0.000, 角1_Z[m]→, 3.500"
+                           ", 角2_X[m]→, 10.000, 角2_Y[m]→, 0.000, 角2_Z[m]→, 3.500"
+                           ", 角3_X[m]→, 10.000, 角3_Y[m]→, 0.000, 角3_Z[m]→, 0.250"
+                           ", 角4_X[m]→, 0.000, 角4_Y[m]→, 0.000, 角4_Z[m]→, 0.250"
+                           ", 辺(角1-角2)_左回折あり_右回折無し_反射左回折無し_反射右回折あり"
+                           ", 辺(角2-角3)_左回折無し_右回折あり_反射左回折無し_反射右回折あり"
+                           ", 辺(角3-角4)_左回折無し_右回折無し_反射左回折あり_反射右回折無し"
+                           ", 辺(角4-角1)_左回折あり_右回折無し_反射左回折無し_反射右回折あり"));
 }
 
 TEST(BreakdownMarker, RepeatsEveryFourteenLevels) {
