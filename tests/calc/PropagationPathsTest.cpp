@@ -1,0 +1,148 @@
+#include "calc/PropagationPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// A diffraction edge at E between the points before and after it.
+CDiffractionWall Edge(const CVector3D& prev, const CVector3D& E, const CVector3D& next) {
+  CDiffractionWall w;
+  w.m_ptPrev = prev;
+  w.m_ptEdge = E;
+  w.m_ptNext = next;
+  w.m_bCrossing = 1;
+  return w;
+}
+
+// A route from A over the given edge points to B.
+CDiffractionPath Route(const CVector3D& A, const std::vector<CVector3D>& edges, const CVector3D& B) {
+  CDiffractionPath r;
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    const CVector3D& prev = i == 0 ? A : edges[i - 1];
+    const CVector3D& next = i + 1 == edges.size() ? B : edges[i + 1];
+    r.m_crossed.push_back(Edge(prev, edges[i], next));
+  }
+  return r;
+}
+
+TEST(PropagationPaths, DefaultNode) {
+  const COnePath node;
+  EXPECT_TRUE(node.m_routes.empty());
+  EXPECT_EQ(node.m_pReflector, nullptr);
+  EXPECT_EQ(node.m_nSide, 1);
+  EXPECT_EQ(node.m_bDone, 0);
+}
+
+TEST(PropagationPaths, DetourLengthOfAnEdge) {
+  EXPECT_DOUBLE_EQ(Edge({0, 0, 0}, {3, 0, 4}, {3, 12, 9}).GetDetourLength(), 5.0 + 13.0);
+}
+
+TEST(PropagationPaths, GetRouteLength) {
+  const CVector3D A{0, 0, 0};
+  const CVector3D far{100, 100, 100};
+  const struct {
+    const char* name;
+    CDiffractionPath route;
+    CVector3D a, b;
+    double length;
+  } cases[] = {
+      {"straight", {}, A, {3, 4, 0}, 5.0},
+      {"straight between coincident points", {}, {2, 2, 2}, {2, 2, 2}, 0.1},
+      {"straight shorter than 0.1 m", {}, A, {0.05, 0, 0}, 0.1},
+      // Diffracted routes are measured along their own points; the leg ends
+      // passed in are not used.
+      {"over one edge", Route(A, {{3, 0, 4}}, {3, 12, 9}), far, far, 18.0},
+      {"over two edges", Route(A, {{0, 0, 2}, {0, 3, 6}}, {4, 3, 9}), far, -1.0 * far, 2.0 + 5.0 + 5.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(GetRouteLength(c.route, c.a, c.b), c.length, 1e-9 * c.length);
+  }
+}
+
+TEST(PropagationPaths, GetShortestRouteEnds) {
+  const CVector3D A{0, 0, 0};
+  const CVector3D B{10, 0, 0};
+  const CDiffractionPath over{Route(A, {{5, 0, 3}}, B)};           // 11.66 m
+  const CDiffractionPath higher{Route(A, {{5, 0, 4}}, B)};         // 12.81 m
+  const CDiffractionPath beside{Route(A, {{5, -3, 0}}, B)};        // 11.66 m, same as over
+  const CDiffractionPath twoEdges{Route(A, {{2, 0, 1}, {8, 0, 1}}, B)};  // 10.47 m
+  const CDiffractionPath straight;
+  const CVector3D sentinel{-9, -9, -9};
+  const struct {
+    const char* name;
+    std::vector<CDiffractionPath> routes;
+    int result;
+    CVector3D first, last;
+  } cases[] = {
+      {"no routes", {}, 0, sentinel, sentinel},
+      {"only the straight route", {straight}, 0, sentinel, sentinel},
+      {"a straight route after diffracted ones", {higher, over, straight}, 0, sentinel, sentinel},
+      {"one diffracted route", {higher}, 1, {5, 0, 4}, {5, 0, 4}},
+      {"the shorter comes second", {higher, over}, 1, {5, 0, 3}, {5, 0, 3}},
+      {"equal lengths keep the first", {beside, over}, 1, {5, -3, 0}, {5, -3, 0}},
+      {"equal lengths keep the first, reversed", {over, beside}, 1, {5, 0, 3}, {5, 0, 3}},
+      {"two edges give first and last", {over, twoEdges, higher}, 1, {2, 0, 1}, {8, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    COnePath node;
+    node.m_ptNode = B;
+    node.m_routes = c.routes;
+    CVector3D first = sentinel;
+    CVector3D last = sentinel;
+    EXPECT_EQ(node.GetShortestRouteEnds(first, last), c.result);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+  }
+}
+
+TEST(PropagationPaths, CopiesAreDeepAndShareTheFaces) {
+  std::vector<CRectObstacle> obstacles(2);
+  CPropagationPaths path;
+  path.m_nodes.resize(3);
+  COnePath& reflection = path.m_nodes[1];
+  reflection.m_pReflector = &obstacles[1];
+  reflection.m_nSide = 0;
+  reflection.m_ptNode = {1, 2, 3};
+  reflection.m_ptImage = {4, 5, 6};
+  reflection.m_bDone = 1;
+  reflection.m_routes.push_back(Route({0, 0, 0}, {{1, 1, 1}}, {1, 2, 3}));
+  reflection.m_routes[0].m_crossed[0].m_pObstacle = &obstacles[0];
+  reflection.m_routes[0].m_crossed[0].m_nEdge = 2;
+  reflection.m_routes[0].m_nearMiss.push_back(Edge({0, 0, 0}, {7, 7, 7}, {1, 2, 3}));
+
+  const CPropagationPaths copy = path;
+  CPropagationPaths assigned;
+  assigned = path;
+
+  // Change the original all the way down.
+  reflection.m_bDone = 0;
+  reflection.m_routes[0].m_crossed[0].m_ptEdge = {9, 9, 9};
+  reflection.m_routes[0].m_nearMiss.clear();
+  reflection.m_routes.push_back({});
+  path.m_nodes.pop_back();
+
+  for (const CPropagationPaths* p : std::initializer_list<const CPropagationPaths*>{&copy, &assigned}) {
+    ASSERT_EQ(p->m_nodes.size(), 3u);
+    const COnePath& node = p->m_nodes[1];
+    EXPECT_EQ(node.m_pReflector, &obstacles[1]);
+    EXPECT_EQ(node.m_nSide, 0);
+    EXPECT_EQ(node.m_ptNode, CVector3D(1, 2, 3));
+    EXPECT_EQ(node.m_ptImage, CVector3D(4, 5, 6));
+    EXPECT_EQ(node.m_bDone, 1);
+    ASSERT_EQ(node.m_routes.size(), 1u);
+    ASSERT_EQ(node.m_routes[0].m_crossed.size(), 1u);
+    EXPECT_EQ(node.m_routes[0].m_crossed[0].m_ptEdge, CVector3D(1, 1, 1));
+    EXPECT_EQ(node.m_routes[0].m_crossed[0].m_pObstacle, &obstacles[0]);
+    EXPECT_EQ(node.m_routes[0].m_crossed[0].m_nEdge, 2);
+    ASSERT_EQ(node.m_routes[0].m_nearMiss.size(), 1u);
+    EXPECT_EQ(node.m_routes[0].m_nearMiss[0].m_ptEdge, CVector3D(7, 7, 7));
+  }
+}
+
+}  // namespace
