@@ -9,6 +9,7 @@
 #include "model/Enums.h"
 #include "model/Polyline.h"
 #include "model/Road.h"
+#include "model/Vector3D.h"
 #include "model/Wall.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
@@ -30,4 +31,13 @@ class CGroundLine {
   CString m_strMemo;
 
   void Serialize(CArchive& ar);
+
+  // The toe-of-slope line of the first shoulder (wall of kind 8) on whose
+  // slope side P lies in plan: 1 with that wall in shoulder and the line,
+  // built afresh, in toeLine; 0, outputs untouched, when P lies on no
+  // shoulder's slope side (also when P lies on this line itself). The toe
+  // line is this line moved by the shoulder's top offset sideways and by its
+  // height down, and takes the slope's ground kind on the slope side.
+  // Declared here, defined by the calculation library.
+  int GetToeOfSlopeLine(const CVector3D& P, const CWall*& shoulder, CGroundLine& toeLine) const;
 };

@@ -3,17 +3,21 @@
 // the prediction set-up and the calculation conditions. It is also the
 // calculation job: the calculation runs on the model it belongs to.
 //
-// The model library declares Run; the calculation library defines it, so a
-// program that makes a model links the calculation library too.
+// The model library declares Run and the ground queries; the calculation
+// library defines them, so a program that makes a model links the
+// calculation library too.
 
 #include <vector>
 
+#include "model/Band.h"
 #include "model/Building.h"
 #include "model/CalcInfo.h"
 #include "model/GroundLine.h"
+#include "model/Vector3D.h"
 #include "platform/core/Archive.h"
 #include "platform/core/LongJob.h"
 
+class CGroundCrossing;
 class CTrafficLane;
 
 class CRoadTrafficNoise : public CLongJob {
@@ -36,6 +40,24 @@ class CRoadTrafficNoise : public CLongJob {
   // The lane being computed: lane m_nCurLane of the current road, or, while
   // an elevated road is computed (m_nCurBridge >= 0), its virtual lane.
   CTrafficLane& GetCurrentLane();
+
+  // Ground queries (defined by the calculation library). The ground is
+  // spanned by the ground lines whose surface switch is on and the
+  // toe-of-slope lines of their shoulders.
+
+  // Ground height under P's plan position, m; 0 when no ground line is in use.
+  double GetGroundHeight(const CVector3D& P) const;
+  // Ground kind (EGroundKind) at P's plan position, from the nearest ground
+  // line in use and the side of it on which P lies; band receives its
+  // absorption. Without a ground line in use: 0, and the 29 band values 1.0.
+  int GetGroundSurface(const CVector3D& P, CBand& band) const;
+  // Replaces crossings by the crossings of the plan segment S-R with the
+  // ground lines in use, nearest to S first.
+  void GetGroundProfile(const CVector3D& S, const CVector3D& R, std::vector<CGroundCrossing>& crossings) const;
+  // 1 when P can be a receiver: not under the ground, not inside a building,
+  // not inside a tunnel or a semi-underground road. groundHeight receives
+  // GetGroundHeight(P).
+  int IsValidPredictionPoint(const CVector3D& P, double& groundHeight) const;
 
   std::vector<CGroundLine> m_groundLines;
   std::vector<CBuilding> m_buildings;
