@@ -1,0 +1,87 @@
+#pragma once
+// The formula layer of the propagation: the one-third-octave band table of
+// the calculation, the relative A-weighted band spectra of the source
+// spectrum types, the spectrum-weighted single numbers of absorption and
+// transmission loss, air absorption, diffraction over one and two edges,
+// ground effect, path differences and the decibel sum. Every function is
+// pure and may run on any thread.
+//
+// A single number that stands for a band spectrum is a weighted sum over the
+// 18 bands 100 Hz to 5 kHz (indices 3 to 20), each weighted by
+// 10^(dLWA,fc / 10) of the source's spectrum type (an EPavementKind).
+// Errors are thrown as a CString naming the failing function.
+
+#include "model/Band.h"
+#include "model/Vector3D.h"
+
+class CSound;
+class CPredictivePoint;
+class CRectObstacle;
+
+class CRTNTransmission {
+ public:
+  CRTNTransmission() = delete;
+
+  // Speed of sound for every Fresnel number, m/s.
+  static constexpr double kSpeedOfSound = 343.7;
+  // Band indices of the weighted sums: 100 Hz and 5 kHz.
+  static constexpr int kFirstWeightedBand = 3;
+  static constexpr int kLastWeightedBand = 20;
+
+  // Centre frequency of a band index, -7 (10 Hz) ... 0 (50 Hz) ... 26
+  // (20 kHz); an index outside the table gives its first or last value.
+  static double GetBandFrequency(int index);
+  // The index 0..26 of the centre 50 Hz ... 20 kHz that equals f exactly;
+  // -1 for every other value, the centres below 50 Hz included.
+  static int GetBandIndex(double f);
+
+  // Relative A-weighted band level dLWA,fc of a spectrum type 0..4 at a
+  // centre of 50 Hz ... 5 kHz (exact). Throws u"CRTNTransmission::GetdeltaLWAfc"
+  // for any other type or frequency.
+  static double GetdeltaLWAfc(double f, int spectrumType);
+
+  // Spectrum-weighted absorption coefficient alphaA,RTN; a single-value band
+  // gives its value.
+  static double GetalphaARTN(const CBand& absorption, int spectrumType);
+  // Spectrum-weighted transmission loss, dB; a single-value band gives its
+  // value.
+  static double GetTL(const CBand& transmissionLoss, int spectrumType);
+
+  // Air-absorption correction of a route of length r [m] at temperature T
+  // [deg C] and relative humidity h [%], dB (0 or negative). At exactly +-50
+  // deg C it is 0; at exactly 20 deg C and 60 % a cubic in the length.
+  static double GetAirAbsorptionCorrection(double r, double T, double h, int spectrumType);
+
+  // Diffraction correction of one edge for a path difference delta [m] and
+  // a wall kind (EWallKind, 0..8), with the road's coefficient c, dB. Throws
+  // u"CRTNTransmission::GetdeltaLdif" for a wall kind outside 0..8.
+  static double GetdeltaLdif(double delta, int wallKind, double c, int spectrumType);
+
+  // Correction of a path diffracted at the edge points E1 (on face1) and E2
+  // (on face2) from the source S to the receiver R, dB. 0 when one of the
+  // four segments involved misses its face's plane.
+  static double GetdeltaLdifDouble(const CSound& S, const CPredictivePoint& R, const CVector3D& E1,
+                                   const CVector3D& E2, const CRectObstacle& face1, const CRectObstacle& face2);
+
+  // Ground-effect correction of the segment A-B over ground of the given kind
+  // (EGroundKind), with the ground heights under its ends, dB (0 or
+  // negative).
+  static double GetdeltaLgrnd(const CVector3D& A, double groundA, const CVector3D& B, double groundB,
+                              int groundKind);
+};
+
+// Air absorption of the band f [Hz] over r [m] at T [deg C] and h [%], dB
+// (negative).
+double GetAirAttenuation(double f, double r, double T, double h);
+
+// Diffraction correction of the band f [Hz] for the path difference delta
+// [m], dB: the knife-edge set for wedge = 0, the wedge set otherwise.
+double GetBandDiffractionCorrection(double f, double delta, int wedge);
+
+// |AE| + |EB| - |AB| when sign is non-zero, its negative when sign is 0 (the
+// detour point lies beside the line of sight).
+double GetPathDifference(const CVector3D& A, const CVector3D& B, const CVector3D& E, int sign);
+
+// Energy sum of two levels, floored at 1e-13. A level of exactly 0 dB stands
+// for nothing summed yet: it gives the other level unchanged.
+double DecibelSum(double a, double b);
