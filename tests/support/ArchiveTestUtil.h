@@ -1,0 +1,85 @@
+#pragma once
+// Helpers for tests of stored forms: store a record, load one from bytes, and
+// build the bytes a form should have field by field, so that a test spells
+// out the layout instead of trusting the code that writes it.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/core/Archive.h"
+#include "platform/core/Text.h"
+
+namespace archive_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The file-format version the program writes; loaders of records with older
+// layouts consult the archive's version, so loads in tests set it.
+inline constexpr int kCurrentVersion = 2;
+
+template <class T>
+Bytes Store(T record) {
+  CArchive ar;
+  record.Serialize(ar);
+  return ar.GetBuffer();
+}
+
+// Loads `bytes` into `record` with the archive set to `version`; returns the
+// number of bytes left unread.
+template <class T>
+std::size_t LoadInto(T& record, const Bytes& bytes, int version = kCurrentVersion) {
+  CArchive ar(bytes);
+  ar.SetLoadedVersion(version);
+  record.Serialize(ar);
+  return ar.GetRemaining();
+}
+
+// Expected bytes, written one field at a time through a storing archive.
+class Form {
+ public:
+  Form& Int(std::int32_t v) {
+    m_ar << v;
+    return *this;
+  }
+  Form& Ints(std::initializer_list<std::int32_t> values) {
+    for (std::int32_t v : values) m_ar << v;
+    return *this;
+  }
+  Form& Double(double v) {
+    m_ar << v;
+    return *this;
+  }
+  Form& Doubles(std::initializer_list<double> values) {
+    for (double v : values) m_ar << v;
+    return *this;
+  }
+  Form& Text(const CString& s) {
+    m_ar << s;
+    return *this;
+  }
+  // A nested record in its own form (tested on its own elsewhere).
+  template <class T>
+  Form& Record(T record) {
+    record.Serialize(m_ar);
+    return *this;
+  }
+  Form& Raw(const Bytes& bytes) {
+    m_ar.WriteBytes(bytes.data(), bytes.size());
+    return *this;
+  }
+  Bytes Get() const { return m_ar.GetBuffer(); }
+  operator Bytes() const { return Get(); }
+
+ private:
+  CArchive m_ar;
+};
+
+// Overwrites the 32-bit value at `offset` (a count or an int field).
+inline void PatchInt(Bytes& bytes, std::size_t offset, std::int32_t v) {
+  for (int i = 0; i < 4; ++i)
+    bytes.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+
+}  // namespace archive_test

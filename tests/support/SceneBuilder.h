@@ -1,0 +1,27 @@
+#pragma once
+// A road scene in which every kind of record is present and every field
+// differs from its default: for tests that store, load, copy or calculate a
+// whole model. The scene is plausible (roads and structures lie on their
+// ground line, buildings and points beside it), so a calculation can run on
+// it.
+//
+// Whoever calls MakeRichModel links the calculation library too, as every
+// program that makes a model does.
+
+#include "model/RoadTrafficNoise.h"
+#include "platform/core/Text.h"
+
+// Two ground lines (one with two roads carrying lanes with running sections,
+// a tunnel with lining sections, an elevated road with a virtual lane and a
+// semi-underground road, and three walls; one with a wall only), two
+// buildings, a prediction set-up with listed and grid points, and calculation
+// conditions other than the defaults. Bands use all three representations and
+// carry names; memos hold Japanese text, a surrogate pair, a lone surrogate
+// and a text longer than 254 code units.
+CRoadTrafficNoise MakeRichModel();
+
+// Memo of the first ground line: Japanese text around an unpaired high
+// surrogate.
+CString RichGroundLineMemo();
+// Memo of the first building: Japanese text of 300 code units.
+CString RichBuildingMemo();
