@@ -41,7 +41,8 @@ void StoreDocument(CArchive& ar, std::vector<CViewRecord>& viewRecords, CRoadTra
 // Reads a whole document into fresh objects and hands them over only when
 // everything was read: a damaged file raises CArchiveException and leaves
 // `contents` as it was. The version read is put into the archive for the
-// loaders whose layout depends on it; a version above 2 is read as 2.
+// loaders whose layout depends on it; the wall and elevated-road loaders read
+// any version from 2 up in the current layout.
 void LoadDocument(CArchive& ar, CDocumentContents& contents);
 
 // The same over a file. Reading raises CFileException or CArchiveException;

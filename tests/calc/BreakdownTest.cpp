@@ -13,6 +13,7 @@
 #include "model/PredictivePoint.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/TextFileWriter.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -55,10 +56,6 @@ int ThrownInt(F&& call) {
 class BreakdownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("kerodin-breakdown-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
     ASSERT_TRUE(m_file.Open(m_dir / "breakdown.csv"));
     m_point.m_pBreakdownFile = &m_file;
     m_point.m_pBreakdownDepth = &m_depth;
@@ -66,7 +63,6 @@ class BreakdownTest : public ::testing::Test {
   }
   void TearDown() override {
     if (m_file.IsOpen()) m_file.Close();
-    fs::remove_all(m_dir);
   }
 
   // Closes the file and returns its bytes.
@@ -82,7 +78,7 @@ class BreakdownTest : public ::testing::Test {
     ASSERT_TRUE(m_file.Open(m_dir / "breakdown.csv"));
   }
 
-  fs::path m_dir;
+  TestTempDir m_dir{"breakdown"};
   CTextFileWriter m_file;
   int m_depth = 0;
   IdleJob m_job;

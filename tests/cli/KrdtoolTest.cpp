@@ -15,6 +15,7 @@
 #include "docfile/DocumentFile.h"
 #include "platform/core/FileIO.h"
 #include "support/SceneBuilder.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ std::string Quote(const std::string& s) {
 
 class Krdtool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("kerodin-krdtool-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
 
   Outcome Run(const std::vector<std::string>& args) {
     std::string command = Quote(KRDTOOL_PATH);
@@ -64,7 +59,7 @@ class Krdtool : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
-  fs::path m_dir;
+  TestTempDir m_dir{"krdtool"};
 };
 
 TEST_F(Krdtool, NewDocumentDumpsItsEnvelopeAndModel) {

@@ -17,25 +17,9 @@
 #include "platform/core/TextFileWriter.h"
 #include "support/ArchiveTestUtil.h"
 #include "support/SceneBuilder.h"
+#include "support/TempDir.h"
 
-// The largest single allocation made while a test watches, to show that a
-// count is refused before anything is allocated for it.
-namespace {
-std::atomic<bool> g_watchAllocations{false};
-std::atomic<std::size_t> g_largestAllocation{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_watchAllocations.load(std::memory_order_relaxed)) {
-    std::size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
-    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
-    }
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationWatch.h"
 
 namespace {
 
@@ -132,8 +116,7 @@ TEST(DocumentFile, RichDocumentRoundTripsByteForByte) {
   EXPECT_EQ(loaded.m_model.m_buildings.at(0).m_strMemo, RichBuildingMemo());
 
   // The same through a file.
-  const fs::path dir = fs::temp_directory_path() / ("kerodin-docfile-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TestTempDir dir("docfile");
   const fs::path path = dir / "現場.krd";
   std::vector<CViewRecord> views = RichViews();
   CRoadTrafficNoise model = MakeRichModel();
@@ -147,7 +130,6 @@ TEST(DocumentFile, RichDocumentRoundTripsByteForByte) {
   EXPECT_THROW(ReadDocumentFile(dir / "missing.krd", untouched), CFileException);
   EXPECT_THROW(WriteDocumentFile(dir / "no-such-folder" / "x.krd", views, model), CFileException);
   EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
-  fs::remove_all(dir);
 }
 
 // A document in the destination before a failed load: it must stay as it is.

@@ -11,6 +11,7 @@
 
 #include "docfile/Workspace.h"
 #include "support/ArchiveTestUtil.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ TEST(Workspace, ReadsBackWhatItWrote) {
   EXPECT_EQ(loaded.m_nTemplateCount, 1);
   EXPECT_EQ(loaded.m_docCounts, std::vector<int>{3});
 
-  const fs::path dir = fs::temp_directory_path() / ("kerodin-workspace-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TestTempDir dir("workspace");
   const fs::path path = dir / "Kerodin.dat";
   CMain closing = Closing(2);
   ASSERT_TRUE(closing.WriteRecord(path));
@@ -78,7 +78,6 @@ TEST(Workspace, ReadsBackWhatItWrote) {
   }
   EXPECT_FALSE(starting.ReadRecord(dir / "foreign.dat"));
   EXPECT_TRUE(starting.m_docCounts.empty());
-  fs::remove_all(dir);
 }
 
 TEST(Workspace, AcceptsTheLimits) {

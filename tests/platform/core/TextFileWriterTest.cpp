@@ -1,5 +1,7 @@
 #include "platform/core/TextFileWriter.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,14 +15,6 @@ namespace fs = std::filesystem;
 
 class TextFileWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("kerodin-writer-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
   std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -36,7 +30,7 @@ class TextFileWriterTest : public ::testing::Test {
     return ReadBytes(path);
   }
 
-  fs::path m_dir;
+  TestTempDir m_dir{"writer"};
 };
 
 TEST_F(TextFileWriterTest, WritesCodePage932WithCrLf) {
