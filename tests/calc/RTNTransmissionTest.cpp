@@ -143,6 +143,9 @@ TEST(RTNTransmission, AirAbsorptionCorrectionOfARoute) {
       {0, 20, 60, 0, 0.0},
       // Otherwise the weighted band sum.
       {1000, 20, 60.5, 0, -5.012623776012609},
+      // The porous and high-performance columns weight the bands differently.
+      {1000, 20, 60.5, 1, -3.7529461228268635},
+      {1000, 20, 60.5, 2, -4.839142834241543},
       {300, 25, 60, 4, -1.2753744904570672},
   };
   for (const Case& c : cases)
@@ -278,6 +281,9 @@ TEST(RTNTransmission, GroundEffect) {
       // A = 35.1 + 3.26*0.5 - 61.2*0.25 + 30.3*0.125.
       {"farmland H 2", {0, 0, 1}, 0, {200, 0, 3}, 0, EGroundKind::SoftFarmland,
        -20 * std::log10(std::sqrt(200.0 * 200 + 4) / (25.2175 * std::pow(2.0, 2.08224)))},
+      // H 2, m 0: K 20, v 2.09, A 35.1.
+      {"farmland H 2, m 0", {0, 0, 2}, 0, {500, 0, 2}, 0, EGroundKind::SoftFarmland,
+       -20 * std::log10(500 / (35.1 * std::pow(2.0, 2.09)))},
       // hA 0.1, hB 1.9: H 1, m 0.9, K = 15.1 + 3.93 sqrt(1.081),
       // v = 2.0 - 1.72*0.1 + 21.6*0.01 - 189*0.001, A = 35.1 + 2.934 - 49.572 + 22.0887; r0 = A.
       {"farmland H 1, m 0.9", {0, 0, 0.1}, 0, {50, 0, 1.9}, 0, EGroundKind::SoftFarmland,
