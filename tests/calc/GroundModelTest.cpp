@@ -129,6 +129,20 @@ TEST(GroundModelEmpty, WithoutGroundLinesInUseEveryQueryFindsNothing) {
   EXPECT_TRUE(crossings.empty());
 }
 
+TEST(GroundModelTie, EquallyNearGroundLinesKeepTheEarlierNearestPoint) {
+  // (50, 10) lies 10 m from a flat line at height 0 along y = 0 and 10 m from
+  // one at height 10 along x = 60. Each line runs parallel to the search
+  // toward the other's nearest point, so nothing is crossed beyond the point
+  // and the height is that of whichever nearest point was kept.
+  const CGroundLine low = MakeLine({{0, 0, 0}, {100, 0, 0}});
+  const CGroundLine high = MakeLine({{60, -50, 10}, {60, 50, 10}});
+  CRoadTrafficNoise model;
+  model.m_groundLines = {low, high};
+  EXPECT_NEAR(model.GetGroundHeight({50, 10, 0}), 0.0, kTol);
+  model.m_groundLines = {high, low};
+  EXPECT_NEAR(model.GetGroundHeight({50, 10, 0}), 10.0, kTol);
+}
+
 TEST_F(GroundModelTest, GroundHeight) {
   struct Case {
     const char* what;
@@ -138,6 +152,8 @@ TEST_F(GroundModelTest, GroundHeight) {
   const Case cases[] = {
       // G1 at (50, 0) is 5; 0.2 m lies within the touch distance 0.3.
       {"within touch distance of G1", {50, 0.2, 0}, 5.0},
+      // Exactly 0.3 m off still touches: not 5 + 0.3 * 4 / 20.
+      {"at the touch distance of G1", {50, 0.3, 0}, 5.0},
       // Nearest G1 (50,0,5), crossed beyond: G2 (50,20,9): 5 + 0.4 * 4 / 20.
       {"just beyond touch distance", {50, 0.4, 0}, 5.08},
       // 5 + 8 * 4 / 20; the line G3 at y = 10 and height 20 is not in use.
@@ -360,6 +376,7 @@ TEST_F(GroundModelTest, ValidPredictionPoint) {
       // tunnel's road at 20 - 8 = 12, its portal 5 m high; G3's surface is
       // off but its tunnel counts.
       {"inside a tunnel", {50, 10, 14}, 0, 7.0},
+      {"on the tunnel's road", {50, 10, 12}, 0, 7.0},
       {"at the tunnel's top", {50, 10, 17}, 0, 7.0},
       {"above the tunnel", {50, 10, 17.5}, 1, 7.0},
       {"below the tunnel's road", {50, 10, 11.5}, 1, 7.0},
