@@ -28,6 +28,7 @@ using archive_test::Bytes;
 using archive_test::Form;
 using archive_test::PatchInt;
 using archive_test::Store;
+using archive_test::VersionZeroWallForm;
 
 Bytes StoreDoc(std::vector<CViewRecord> views, CRoadTrafficNoise model) {
   CArchive ar;
@@ -250,23 +251,9 @@ Bytes WallInLayout(bool old) {
     w.m_bLeftReflDiffraction[1] = w.m_bRightReflDiffraction[3] = 1;
     return Store(w);
   }
-  const CWall w;
-  return Form()
-      .Int(w.m_nKind)
-      .Doubles({0, 5, 0, 0, 2.5, 2.5, 0, 0, 2.5, 0})
-      .Ints({7, 1, 0, 1, 0})
-      .Record(w.m_transmissionLoss)
-      .Int(1)
-      .Record(w.m_leftAbsorption)
-      .Record(w.m_rightAbsorption)
-      .Record(w.m_topAbsorption)
-      .Record(w.m_bottomAbsorption)
-      .Record(w.m_startAbsorption)
-      .Record(w.m_endAbsorption)
-      .Ints({0, 0})
-      .Double(0)
-      .Ints({0, 0})
-      .Text(u"旧");
+  CWall w;
+  w.m_strMemo = u"旧";
+  return VersionZeroWallForm(w, {0, 5, 0, 0, 2.5, 2.5, 0, 0, 2.5, 0});
 }
 
 Bytes BridgeInLayout(bool old) {

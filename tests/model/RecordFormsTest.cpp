@@ -28,6 +28,7 @@ using archive_test::Bytes;
 using archive_test::Form;
 using archive_test::LoadInto;
 using archive_test::Store;
+using archive_test::VersionZeroWallForm;
 
 // Records whose fields all differ from each other and from the defaults, so
 // that two swapped fields change the bytes.
@@ -453,22 +454,7 @@ TEST(RecordForms, ModelStoresVectorsSetUpFlagAndConditions) {
 // after an int of no meaning, and one reflect flag, for both faces.
 TEST(RecordVersions, WallFromVersionZeroFile) {
   CWall w = MakeWall();
-  const Bytes old = Form()
-                        .Int(w.m_nKind)
-                        .Doubles({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
-                        .Ints({7, 1, 0, 1, 0})
-                        .Record(w.m_transmissionLoss)
-                        .Int(1)
-                        .Record(w.m_leftAbsorption)
-                        .Record(w.m_rightAbsorption)
-                        .Record(w.m_topAbsorption)
-                        .Record(w.m_bottomAbsorption)
-                        .Record(w.m_startAbsorption)
-                        .Record(w.m_endAbsorption)
-                        .Ints({w.m_nLeftReflectionType, w.m_nRightReflectionType})
-                        .Double(w.m_dEdgeCorrection)
-                        .Ints({w.m_nSlopeSide, w.m_nSlopeGroundKind})
-                        .Text(w.m_strMemo);
+  const Bytes old = VersionZeroWallForm(w, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 
   for (int version : {0, -1}) {
     SCOPED_TRACE(version);

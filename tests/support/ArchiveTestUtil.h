@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "model/Wall.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
@@ -80,6 +81,28 @@ class Form {
 inline void PatchInt(Bytes& bytes, std::size_t offset, std::int32_t v) {
   for (int i = 0; i < 4; ++i)
     bytes.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+
+// A wall in the layout of a version-0 file: the kind, the ten lengths given,
+// an int of no meaning before one set of diffraction flags {1, 0, 1, 0} for
+// both faces, one reflect flag 1, then the bands and the rest of w.
+inline Bytes VersionZeroWallForm(const CWall& w, std::initializer_list<double> lengths) {
+  return Form()
+      .Int(w.m_nKind)
+      .Doubles(lengths)
+      .Ints({7, 1, 0, 1, 0})
+      .Record(w.m_transmissionLoss)
+      .Int(1)
+      .Record(w.m_leftAbsorption)
+      .Record(w.m_rightAbsorption)
+      .Record(w.m_topAbsorption)
+      .Record(w.m_bottomAbsorption)
+      .Record(w.m_startAbsorption)
+      .Record(w.m_endAbsorption)
+      .Ints({w.m_nLeftReflectionType, w.m_nRightReflectionType})
+      .Double(w.m_dEdgeCorrection)
+      .Ints({w.m_nSlopeSide, w.m_nSlopeGroundKind})
+      .Text(w.m_strMemo);
 }
 
 }  // namespace archive_test
