@@ -48,19 +48,19 @@ void AppendAscii(CString& out, const char* s, int n) {
   for (int i = 0; i < n; ++i) out += static_cast<char16_t>(static_cast<unsigned char>(s[i]));
 }
 
-// Formats one numeric conversion with snprintf; `spec` holds the flags,
+// Formats one numeric conversion with snprintf; `conversion` holds the flags,
 // width and precision already resolved to digits.
 template <class T>
-void AppendNumber(CString& out, const std::string& spec, T value) {
+void AppendNumber(CString& out, const std::string& conversion, T value) {
   char buf[512];
-  int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+  int n = std::snprintf(buf, sizeof buf, conversion.c_str(), value);
   if (n < 0) throw std::invalid_argument("Format: bad conversion");
   if (static_cast<size_t>(n) < sizeof buf) {
     AppendAscii(out, buf, n);
     return;
   }
   std::string big(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  std::snprintf(big.data(), big.size(), conversion.c_str(), value);
   AppendAscii(out, big.data(), n);
 }
 
@@ -126,22 +126,22 @@ void AppendFormatArgs(CString& out, std::u16string_view format, std::span<const 
       ++i;
       continue;
     }
-    std::string spec = "%";
+    std::string conversion = "%";
     bool left = false;
     while (i < n && IsFlag(format[i])) {
       left = left || format[i] == u'-';
-      spec += static_cast<char>(format[i++]);
+      conversion += static_cast<char>(format[i++]);
     }
     int width = 0;
     if (i < n && format[i] == u'*') {
       width = static_cast<int>(cursor.Take().AsSigned());
-      if (width < 0) left = true, width = -width, spec += '-';
-      spec += std::to_string(width);
+      if (width < 0) left = true, width = -width, conversion += '-';
+      conversion += std::to_string(width);
       ++i;
     } else {
       while (i < n && IsDigit(format[i])) {
         width = width * 10 + (format[i] - u'0');
-        spec += static_cast<char>(format[i++]);
+        conversion += static_cast<char>(format[i++]);
       }
     }
     int precision = -1;
@@ -154,7 +154,7 @@ void AppendFormatArgs(CString& out, std::u16string_view format, std::span<const 
       } else {
         while (i < n && IsDigit(format[i])) precision = precision * 10 + (format[i++] - u'0');
       }
-      if (precision >= 0) spec += "." + std::to_string(precision);
+      if (precision >= 0) conversion += "." + std::to_string(precision);
     }
     while (i < n && IsLengthModifier(format[i])) ++i;
     if (i >= n) {
@@ -166,13 +166,13 @@ void AppendFormatArgs(CString& out, std::u16string_view format, std::span<const 
     switch (conv) {
       case u'd':
       case u'i':
-        AppendNumber(out, spec + "lld", cursor.Take().AsSigned());
+        AppendNumber(out, conversion + "lld", cursor.Take().AsSigned());
         break;
       case u'u':
       case u'o':
       case u'x':
       case u'X':
-        AppendNumber(out, spec + "ll" + static_cast<char>(conv), cursor.Take().AsUnsigned());
+        AppendNumber(out, conversion + "ll" + static_cast<char>(conv), cursor.Take().AsUnsigned());
         break;
       case u'f':
       case u'F':
@@ -182,7 +182,7 @@ void AppendFormatArgs(CString& out, std::u16string_view format, std::span<const 
       case u'G':
       case u'a':
       case u'A':
-        AppendNumber(out, spec + static_cast<char>(conv), cursor.Take().AsDouble());
+        AppendNumber(out, conversion + static_cast<char>(conv), cursor.Take().AsDouble());
         break;
       case u'c': {
         const char16_t ch = static_cast<char16_t>(cursor.Take().AsUnsigned());
