@@ -1,5 +1,6 @@
 #include "model/Polyline.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/core/Archive.h"
@@ -17,6 +18,26 @@ CVector3D PlanLeftNormal(const CVector3D& a, const CVector3D& b) {
 }
 
 CVertex2D Plan(const CVector3D& p) { return {p.x, p.y}; }
+
+// The station of the nearest point met so far while the segments are offered
+// in order: a segment offers its foot of the perpendicular when the foot lies
+// on it, else its nearer end (the start when both are as near). A later
+// segment wins only when strictly nearer.
+class NearestStation {
+ public:
+  void OfferSegment(bool footOnSegment, double footDistance, double footOffset, double toStart, double toEnd,
+                    double before, double length) {
+    const double distance = footOnSegment ? footDistance : std::min(toStart, toEnd);
+    if (!(distance < m_best)) return;
+    m_best = distance;
+    m_station = footOnSegment ? before + footOffset : (toStart <= toEnd ? before : before + length);
+  }
+  double Station() const { return m_station; }
+
+ private:
+  double m_best = kInfinity;
+  double m_station = 0;
+};
 
 }  // namespace
 
@@ -135,37 +156,23 @@ CPolyline CPolyline::GetOffsetPolyline(double a, double b) const {
 
 double CPolyline::GetStationOf(const CVector3D& Q) const {
   if (m_points.size() < 2) return 0;
-  double best = kInfinity;
-  double station = 0;
+  NearestStation nearest;
   double before = 0;  // cumulative length at the start of the segment
   for (size_t i = 0; i + 1 < m_points.size(); ++i) {
     const CVector3D& p0 = m_points[i];
     const CVector3D& p1 = m_points[i + 1];
     const double length = (p1 - p0).GetLength();
     const CVector3D F = CVector3D::FootOnLine(Q, p0, p1);
-    double distance, candidate;
-    if (p0.GetPositionOnSegment(p1, F) == 1) {
-      distance = (F - Q).GetLength();
-      candidate = before + (F - p0).GetLength();
-    } else {
-      const double di = (Q - p0).GetLength();
-      const double dj = (Q - p1).GetLength();
-      distance = std::min(di, dj);
-      candidate = di <= dj ? before : before + length;
-    }
-    if (distance < best) {
-      best = distance;
-      station = candidate;
-    }
+    nearest.OfferSegment(p0.GetPositionOnSegment(p1, F) == 1, (F - Q).GetLength(), (F - p0).GetLength(),
+                         (Q - p0).GetLength(), (Q - p1).GetLength(), before, length);
     before += length;
   }
-  return station;
+  return nearest.Station();
 }
 
 double CPolyline::GetStationOf2D(const CVertex2D& Q) const {
   if (m_points.size() < 2) return 0;
-  double best = kInfinity;
-  double station = 0;
+  NearestStation nearest;
   double before = 0;  // plan arc length at the start of the segment
   for (size_t i = 0; i + 1 < m_points.size(); ++i) {
     const CVertex2D p0 = Plan(m_points[i]);
@@ -173,23 +180,11 @@ double CPolyline::GetStationOf2D(const CVertex2D& Q) const {
     CVertex2D d = p1 - p0;
     const double length = d.Normalize();
     const CVertex2D F = p0 + Dot(Q - p0, d) * d;
-    double distance, candidate;
-    if (Dot(F - p0, p1 - p0) >= 0 && (F - p0).GetLength() <= length) {
-      distance = (F - Q).GetLength();
-      candidate = before + (F - p0).GetLength();
-    } else {
-      const double di = (Q - p0).GetLength();
-      const double dj = (Q - p1).GetLength();
-      distance = std::min(di, dj);
-      candidate = di <= dj ? before : before + length;
-    }
-    if (distance < best) {
-      best = distance;
-      station = candidate;
-    }
+    nearest.OfferSegment(Dot(F - p0, p1 - p0) >= 0 && (F - p0).GetLength() <= length, (F - Q).GetLength(),
+                         (F - p0).GetLength(), (Q - p0).GetLength(), (Q - p1).GetLength(), before, length);
     before += length;
   }
-  return station;
+  return nearest.Station();
 }
 
 int CPolyline::GetNearestSegment(const CVector3D& Q, CVector3D& outS0, CVector3D& outS1) const {
