@@ -36,6 +36,12 @@ const std::vector<CVector3D>& HeightScanPoints(const CGroundLine& g, const CVect
   return onToe ? toe.m_polyline.m_points : g.m_polyline.m_points;
 }
 
+// The point x of the plan line through A and B, with the height of A-B at the
+// plan distance of x from A (A and B apart in plan).
+CVector3D OnSegmentLine(const CVector3D& A, const CVector3D& B, const CVertex2D& x) {
+  return {x.x, x.y, A.z + (B.z - A.z) * (x - Plan(A)).GetLength() / (Plan(B) - Plan(A)).GetLength()};
+}
+
 // Crossing of the line through S and R with the line through A and B in plan,
 // without range limits, with its height along A-B measured by plan distance
 // from A. 0 when the lines are parallel.
@@ -46,8 +52,7 @@ int CrossLines(const CVector3D& S, const CVector3D& R, const CVector3D& A, const
   const CVertex2D ab = Plan(B) - a;
   const double den = Cross(sr, ab);
   if (den == 0) return 0;
-  const CVertex2D x = s + (Cross(a - s, ab) / den) * sr;
-  out = {x.x, x.y, A.z + (B.z - A.z) * (x - a).GetLength() / ab.GetLength()};
+  out = OnSegmentLine(A, B, s + (Cross(a - s, ab) / den) * sr);
   return 1;
 }
 
@@ -228,14 +233,13 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
       const CVector3D& B = pts[k + 1];
       const CVertex2D a = Plan(A);
       const CVertex2D ab = Plan(B) - a;
-      if (Plan(A) == Plan(B)) continue;
+      if (ab == CVertex2D{}) continue;
       const double den = Cross(sr, ab);
       if (den == 0) continue;
       const double t = Cross(a - s, ab) / den;
       const double u = Cross(a - s, sr) / den;
       if (t < 0 || t > 1 || u < 0 || u > 1) continue;
-      const CVertex2D x = s + t * sr;
-      const CVector3D X{x.x, x.y, A.z + (B.z - A.z) * (x - a).GetLength() / ab.GetLength()};
+      const CVector3D X = OnSegmentLine(A, B, s + t * sr);
 
       CGroundCrossing c;
       c.m_ptBefore = X;
