@@ -62,17 +62,21 @@ int CRectObstacle::GetSide(const CVector3D& P) const {
   return P.GetPlaneSide(c[0], c[1], c[2]);
 }
 
-int CRectObstacle::CountFlaggedEdgePairs(const CVector3D& P) const {
+const int* CRectObstacle::ReflDiffractionFlagsFacing(const CVector3D& P) const {
   const int s = P.GetPlaneSide(m_rect.m_pt[0], m_rect.m_pt[1], m_rect.m_pt[2]);
-  if (s == 0) return 0;
-  const int* F = s > 0 ? m_bLeftReflDiffraction : m_bRightReflDiffraction;
+  if (s == 0) return nullptr;
+  return s > 0 ? m_bLeftReflDiffraction : m_bRightReflDiffraction;
+}
+
+int CRectObstacle::CountFlaggedEdgePairs(const CVector3D& P) const {
+  const int* F = ReflDiffractionFlagsFacing(P);
+  if (F == nullptr) return 0;
   return ((F[0] != 0 && F[2] != 0) ? 1 : 0) + ((F[1] != 0 && F[3] != 0) ? 1 : 0);
 }
 
 int CRectObstacle::GetSecondFlaggedEdge(const CVector3D& P) const {
-  const int s = P.GetPlaneSide(m_rect.m_pt[0], m_rect.m_pt[1], m_rect.m_pt[2]);
-  if (s == 0) return -1;
-  const int* F = s > 0 ? m_bLeftReflDiffraction : m_bRightReflDiffraction;
+  const int* F = ReflDiffractionFlagsFacing(P);
+  if (F == nullptr) return -1;
   int seen = 0;
   for (int k = 0; k < 4; ++k) {
     if (F[k] != 0 && ++seen == 2) return k;

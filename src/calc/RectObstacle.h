@@ -107,4 +107,9 @@ class CRectObstacle {
   // side's band. For P on the plane, faces that reflect upward or downward
   // are probed from above or below; any other face answers two bands of 1.0.
   CBand GetSideBands(const CVector3D& P, CBand& other) const;
+
+ private:
+  // The reflected-sound edge flags of the side P lies on (against the three
+  // defining points); null when P lies on the plane.
+  const int* ReflDiffractionFlagsFacing(const CVector3D& P) const;
 };
