@@ -28,16 +28,16 @@ void WriteLineBreaks(CTextFileWriter& file, int count) {
 
 }  // namespace
 
-bool CPredictivePoint::IsBreakdownWritable() const {
+bool CPredictivePoint::HasBreakdownFile() const {
   if (m_pJob == nullptr) return false;
   if (m_pJob->IsCancelRequested()) throw -1;
-  return m_pBreakdownFile != nullptr && m_pBreakdownFile->IsOpen() && m_bBreakdownOutput != 0;
+  return m_pBreakdownFile != nullptr && m_pBreakdownFile->IsOpen();
 }
 
+bool CPredictivePoint::IsBreakdownWritable() const { return HasBreakdownFile() && m_bBreakdownOutput != 0; }
+
 void CPredictivePoint::WriteBreakdown(const CString& text, int mode, int lineBreaks, int reset) const {
-  if (m_pJob == nullptr) return;
-  if (m_pJob->IsCancelRequested()) throw -1;
-  if (m_pBreakdownFile == nullptr || !m_pBreakdownFile->IsOpen()) return;
+  if (!HasBreakdownFile()) return;
 
   const bool output = m_bBreakdownOutput != 0;
   try {

@@ -70,7 +70,9 @@ class CPredictivePoint {
   void WriteRectObstacle(const CRectObstacle& obstacle) const;
 
  private:
-  // The checks a write makes before it writes: false without a job, a file
-  // or output; throws int -1 while cancel is requested.
+  // The checks every write makes first: false without a job or an open
+  // file; throws int -1 while cancel is requested.
+  bool HasBreakdownFile() const;
+  // The same, and false while output is off.
   bool IsBreakdownWritable() const;
 };
