@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libboost1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev fonts-noto-cjk
 )
 
 missing=()

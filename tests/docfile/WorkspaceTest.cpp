@@ -26,6 +26,8 @@ CMain Closing(int documents) {
   CMain m;
   m.m_mainWindowRect = {10, 20, 1290, 1000};
   m.m_docCounts = {documents};
+  // The first document was saved by the user; the others never were.
+  for (int d = 0; d < documents; ++d) m.m_copies.push_back({d == 0 ? u"/home/u/道路.krd" : u"", d == 0 ? 0 : 1});
   return m;
 }
 
@@ -35,6 +37,8 @@ Bytes StoreMain(CMain m) {
   return ar.GetBuffer();
 }
 
+// A record as the first versions of the program wrote it: no description of
+// the copies after the counts.
 Bytes Record(const CString& magic, std::int32_t version, std::int32_t templates, std::vector<std::int32_t> counts) {
   Form f;
   f.Text(magic).Int(version).Ints({10, 20, 1290, 1000}).Int(templates);
@@ -42,11 +46,16 @@ Bytes Record(const CString& magic, std::int32_t version, std::int32_t templates,
   return f;
 }
 
+// The record of Closing(3): the counts, then each copy's own file and flag.
+Bytes RecordOfThree() {
+  return Form().Raw(Record(u"Kerodin", 2, 1, {3})).Text(u"/home/u/道路.krd").Int(0).Text(u"").Int(1).Text(u"").Int(1);
+}
+
 TEST(Workspace, StoresMagicVersionRectangleAndCounts) {
   CMain m = Closing(3);
   CArchive ar;
   m.Serialize(ar);
-  EXPECT_EQ(ar.GetBuffer(), Record(u"Kerodin", 2, 1, {3}));
+  EXPECT_EQ(ar.GetBuffer(), RecordOfThree());
   EXPECT_EQ(m.m_nTemplateCount, 1);
 
   // With no document open: one template, count 0.
@@ -60,6 +69,7 @@ TEST(Workspace, ReadsBackWhatItWrote) {
   EXPECT_EQ(loaded.m_mainWindowRect, (CViewInfo{10, 20, 1290, 1000}));
   EXPECT_EQ(loaded.m_nTemplateCount, 1);
   EXPECT_EQ(loaded.m_docCounts, std::vector<int>{3});
+  EXPECT_EQ(loaded.m_copies, Closing(3).m_copies);
 
   const TestTempDir dir("workspace");
   const fs::path path = dir / "Kerodin.dat";
@@ -128,14 +138,34 @@ TEST(Workspace, ForeignOrDamagedRecordsAreRefused) {
     EXPECT_TRUE(m.m_docCounts.empty()) << c.what;
   }
 
+  // A record cut anywhere is damaged, except right after the counts, where
+  // an older record ends.
   const Bytes sound = StoreMain(Closing(3));
+  const std::size_t older = Record(u"Kerodin", 2, 1, {3}).size();
   for (std::size_t n = 0; n < sound.size(); ++n) {
+    if (n == older) continue;
     CMain m;
     m.m_docCounts = {4};
     const Bytes piece(sound.begin(), sound.begin() + static_cast<std::ptrdiff_t>(n));
     EXPECT_THROW(LoadInto(m, piece), CArchiveException) << "loaded from the first " << n << " bytes";
     EXPECT_TRUE(m.m_docCounts.empty()) << n;
+    EXPECT_TRUE(m.m_copies.empty()) << n;
   }
+}
+
+TEST(Workspace, AnOlderRecordsCopiesAreUnsavedWork) {
+  // Without descriptions a copy stands for no file of the user's and for
+  // changes not yet saved, so the reopened document asks before it is lost.
+  CMain m;
+  EXPECT_EQ(LoadInto(m, Record(u"Kerodin", 2, 1, {2})), 0u);
+  EXPECT_EQ(m.m_copies, (std::vector<CWorkspaceCopy>{{u"", 1}, {u"", 1}}));
+
+  // Copies the caller left undescribed are stored the same way.
+  CMain closing = Closing(0);
+  closing.m_docCounts = {2};
+  CMain reread;
+  EXPECT_EQ(LoadInto(reread, StoreMain(closing)), 0u);
+  EXPECT_EQ(reread.m_copies, (std::vector<CWorkspaceCopy>{{u"", 1}, {u"", 1}}));
 }
 
 TEST(Workspace, DocumentCopiesBesideTheRecord) {

@@ -11,25 +11,45 @@ const char* KindName(ScriptedUiPort::Kind kind) {
     case ScriptedUiPort::Kind::SaveFile: return "save dialog";
     case ScriptedUiPort::Kind::YesNo: return "Yes/No question";
     case ScriptedUiPort::Kind::Message: return "message box";
+    case ScriptedUiPort::Kind::MessageBox: return "message box with buttons";
+    case ScriptedUiPort::Kind::OpenFile: return "open dialog";
   }
   return "?";
+}
+
+ScriptedUiPort::Prompt MakePrompt(ScriptedUiPort::Kind kind, const CString& text, EMessageIcon icon) {
+  ScriptedUiPort::Prompt p;
+  p.kind = kind;
+  p.text = text;
+  p.icon = icon;
+  return p;
 }
 
 }  // namespace
 
 void ScriptedUiPort::ExpectSaveFile(std::optional<CString> answer) {
   std::lock_guard lock(m_mutex);
-  m_answers.push_back({Kind::SaveFile, std::move(answer), false});
+  m_answers.push_back({Kind::SaveFile, std::move(answer), false, EMessageAnswer::Ok});
 }
 
 void ScriptedUiPort::ExpectYesNo(bool yes) {
   std::lock_guard lock(m_mutex);
-  m_answers.push_back({Kind::YesNo, std::nullopt, yes});
+  m_answers.push_back({Kind::YesNo, std::nullopt, yes, EMessageAnswer::Ok});
 }
 
 void ScriptedUiPort::ExpectMessage() {
   std::lock_guard lock(m_mutex);
-  m_answers.push_back({Kind::Message, std::nullopt, false});
+  m_answers.push_back({Kind::Message, std::nullopt, false, EMessageAnswer::Ok});
+}
+
+void ScriptedUiPort::ExpectMessageBox(EMessageAnswer answer) {
+  std::lock_guard lock(m_mutex);
+  m_answers.push_back({Kind::MessageBox, std::nullopt, false, answer});
+}
+
+void ScriptedUiPort::ExpectOpenFile(std::optional<CString> answer) {
+  std::lock_guard lock(m_mutex);
+  m_answers.push_back({Kind::OpenFile, std::move(answer), false, EMessageAnswer::Ok});
 }
 
 std::optional<ScriptedUiPort::Answer> ScriptedUiPort::Next(Kind kind, const Prompt& prompt) {
@@ -50,17 +70,39 @@ std::optional<ScriptedUiPort::Answer> ScriptedUiPort::Next(Kind kind, const Prom
 }
 
 std::optional<CString> ScriptedUiPort::AskSaveFileName(const SaveFileRequest& request) {
-  auto a = Next(Kind::SaveFile, {Kind::SaveFile, request.title, EMessageIcon::Information, request});
+  return AskSaveFileNameFrom(request, {});
+}
+
+std::optional<CString> ScriptedUiPort::AskSaveFileNameFrom(const SaveFileRequest& request, const CString& initialPath) {
+  Prompt p = MakePrompt(Kind::SaveFile, request.title, EMessageIcon::Information);
+  p.request = request;
+  p.initialPath = initialPath;
+  auto a = Next(Kind::SaveFile, p);
   return a ? a->path : std::nullopt;
 }
 
 bool ScriptedUiPort::AskYesNo(const CString& text) {
-  auto a = Next(Kind::YesNo, {Kind::YesNo, text, EMessageIcon::Question, {}});
+  auto a = Next(Kind::YesNo, MakePrompt(Kind::YesNo, text, EMessageIcon::Question));
   return a && a->yes;
 }
 
 void ScriptedUiPort::ShowMessage(const CString& text, EMessageIcon icon) {
-  Next(Kind::Message, {Kind::Message, text, icon, {}});
+  Next(Kind::Message, MakePrompt(Kind::Message, text, icon));
+}
+
+EMessageAnswer ScriptedUiPort::ShowMessageBox(const MessageBoxRequest& request) {
+  Prompt p = MakePrompt(Kind::MessageBox, request.text, request.icon);
+  p.caption = request.caption;
+  p.buttons = request.buttons;
+  auto a = Next(Kind::MessageBox, p);
+  return a ? a->button : EMessageAnswer::Cancel;
+}
+
+std::optional<CString> ScriptedUiPort::AskOpenFileName(const OpenFileRequest& request) {
+  Prompt p = MakePrompt(Kind::OpenFile, request.title, EMessageIcon::Information);
+  p.openRequest = request;
+  auto a = Next(Kind::OpenFile, p);
+  return a ? a->path : std::nullopt;
 }
 
 std::vector<ScriptedUiPort::Prompt> ScriptedUiPort::Prompts() const {

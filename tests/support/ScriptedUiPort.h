@@ -13,13 +13,17 @@
 
 class ScriptedUiPort : public UiPort {
  public:
-  enum class Kind { SaveFile, YesNo, Message };
+  enum class Kind { SaveFile, YesNo, Message, MessageBox, OpenFile };
 
   struct Prompt {
     Kind kind;
     CString text;  // the dialog title, the question or the message
     EMessageIcon icon = EMessageIcon::Information;
     SaveFileRequest request;  // SaveFile only
+    CString caption;          // MessageBox only
+    EMessageButtons buttons = EMessageButtons::Ok;  // MessageBox only
+    OpenFileRequest openRequest;                     // OpenFile only
+    CString initialPath;  // SaveFile only: the file the dialog proposed
   };
 
   // Expect a save dialog; answer with the path, or cancel when none.
@@ -28,10 +32,17 @@ class ScriptedUiPort : public UiPort {
   void ExpectYesNo(bool yes);
   // Expect a message box.
   void ExpectMessage();
+  // Expect a message box of the user interface; answer with the button.
+  void ExpectMessageBox(EMessageAnswer answer);
+  // Expect an open dialog; answer with the path, or cancel when none.
+  void ExpectOpenFile(std::optional<CString> answer);
 
   std::optional<CString> AskSaveFileName(const SaveFileRequest& request) override;
   bool AskYesNo(const CString& text) override;
   void ShowMessage(const CString& text, EMessageIcon icon) override;
+  EMessageAnswer ShowMessageBox(const MessageBoxRequest& request) override;
+  std::optional<CString> AskOpenFileName(const OpenFileRequest& request) override;
+  std::optional<CString> AskSaveFileNameFrom(const SaveFileRequest& request, const CString& initialPath) override;
 
   std::vector<Prompt> Prompts() const;
   // The number of expected prompts that never came.
@@ -42,6 +53,7 @@ class ScriptedUiPort : public UiPort {
     Kind kind;
     std::optional<CString> path;
     bool yes = false;
+    EMessageAnswer button = EMessageAnswer::Ok;
   };
   std::optional<Answer> Next(Kind kind, const Prompt& prompt);
 

@@ -30,6 +30,28 @@ struct SaveFileRequest {
   bool overwritePrompt = true;
 };
 
+// An open-file dialog: the chosen file must exist.
+struct OpenFileRequest {
+  CString title;
+  CString filter;       // "背景画像JPEG(*.jpg)|*.jpg|背景画像BMP(*.bmp)|*.bmp||"
+  CString initialPath;  // folder or file to start in; empty: the dialog's own choice
+};
+
+// The buttons of a message box.
+enum class EMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// The button that closed a message box; the numbers are the framework's
+// dialog result ids.
+enum class EMessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// A message box of the user interface.
+struct MessageBoxRequest {
+  CString caption;
+  CString text;
+  EMessageIcon icon = EMessageIcon::Information;
+  EMessageButtons buttons = EMessageButtons::Ok;
+};
+
 // The dialogs a job shows while it runs. The calls come from the worker thread
 // and return the user's answer; an implementation that needs its own thread
 // for dialogs marshals the call there and waits.
@@ -42,4 +64,41 @@ class UiPort {
   virtual bool AskYesNo(const CString& text) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const CString& text, EMessageIcon icon) = 0;
+
+  // The user interface's own prompts. Every message box and file dialog of
+  // the program goes through these. The defaults serve ports that only a
+  // job uses: a box with an OK button is shown through ShowMessage, a Yes/No
+  // question through AskYesNo, anything else is answered Cancel, and an
+  // open dialog is cancelled.
+  virtual EMessageAnswer ShowMessageBox(const MessageBoxRequest& request);
+  virtual std::optional<CString> AskOpenFileName(const OpenFileRequest& request);
+  // A save dialog that proposes a file (a name, with or without a folder).
+  virtual std::optional<CString> AskSaveFileNameFrom(const SaveFileRequest& request, const CString& initialPath);
 };
+
+// Hands a file to the desktop's program for it ("open" verb).
+class ShellPort {
+ public:
+  virtual ~ShellPort() = default;
+  virtual void OpenWithShell(const CString& path) = 0;
+};
+
+inline EMessageAnswer UiPort::ShowMessageBox(const MessageBoxRequest& request) {
+  switch (request.buttons) {
+    case EMessageButtons::Ok:
+      ShowMessage(request.text, request.icon);
+      return EMessageAnswer::Ok;
+    case EMessageButtons::YesNo:
+      return AskYesNo(request.text) ? EMessageAnswer::Yes : EMessageAnswer::No;
+    case EMessageButtons::OkCancel:
+    case EMessageButtons::YesNoCancel:
+      break;
+  }
+  return EMessageAnswer::Cancel;
+}
+
+inline std::optional<CString> UiPort::AskOpenFileName(const OpenFileRequest&) { return std::nullopt; }
+
+inline std::optional<CString> UiPort::AskSaveFileNameFrom(const SaveFileRequest& request, const CString&) {
+  return AskSaveFileName(request);
+}
