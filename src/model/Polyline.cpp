@@ -87,27 +87,29 @@ int CPolyline::GetSegmentAt(double x, CVector3D& outA, CVector3D& outB) const {
 CVector3D CPolyline::GetPointAt(double a, double b, double c) const {
   if (m_points.empty()) return {};
   if (a <= 0) return m_points.front();
-  if (b != 0) {
-    // The segment is searched from the point on the polyline itself: searched
-    // from the raised point, a station at a vertex of a sloped polyline can
-    // find no segment and would lose the lateral offset.
-    const CVector3D onLine = GetPointAt(a, 0, 0);
-    CVector3D s0, s1;
-    CVector3D result = onLine;
-    if (GetNearestSegment(onLine, s0, s1)) result = result + b * PlanLeftNormal(s0, s1);
-    result.z += c;
-    return result;
-  }
-  const std::vector<double> L = CumulativeLengths();
-  for (size_t i = 0; i < L.size(); ++i) {
-    if (a <= L[i]) {
-      CVector3D d = m_points[i + 1] - m_points[i];
-      d.Normalize();
-      const double before = i == 0 ? 0.0 : L[i - 1];
-      return m_points[i] + (a - before) * d + CVector3D{0, 0, c};
+  if (m_points.size() < 2) return m_points.back() + CVector3D{0, 0, c};
+  // The segment that carries the station is the first whose cumulative end
+  // reaches it, the last one beyond the end. The lateral offset is taken
+  // along that segment's left normal; searching the segment from the point
+  // instead would lose the offset where rounding puts the point's foot a
+  // hair outside every segment (at the last vertex, at inner vertices).
+  const size_t last = m_points.size() - 2;
+  double before = 0;  // cumulative length at the start of segment i
+  size_t i = 0;
+  CVector3D point = m_points.back();
+  for (; i <= last; ++i) {
+    CVector3D d = m_points[i + 1] - m_points[i];
+    const double length = d.Normalize();
+    if (a <= before + length) {
+      point = m_points[i] + (a - before) * d;
+      break;
     }
+    before += length;
   }
-  return m_points.back() + CVector3D{0, 0, c};
+  if (i > last) i = last;
+  point.z += c;
+  if (b != 0) point = point + b * PlanLeftNormal(m_points[i], m_points[i + 1]);
+  return point;
 }
 
 CPolyline CPolyline::GetSubPolyline(double a, double b) const {

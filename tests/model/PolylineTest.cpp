@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "GeometryTestUtil.h"
@@ -78,6 +79,46 @@ TEST(Polyline, PointAtStation) {
   }
 }
 
+TEST(Polyline, PointAtStationKeepsTheOffsetAtVerticesAndBeyondTheEnd) {
+  // The lateral offset is taken along the segment that carries the station:
+  // the first whose cumulative end reaches it, the last one beyond the end.
+  // Turning line: the last segment runs (10, -80) over 80.6225774829855 m,
+  // its left normal is (80, 10) / 80.6225774829855 = (0.9922779, 0.1240347).
+  const CPolyline turning = Line({{0, 0, 0}, {100, 0, 0}, {110, -80, 0}});
+  const double length = 100 + std::sqrt(6500.0);
+  const CVector3D endOffset{110 + 3.5 * 80 / std::sqrt(6500.0), -80 + 3.5 * 10 / std::sqrt(6500.0), 0};
+  // Sloped and turning: 50 m up the first segment (30 in plan, 40 up), then
+  // 50 m along (0, 40, 30); left normals (0, 1) and (-1, 0).
+  const CPolyline climbing = Line({{0, 0, 0}, {30, 0, 40}, {30, 40, 70}});
+  struct Case {
+    const CPolyline* line;
+    double a, b, c;
+    CVector3D expected;
+  } const cases[] = {
+      {&turning, length, 3.5, 0, endOffset},
+      {&turning, length + 10, 3.5, 0, endOffset},
+      {&turning, length, -3.5, 1, {2 * 110 - endOffset.x, 2 * -80 - endOffset.y, 1}},
+      // At the inner vertex the segment that ends there carries the offset.
+      {&turning, 100, 3.5, 0, {100, 3.5, 0}},
+      {&climbing, 50, 2, 1, {30, 2, 41}},
+      {&climbing, 75, -1, 0, {31, 20, 55}},
+      {&climbing, 100, 2, 0, {28, 40, 70}},
+      {&climbing, 110, 2, 0.5, {28, 40, 70.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << ", " << c.b << ", " << c.c);
+    EXPECT_TRUE(Near(c.line->GetPointAt(c.a, c.b, c.c), c.expected));
+  }
+  // Every station along both lines keeps its offset: 3.5 m from the centre
+  // point in plan.
+  for (const CPolyline* line : {&turning, &climbing})
+    for (double a = 0.25; a <= line->GetLength() + 5; a += 0.25) {
+      const CVector3D centre = line->GetPointAt(a, 0, 0);
+      const CVector3D moved = line->GetPointAt(a, 3.5, 0);
+      EXPECT_NEAR(std::hypot(moved.x - centre.x, moved.y - centre.y), 3.5, 1e-9) << a;
+    }
+}
+
 TEST(Polyline, SubPolyline) {
   struct Case {
     double a, b;
@@ -110,6 +151,12 @@ TEST(Polyline, OffsetPolyline) {
       // Collinear segments: the middle vertex moves with the offset.
       {kBent, 2, 1, {{0, 2, 1}, {20, 2, 1}, {100, 2, 1}}},
       {Line({{3, 3, 3}}), 5, 0, {{3, 3, 3}}},
+      // Segments that both slope and turn: (0,1,0)-(10,1,5) and (9,0,5)-(9,10,10)
+      // do not meet; the inner vertex is the point of the second line
+      // nearest to the first: (9, 10s, 5 + 5s) with s = 1/15 (the first
+      // line's nearest point would be (9.333, 1, 4.667)).
+      {Line({{0, 0, 0}, {10, 0, 5}, {10, 10, 10}}), 1, 0, {{0, 1, 0}, {9, 2.0 / 3, 5 + 1.0 / 3}, {9, 10, 10}}},
+      {Line({{0, 0, 0}, {10, 0, 5}, {10, 10, 10}}), 1, 2, {{0, 1, 2}, {9, 2.0 / 3, 7 + 1.0 / 3}, {9, 10, 12}}},
   };
   for (const Case& c : cases) {
     const CPolyline off = c.line.GetOffsetPolyline(c.a, c.b);
@@ -152,6 +199,21 @@ TEST(Polyline, NearestSegment) {
   EXPECT_EQ(kCorner.GetNearestSegment({11, -1, 0}, s0, s1), 0);
   EXPECT_EQ(s0, CVector3D(7, 7, 7));
   EXPECT_EQ(Line({{1, 1, 1}}).GetNearestSegment({1, 1, 1}, s0, s1), 0);
+}
+
+TEST(Polyline, TheFirstSegmentWinsTies) {
+  // (5, 5) lies 5 m from both legs of the corner: feet (5, 0) at station 5
+  // and (10, 5) at station 15.
+  const CVector3D q{5, 5, 0};
+  EXPECT_DOUBLE_EQ(kCorner.GetStationOf(q), 5);
+  EXPECT_DOUBLE_EQ(kCorner.GetStationOf2D({5, 5}), 5);
+  CVector3D s0, s1, nearest;
+  ASSERT_EQ(kCorner.GetNearestSegment(q, s0, s1), 1);
+  EXPECT_EQ(s0, CVector3D(0, 0, 0));
+  EXPECT_EQ(s1, CVector3D(10, 0, 0));
+  ASSERT_EQ(kCorner.GetNearestPoint2D(q, 0, s0, s1, nearest), 1);
+  EXPECT_EQ(s0, CVector3D(0, 0, 0));
+  EXPECT_TRUE(Near(nearest, {5, 0, 0}));
 }
 
 TEST(Polyline, NearestPointInPlanOnAnOffsetLine) {
