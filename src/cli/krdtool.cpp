@@ -3,7 +3,9 @@
 //   krdtool new FILE.krd    writes a default document
 
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 
 #include "cli/DocumentDump.h"
 #include "docfile/DocumentFile.h"
@@ -42,6 +44,12 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const CArchiveException& e) {
     std::cerr << "krdtool: " << path << " is damaged: " << e.what() << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "krdtool: " << path << ": not enough memory\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "krdtool: " << path << ": " << e.what() << '\n';
     return 1;
   }
   return Usage();

@@ -122,6 +122,21 @@ TEST_F(Krdtool, DamagedOrMissingFileFailsWithAMessage) {
   EXPECT_FALSE(unwritable.err.empty());
 }
 
+TEST_F(Krdtool, WhatCannotBeADocumentIsRefusedBeforeReading) {
+  // A device that never ends and a folder: refused with the reason, not
+  // read until memory runs out.
+  struct Case {
+    std::string path;
+    const char* reason;
+  } const cases[] = {{"/dev/zero", "not a regular file"}, {m_dir.Path().string(), "Is a directory"}};
+  for (const Case& c : cases) {
+    const Outcome o = Run({"dump", c.path});
+    EXPECT_EQ(o.status, 1) << c.path;
+    EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty()) << o.out;
+  }
+}
+
 TEST_F(Krdtool, WrongUseShowsUsage) {
   const std::vector<std::vector<std::string>> uses = {{}, {"dump"}, {"show", "x.krd"}, {"dump", "a.krd", "b.krd"}};
   for (const auto& args : uses) {

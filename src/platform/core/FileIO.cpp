@@ -37,12 +37,21 @@ class FileDescriptor {
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without blocking, so that a named pipe without a writer is
+  // refused below instead of waiting for one; reads of a regular file do not
+  // care for the flag.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) Fail("cannot open", path, errno);
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) Fail("cannot read", path, errno);
   if (S_ISDIR(st.st_mode)) Fail("cannot read", path, EISDIR);
+  // A device, a pipe or a socket can deliver without end; only a file on
+  // disk can be a document.
+  if (!S_ISREG(st.st_mode))
+    throw CFileException("cannot read " + path.string() + ": not a regular file", EINVAL);
+  if (st.st_size > kMaxReadFileSize) Fail("cannot read", path, EFBIG);
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
   std::uint8_t chunk[65536];
   for (;;) {
     const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
@@ -51,6 +60,8 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
       Fail("cannot read", path, errno);
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxReadFileSize)) Fail("cannot read", path, EFBIG);
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   return bytes;

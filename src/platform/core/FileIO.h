@@ -5,7 +5,12 @@
 #include <filesystem>
 #include <vector>
 
-// The file's bytes; raises CFileException when it cannot be read.
+// Larger than any file the program writes could be.
+inline constexpr std::int64_t kMaxReadFileSize = std::int64_t{1} << 30;
+
+// The file's bytes. Raises CFileException when it cannot be read, is not a
+// regular file (a folder, a device, a pipe) or is larger than
+// kMaxReadFileSize; nothing is read then.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file beside the target and renames it over
