@@ -143,6 +143,67 @@ TEST(GroundModelTie, EquallyNearGroundLinesKeepTheEarlierNearestPoint) {
   EXPECT_NEAR(model.GetGroundHeight({50, 10, 0}), 10.0, kTol);
 }
 
+TEST(GroundProfileOrder, CrossingsAtEqualDistanceKeepTheOrderTheyWereFoundIn) {
+  // Forty lines through (50, 10), each its own kind, among lines crossed at
+  // 5 m and 20 m from the source. Every fan line is crossed at the same
+  // computed point (t = -20 dx / -60 dx), so only a stable order keeps them
+  // in the order of the model.
+  CRoadTrafficNoise model;
+  auto add = [&model](CGroundLine g, int kind) {
+    g.m_nLeftGroundKind = g.m_nRightGroundKind = kind;
+    model.m_groundLines.push_back(std::move(g));
+  };
+  for (int i = 0; i < 40; ++i) {
+    if (i == 13) add(MakeLine({{0, 20, 0}, {100, 20, 0}}), 2000);
+    if (i == 27) add(MakeLine({{0, 5, 0}, {100, 5, 0}}), 1000);
+    const double dx = 1 + i % 7, dy = 3 - i % 5;
+    add(MakeLine({{50 - dx, 10 - dy, 1.0 * i}, {50 + dx, 10 + dy, 1.0 * i}}), 100 + i);
+  }
+  std::vector<CGroundCrossing> crossings;
+  model.GetGroundProfile({50, 0, 1}, {50, 30, 1}, crossings);
+  ASSERT_EQ(crossings.size(), 42u);
+  EXPECT_EQ(crossings.front().m_nKindBefore, 1000);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(crossings[1 + i].m_nKindBefore, 100 + i);
+    ExpectPoint(crossings[1 + i].m_ptBefore, {50, 10, static_cast<double>(i)});
+  }
+  EXPECT_EQ(crossings.back().m_nKindBefore, 2000);
+}
+
+TEST(GroundProfileToeLine, ASegmentParallelToTheToeLineKeepsTheGroundLinesOwnCrossing) {
+  // A flat line (0,0) - (10,0) - (10,1) with a shoulder whose slope lies on
+  // the left, top offset 1, height 2: the toe line is (0,1,-2) - (9,1,-2) -
+  // (9,1,-2), its second segment a single point, so no line crosses it.
+  CGroundLine g = MakeLine({{0, 0, 0}, {10, 0, 0}, {10, 1, 0}});
+  CWall shoulder;
+  shoulder.m_nKind = EWallKind::Shoulder;
+  shoulder.m_nSlopeSide = ESlopeSide::Left;
+  shoulder.m_dTopOffset = 1;
+  shoulder.m_dHeight = 2;
+  g.m_walls = {shoulder};
+  CRoadTrafficNoise model;
+  model.m_groundLines = {g};
+
+  // From the slope side across the short segment: the source-side crossing
+  // falls back to the ground line's own crossing and segment.
+  std::vector<CGroundCrossing> crossings;
+  model.GetGroundProfile({9.5, 0.6, 1}, {11, 0.6, 1}, crossings);
+  ASSERT_EQ(crossings.size(), 1u);
+  ExpectPoint(crossings[0].m_ptBefore, {10, 0.6, 0});
+  ExpectPoint(crossings[0].m_ptBeforeSegStart, {10, 0, 0});
+  ExpectPoint(crossings[0].m_ptBeforeSegEnd, {10, 1, 0});
+  ExpectPoint(crossings[0].m_ptAfter, {10, 0.6, 0});
+
+  // Across the long segment the source-side crossing lies on the toe line,
+  // beyond its end: S + t (R - S) with t = -0.25 meets y = 1 at x = 10.625.
+  model.GetGroundProfile({9.5, 0.6, 1}, {5, -1, 1}, crossings);
+  ASSERT_EQ(crossings.size(), 1u);
+  ExpectPoint(crossings[0].m_ptBefore, {10.625, 1, -2});
+  ExpectPoint(crossings[0].m_ptBeforeSegStart, {0, 1, -2});
+  ExpectPoint(crossings[0].m_ptBeforeSegEnd, {9, 1, -2});
+  ExpectPoint(crossings[0].m_ptAfter, {7.8125, 0, 0});
+}
+
 TEST_F(GroundModelTest, GroundHeight) {
   struct Case {
     const char* what;

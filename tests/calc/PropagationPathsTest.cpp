@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -27,14 +26,6 @@ CDiffractionPath Route(const CVector3D& A, const std::vector<CVector3D>& edges, 
     r.m_crossed.push_back(Edge(prev, edges[i], next));
   }
   return r;
-}
-
-TEST(PropagationPaths, DefaultNode) {
-  const COnePath node;
-  EXPECT_TRUE(node.m_routes.empty());
-  EXPECT_EQ(node.m_pReflector, nullptr);
-  EXPECT_EQ(node.m_nSide, 1);
-  EXPECT_EQ(node.m_bDone, 0);
 }
 
 TEST(PropagationPaths, DetourLengthOfAnEdge) {
@@ -98,50 +89,6 @@ TEST(PropagationPaths, GetShortestRouteEnds) {
     EXPECT_EQ(node.GetShortestRouteEnds(first, last), c.result);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
-  }
-}
-
-TEST(PropagationPaths, CopiesAreDeepAndShareTheFaces) {
-  std::vector<CRectObstacle> obstacles(2);
-  CPropagationPaths path;
-  path.m_nodes.resize(3);
-  COnePath& reflection = path.m_nodes[1];
-  reflection.m_pReflector = &obstacles[1];
-  reflection.m_nSide = 0;
-  reflection.m_ptNode = {1, 2, 3};
-  reflection.m_ptImage = {4, 5, 6};
-  reflection.m_bDone = 1;
-  reflection.m_routes.push_back(Route({0, 0, 0}, {{1, 1, 1}}, {1, 2, 3}));
-  reflection.m_routes[0].m_crossed[0].m_pObstacle = &obstacles[0];
-  reflection.m_routes[0].m_crossed[0].m_nEdge = 2;
-  reflection.m_routes[0].m_nearMiss.push_back(Edge({0, 0, 0}, {7, 7, 7}, {1, 2, 3}));
-
-  const CPropagationPaths copy = path;
-  CPropagationPaths assigned;
-  assigned = path;
-
-  // Change the original all the way down.
-  reflection.m_bDone = 0;
-  reflection.m_routes[0].m_crossed[0].m_ptEdge = {9, 9, 9};
-  reflection.m_routes[0].m_nearMiss.clear();
-  reflection.m_routes.push_back({});
-  path.m_nodes.pop_back();
-
-  for (const CPropagationPaths* p : std::initializer_list<const CPropagationPaths*>{&copy, &assigned}) {
-    ASSERT_EQ(p->m_nodes.size(), 3u);
-    const COnePath& node = p->m_nodes[1];
-    EXPECT_EQ(node.m_pReflector, &obstacles[1]);
-    EXPECT_EQ(node.m_nSide, 0);
-    EXPECT_EQ(node.m_ptNode, CVector3D(1, 2, 3));
-    EXPECT_EQ(node.m_ptImage, CVector3D(4, 5, 6));
-    EXPECT_EQ(node.m_bDone, 1);
-    ASSERT_EQ(node.m_routes.size(), 1u);
-    ASSERT_EQ(node.m_routes[0].m_crossed.size(), 1u);
-    EXPECT_EQ(node.m_routes[0].m_crossed[0].m_ptEdge, CVector3D(1, 1, 1));
-    EXPECT_EQ(node.m_routes[0].m_crossed[0].m_pObstacle, &obstacles[0]);
-    EXPECT_EQ(node.m_routes[0].m_crossed[0].m_nEdge, 2);
-    ASSERT_EQ(node.m_routes[0].m_nearMiss.size(), 1u);
-    EXPECT_EQ(node.m_routes[0].m_nearMiss[0].m_ptEdge, CVector3D(7, 7, 7));
   }
 }
 

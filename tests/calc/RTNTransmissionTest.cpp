@@ -240,6 +240,37 @@ TEST(RTNTransmission, EdgeDiffractionReachesZeroBehindTheLineOfSight) {
   }
 }
 
+TEST(RTNTransmission, EdgeDiffractionBehindTheLineOfSightScalesWithTheCoefficient) {
+  // Behind the line of sight x = |delta| c, so the zero crossing moves to
+  // about -0.0542 / c (knife edge) and -0.00995 / c (wedge). Each case lies
+  // inside the crossing for its c and outside it for c = 1.
+  // knife = min(0, -5 + 17 asinh(x^0.415)), wedge = min(0, -2.5 + 17 asinh(x^0.415)):
+  //   x = 0.048:  x^0.415 = 0.28380, asinh = 0.27997 -> knife -0.24110, wedge 0
+  //   x = 0.052:  x^0.415 = 0.28853, asinh = 0.28459 -> knife -0.08463, wedge 0
+  //   x = 0.0096: x^0.415 = 0.14521, asinh = 0.14470 -> knife -2.53639, wedge -0.03639
+  struct Case {
+    double delta, c;
+    double knife, wedge;
+  };
+  const Case cases[] = {
+      {-0.08, 0.6, -0.24109956953286993, 0.0},
+      {-0.065, 0.8, -0.08463459016292774, 0.0},
+      {-0.016, 0.6, -2.536387390940148, -0.0363873909401482},
+      {-0.012, 0.8, -2.536387390940148, -0.0363873909401482},
+  };
+  for (const Case& c : cases) {
+    const std::string what = "delta " + std::to_string(c.delta) + ", c " + std::to_string(c.c);
+    for (int kind : {EWallKind::KnifeEdge, EWallKind::UnifiedBarrier, EWallKind::TopImproved})
+      ExpectNear(CRTNTransmission::GetdeltaLdif(c.delta, kind, c.c, 0), c.knife, what.c_str());
+    for (int kind : {EWallKind::RightAngleWedge, EWallKind::OverhangL, EWallKind::Shoulder})
+      ExpectNear(CRTNTransmission::GetdeltaLdif(c.delta, kind, c.c, 0), c.wedge, what.c_str());
+    // The wedge cases all lie beyond the wedge crossing for c = 1.
+    EXPECT_EQ(CRTNTransmission::GetdeltaLdif(c.delta, EWallKind::RightAngleWedge, 1.0, 0), 0.0) << what;
+  }
+  EXPECT_EQ(CRTNTransmission::GetdeltaLdif(-0.08, EWallKind::KnifeEdge, 1.0, 0), 0.0);
+  EXPECT_EQ(CRTNTransmission::GetdeltaLdif(-0.065, EWallKind::KnifeEdge, 1.0, 0), 0.0);
+}
+
 TEST(RTNTransmission, EdgeDiffractionBeyondTwentyMetresIsTheBandSum) {
   // Just above 20 m the weighted band sum takes over: no coefficient, no
   // extra term for the unified barrier.
@@ -329,6 +360,66 @@ TEST(RTNTransmission, GroundEffectLowHeightsCountAsMeanHeightPointSix) {
              -K * std::log10(std::sqrt(100.0 * 100 + 0.16) / (Am * std::pow(0.6, 2.3))), "H 0.6");
 }
 
+TEST(RTNTransmission, GroundEffectOnBothSidesOfEveryBranch) {
+  // Segment (0, 0, hA) to (1000, 0, hB) over ground at height 0, so
+  // r = sqrt(1000^2 + (hB - hA)^2); H = (hA + hB) / 2 (sum >= 1.2), m = |hA - hB| / 2H.
+  // Expected values worked out independently of the program from the
+  // branch table; K, v, A(m) and r0 of each case in its comment.
+  struct Case {
+    const char* what;
+    double hA, hB;
+    int kind;
+    double expected;
+  };
+  const Case cases[] = {
+      // Kind 3, H below 1.1 (the low-height r0): a source at 0.3 m and a
+      // receiver at 1.2 m. H 0.75, m 0.6, K 8.462, v 2.105728, A 14.4228,
+      // r0 = 10^((0.517 - 0.03552 - 0.468 + 0.25704)(-0.35)) 1.1^v A = 14.175204.
+      {"hard, road case", 0.3, 1.2, EGroundKind::HardGroundOrPorous, -15.641760404910789},
+      // Either side of H 1.1: H 1.05, m 0.714286, K 9.69812, v 1.93429,
+      // A 14.428776, low-height r0 16.867037 (A H^v would give 15.857);
+      // H 1.15, m 0.73913, K 10.09128, v 1.888995, A 14.546287, r0 = A H^v
+      // = 18.941312 (the low-height rule would give 17.911).
+      {"hard, H 1.05", 0.3, 1.8, EGroundKind::HardGroundOrPorous, -17.194395289206568},
+      {"hard, H 1.15", 0.3, 2.0, EGroundKind::HardGroundOrPorous, -17.38314379904977},
+      // H 2.5 below 3, m 0.8: K 14.475, v 1.765232, A 15.0432, r0 75.82225.
+      {"hard, H 2.5, m 0.8", 0.5, 4.5, EGroundKind::HardGroundOrPorous, -16.21499353757449},
+      // H exactly 3 takes the upper row: K = 15.3 + 1.53 sqrt(0.06) = 15.674772
+      // (the lower row would give 15.662), v 2.209304, A 14.973, r0 169.595655.
+      {"hard, H 3", 1.5, 4.5, EGroundKind::HardGroundOrPorous, -12.078779132974255},
+      // m 0.1 below 0.2: v 2.3, A 18.4018, H 2, K 13.052, r0 90.621093.
+      {"hard, m 0.1", 1.8, 2.2, EGroundKind::HardGroundOrPorous, -13.610243678315474},
+      // Kind 1, H 1.25 below 1.5: K = 15.1 + 3.93 sqrt(1.331) = 19.634001; m
+      // exactly 0.4 takes the middle v row (s = 0: 2.09); A 28.5512, r0 45.516231.
+      {"farmland, H 1.25, m 0.4", 0.75, 1.75, EGroundKind::SoftFarmland, -26.34556813103996},
+      // H exactly 1.5: K 20 (the lower row would give 20.0415); m 1/3, v 2.09,
+      // A 30.508889, r0 71.196251.
+      {"farmland, H 1.5", 1.0, 2.0, EGroundKind::SoftFarmland, -22.950861889466914},
+      // H 2.5, m 0.2: v 2.09, A 33.5464, r0 227.688208.
+      {"farmland, m 0.2", 2.0, 3.0, EGroundKind::SoftFarmland, -12.853193558322925},
+      // m 0.7: s 0.3, v = 2.09 - 0.0372 + 0.06399 - 0.06669 = 2.0501, A 17.7869, r0 116.390377.
+      {"farmland, m 0.7", 0.75, 4.25, EGroundKind::SoftFarmland, -18.681711696819242},
+      // m exactly 0.8 takes the upper v row: v 2.0 (the middle row would give
+      // 1.99608), A 14.0536, r0 87.835.
+      {"farmland, m 0.8", 0.5, 4.5, EGroundKind::SoftFarmland, -21.126717373906683},
+      // m 0.9 with H 2.5: s 0.1, v = 2.0 - 0.172 + 0.216 - 0.189 = 1.855,
+      // A 10.5507, r0 57.737768.
+      {"farmland, m 0.9", 0.25, 4.75, EGroundKind::SoftFarmland, -24.77088813350165},
+      // Kind 2, H 1.25 below 1.5: K = 9.85 + 6.98 sqrt(0.713) = 15.743865, m
+      // 0.4: v 2.3, A 19.8552, r0 33.171667.
+      {"grassland, H 1.25", 0.75, 1.75, EGroundKind::Grassland, -23.288843485261747},
+      // H exactly 1.5: K = 16 + 2.48 sqrt(0.08) = 16.70145, m 1/3, A 20.981852, r0 53.315528.
+      {"grassland, H 1.5", 1.0, 2.0, EGroundKind::Grassland, -21.263392604102293},
+      // H 3.5: K = 16 + 2.48 sqrt(2.08) = 19.576707, m 0.2, A 22.7964, r0 406.651867.
+      {"grassland, H 3.5", 2.8, 4.2, EGroundKind::Grassland, -7.650139598085751},
+      // H exactly 4: K 20 (the middle row would give 19.9835), m 0.25,
+      // A 22.199063, r0 538.359789.
+      {"grassland, H 4", 3.0, 5.0, EGroundKind::Grassland, -5.378565092162578},
+  };
+  for (const Case& c : cases)
+    ExpectNear(CRTNTransmission::GetdeltaLgrnd({0, 0, c.hA}, 0, {1000, 0, c.hB}, 0, c.kind), c.expected, c.what);
+}
+
 TEST(RTNTransmission, PathDifference) {
   const CVector3D A{0, 0, 0}, B{10, 0, 0}, E{5, 0, 5};
   ExpectNear(GetPathDifference(A, B, E, 1), 2 * std::sqrt(50.0) - 10, "over the edge");
@@ -391,6 +482,36 @@ class DoubleDiffraction : public ::testing::Test {
   CSound S;
   CPredictivePoint R;
 };
+
+TEST(DoubleDiffractionOfADefaultSource, DiffractsWithCoefficientOneAndTheDenseGradedSpectrum) {
+  // A source record left at its defaults stands for c = 1 and the
+  // dense-graded spectrum. E1 leads with a detour above 20 m, where the
+  // spectrum counts; the second edge's detour is below 20 m, where c counts.
+  CSound S;
+  S.m_ptPosition = {0, 0, 1};
+  CPredictivePoint R;
+  R.m_ptPosition = {20, 0, 1};
+  const CVector3D E1{5, 0, 30}, E2{6, 0, 29};
+  CRectObstacle f1, f2;
+  f1.m_rect = CMyRect({5, -10, 30}, {5, 10, 30}, {5, 0, 0});
+  f2.m_rect = CMyRect({6, -10, 29}, {6, 10, 29}, {6, 0, 0});
+  f1.m_nWallKind = f2.m_nWallKind = EWallKind::KnifeEdge;
+  auto length = [](const CVector3D& a, const CVector3D& b) { return (b - a).GetLength(); };
+  const CVector3D& s = S.m_ptPosition;
+  const CVector3D& r = R.m_ptPosition;
+  const double delta1 = length(s, E1) + length(E1, r) - length(s, r);  // 42.08 m
+  const double delta21 = length(E1, E2) + length(E2, r) - length(E1, r);
+  ASSERT_GT(delta1, 20.0);
+  ASSERT_LT(delta21, 20.0);
+  const double expected = CRTNTransmission::GetdeltaLdif(delta1, EWallKind::KnifeEdge, 1.0, EPavementKind::DenseGraded) +
+                          CRTNTransmission::GetdeltaLdif(delta21, EWallKind::KnifeEdge, 1.0, EPavementKind::DenseGraded);
+  ExpectNear(CRTNTransmission::GetdeltaLdifDouble(S, R, E1, E2, f1, f2), expected, "default source");
+  // Both terms depend on what the defaults stand for.
+  EXPECT_NE(CRTNTransmission::GetdeltaLdif(delta1, EWallKind::KnifeEdge, 1.0, EPavementKind::Porous),
+            CRTNTransmission::GetdeltaLdif(delta1, EWallKind::KnifeEdge, 1.0, EPavementKind::DenseGraded));
+  EXPECT_NE(CRTNTransmission::GetdeltaLdif(delta21, EWallKind::KnifeEdge, 0.75, EPavementKind::DenseGraded),
+            CRTNTransmission::GetdeltaLdif(delta21, EWallKind::KnifeEdge, 1.0, EPavementKind::DenseGraded));
+}
 
 TEST_F(DoubleDiffraction, OverhangTermOnlyForOneOverhangingKindAtLeastOneMetreApart) {
   struct Case {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "support/ArchiveTestUtil.h"
 
 namespace {
 
@@ -159,6 +163,33 @@ TEST(Band, ArchiveFormStoresAll29ValuesAndTheName) {
   loaded.Serialize(in);
   EXPECT_EQ(loaded, b);
   EXPECT_EQ(in.GetRemaining(), 0u);
+}
+
+TEST(Band, StoredFieldsInTheirOrder) {
+  // Every field distinct, so that two fields written in each other's place
+  // show: type, single value, 7 octave values, 21 one-third-octave values,
+  // name.
+  CBand b;
+  b.m_nType = EBandType::Octave;
+  b.m_dValue = -7.25;
+  for (int i = 0; i < CBand::kOctaveCount; ++i) b.m_dOctave[i] = 100 + i;
+  for (int i = 0; i < CBand::kThirdCount; ++i) b.m_dThird[i] = 200 + 0.5 * i;
+  b.m_strName = u"帯";
+  archive_test::Form expected;
+  expected.Int(1).Double(-7.25);
+  for (int i = 0; i < 7; ++i) expected.Double(100 + i);
+  for (int i = 0; i < 21; ++i) expected.Double(200 + 0.5 * i);
+  expected.Raw({0xFF, 0xFE, 0xFF, 0x01, 0x2F, 0x5E});  // one UTF-16 unit, U+5E2F
+  EXPECT_EQ(archive_test::Store(b), expected.Get());
+  // The first double is the single value, stored little-endian after the type:
+  // -7.25 is 0xC01D000000000000.
+  const auto bytes = archive_test::Store(b);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 12),
+            (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1D, 0xC0}));
+
+  CBand loaded;
+  EXPECT_EQ(archive_test::LoadInto(loaded, expected.Get()), 0u);
+  EXPECT_EQ(loaded, b);
 }
 
 }  // namespace
