@@ -1,6 +1,7 @@
 #include "calc/RectObstacle.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,9 @@ constexpr double kCrossingMargin = 0.001;
 // Height of the probe point that tells the upper from the lower side of a
 // face for a point lying on it [m].
 constexpr double kSideProbeHeight = 5000.0;
+// Most cells a face may be cut into; more cannot be meant and would exhaust
+// memory.
+constexpr double kMaxCells = 1e7;
 
 void ExchangeFlags(CArchive& ar, int (&flags)[4]) {
   for (int& v : flags) ar.Exchange(v);
@@ -112,6 +116,12 @@ double CRectObstacle::GetEdgeLength(int k) const {
 }
 
 int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside) const {
+  int sideP = 0, sideQ = 0;
+  return IntersectSegment(P, Q, X, inside, sideP, sideQ);
+}
+
+int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside, int& sideP,
+                                    int& sideQ) const {
   inside = 0;
   CVector3D c[4];
   m_rect.GetCorners(c);
@@ -120,6 +130,8 @@ int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVec
   double u = Dot(Q - c[0], n);
   if (std::fabs(t) < kPlaneEndTolerance) t = 0.0;
   if (std::fabs(u) < kPlaneEndTolerance) u = 0.0;
+  sideP = (t > 0.0) - (t < 0.0);
+  sideQ = (u > 0.0) - (u < 0.0);
   // A segment in the plane (or a face that spans no plane) meets nothing.
   if (t == 0.0 && u == 0.0) return 0;
   if ((t >= 0.0 && u <= 0.0) || (t <= 0.0 && u >= 0.0)) {
@@ -160,4 +172,61 @@ CBand CRectObstacle::GetSideBands(const CVector3D& P, CBand& other) const {
   }
   other = m_absorption1;
   return m_absorption2;
+}
+
+int CRectObstacle::ClipAround(const CVector3D& A, const CVector3D& B, double x) {
+  CVector3D c[4];
+  m_rect.GetCorners(c);
+  // cut[k] is the kept part of edge k (k = 0: c0 -> c1, k = 1: c1 -> c2),
+  // running the edge's way.
+  CVector3D cut[2][2];
+  for (int k = 0; k < 2; ++k) {
+    const CVector3D& S = c[k];
+    const CVector3D& E = c[k + 1];
+    const CVector3D footA = CVector3D::FootOnLine(A, S, E);
+    const CVector3D footB = CVector3D::FootOnLine(B, S, E);
+    CVector3D d = footB - footA;
+    if (d.Normalize() <= 0.0) {
+      d = E - S;
+      d.Normalize();  // stays zero for an edge of length 0, which keeps its point
+    }
+    CVector3D from = footA - x * d;
+    CVector3D to = footB + x * d;
+    if (!S.GetCollinearOverlap(E, from, to, cut[k][0], cut[k][1])) return 0;
+  }
+  // The new first corner lies where the line through the start of the kept
+  // part of edge 0, parallel to edge 1, meets the line through the start of
+  // the kept part of edge 1, parallel to edge 0. For a rectangle that is the
+  // sum below, which also holds when an edge has length 0 and there are no
+  // lines to intersect.
+  const CVector3D corner = cut[0][0] + (cut[1][0] - c[1]);
+  m_rect.m_pt[0] = corner;
+  m_rect.m_pt[1] = corner + (cut[0][1] - cut[0][0]);
+  m_rect.m_pt[2] = corner + (cut[1][1] - cut[1][0]);
+  return 1;
+}
+
+void CRectObstacle::Subdivide(double x, std::vector<CVector3D>& centres, int& countI, int& countJ) const {
+  centres.clear();
+  countI = 0;
+  countJ = 0;
+  CVector3D c[4];
+  m_rect.GetCorners(c);
+  CVector3D u = c[1] - c[0];
+  CVector3D v = c[2] - c[1];
+  const double lengthU = u.Normalize();
+  const double lengthV = v.Normalize();
+  const double cellsU = std::ceil(lengthU / x);
+  const double cellsV = std::ceil(lengthV / x);
+  // An edge of length 0 (or a cell size that is no length) leaves no cells.
+  if (!(cellsU >= 1.0 && cellsV >= 1.0)) return;
+  if (cellsU * cellsV > kMaxCells) throw CString(u"CRectObstacle::Subdivide");
+  countI = static_cast<int>(cellsU);
+  countJ = static_cast<int>(cellsV);
+  const CVector3D a = u * (lengthU / countI);
+  const CVector3D b = v * (lengthV / countJ);
+  const CVector3D first = c[0] + 0.5 * a + 0.5 * b;
+  centres.reserve(static_cast<std::size_t>(countI) * static_cast<std::size_t>(countJ));
+  for (int j = 0; j < countJ; ++j)
+    for (int i = 0; i < countI; ++i) centres.push_back(first + i * a + j * b);
 }

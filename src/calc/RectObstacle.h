@@ -10,6 +10,9 @@
 // (c1 - c0) x (c2 - c0) points, side 2 the other; the "left" flag sets and
 // the suffix 1 belong to side 1, the "right" sets and the suffix 2 to side 2.
 
+#include <utility>
+#include <vector>
+
 #include "model/Band.h"
 #include "model/MyRect.h"
 #include "model/Vector3D.h"
@@ -102,11 +105,48 @@ class CRectObstacle {
   // inside = 1 when X lies on the rectangle (within 1 mm); 0 when both ends
   // lie strictly on one side (X untouched) or the segment lies in the plane.
   int IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside) const;
+  // The same, also giving the side of each end as the meeting test sees it:
+  // +1 on side 1, -1 on side 2, 0 for an end closer than 1e-6 m to the plane.
+  // The sides are set whatever the result.
+  int IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside, int& sideP,
+                       int& sideQ) const;
 
   // The absorption band of the side facing P; other receives the other
   // side's band. For P on the plane, faces that reflect upward or downward
   // are probed from above or below; any other face answers two bands of 1.0.
   CBand GetSideBands(const CVector3D& P, CBand& other) const;
+
+  // Cuts the face down to the part near the points A and B: along each of
+  // its two directions (edge 0 and edge 1) to the span of the feet of A and B
+  // on that edge's line, widened by x at both ends. Returns 0, leaving the
+  // face as it was, when nothing of it remains; else 1 with the face replaced
+  // by the cut rectangle (same orientation and sides). An edge of length 0
+  // keeps its single point.
+  int ClipAround(const CVector3D& A, const CVector3D& B, double x);
+
+  // Cuts the face into cells of at most x by x: ceil(length / x) cells along
+  // edge 0 (countI) and along edge 1 (countJ), and fills centres with their
+  // centres row by row (along edge 0 inside, along edge 1 outside). An edge
+  // of length 0 gives a count of 0 and no cells.
+  void Subdivide(double x, std::vector<CVector3D>& centres, int& countI, int& countJ) const;
+
+  // Makes this a ground-surface face through A, B and C: the rectangle
+  // becomes (A, B, the foot of B on the opposite edge's line), every
+  // diffraction flag and the transmission loss 0, wall kind 8; the upper side
+  // reflects with band, the lower side reflects nothing. Name "地表面"; the
+  // face belongs to no ground line of a source. The owner is left alone.
+  void SetGroundSurface(const CVector3D& A, const CVector3D& B, const CVector3D& C, const CBand& band,
+                        int groundKind);
+
+  // Cuts the leg A-B by the face's outline in plan. Both outputs are emptied
+  // first; the pieces are (start, end) pairs along the leg, each cut point
+  // taking the leg's height there. Returns 1 when the leg lies wholly inside
+  // the outline or was cut: one end inside gives one outside and one inside
+  // piece; both ends outside give two outside pieces and the inside one
+  // between, unless the two cut points lie less than 3 m apart. Else 0.
+  int SplitSegment(const CVector3D& A, const CVector3D& B,
+                   std::vector<std::pair<CVector3D, CVector3D>>& outsidePieces,
+                   std::vector<std::pair<CVector3D, CVector3D>>& insidePieces) const;
 
  private:
   // The reflected-sound edge flags of the side P lies on (against the three

@@ -1,0 +1,373 @@
+#include "calc/DiffractionRoutes.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+// The faces one blocking test or route search leaves out: up to two lists
+// and two single faces, all non-owning; null entries match nothing. Built on
+// the stack for each piece of a leg, so that no list is copied.
+class CExcluded {
+ public:
+  explicit CExcluded(CExcludedFaces list = {}, CExcludedFaces more = {}, const CRectObstacle* one = nullptr,
+                     const CRectObstacle* two = nullptr)
+      : m_list(list), m_more(more), m_one(one), m_two(two) {}
+
+  bool Contains(const CRectObstacle* face) const {
+    if (face == nullptr) return false;
+    if (face == m_one || face == m_two) return true;
+    return std::find(m_list.begin(), m_list.end(), face) != m_list.end() ||
+           std::find(m_more.begin(), m_more.end(), face) != m_more.end();
+  }
+
+  // 1 when pred holds for one of the non-null entries.
+  template <class Pred>
+  bool AnyOf(Pred pred) const {
+    for (const CRectObstacle* f : m_list)
+      if (f != nullptr && pred(*f)) return true;
+    for (const CRectObstacle* f : m_more)
+      if (f != nullptr && pred(*f)) return true;
+    return (m_one != nullptr && pred(*m_one)) || (m_two != nullptr && pred(*m_two));
+  }
+
+ private:
+  CExcludedFaces m_list;
+  CExcludedFaces m_more;
+  const CRectObstacle* m_one;
+  const CRectObstacle* m_two;
+};
+
+bool IsComposite(const CRectObstacle& face) {
+  return face.m_nKind == EObstacleKind::CompositeFace || face.m_nKind == EObstacleKind::CompositeCentre;
+}
+
+// Edge k diffracts direct sound coming from the side with code `side`.
+bool IsFlagged(const CRectObstacle& face, int side, int k) {
+  return (side > 0 ? face.m_bLeftDiffraction[k] : face.m_bRightDiffraction[k]) != 0;
+}
+
+// The point E of edge k's line (corners c) closest to the line P-Q. False
+// when either line is degenerate, the lines are parallel, or E lies beyond
+// the edge's ends.
+bool FindEdgePoint(const CVector3D c[4], int k, const CVector3D& P, const CVector3D& Q, CVector3D& E) {
+  const CVector3D& start = c[k];
+  const CVector3D& end = c[(k + 1) & 3];
+  CVector3D closest[2];
+  if (GetClosestPointsOfLines(closest, P, Q, start, end) == 0) return false;
+  E = closest[1];
+  const CVector3D edge = end - start;
+  return Dot(E - start, edge) >= 0.0 && edge.GetLength() >= (E - start).GetLength();
+}
+
+CDiffractionWall MakeEdge(const CRectObstacle& face, int edge, const CVector3D& E, const CVector3D& crossing,
+                          const CVector3D& prev, const CVector3D& next, int crossingFlag) {
+  CDiffractionWall wall;
+  wall.m_pObstacle = &face;
+  wall.m_ptEdge = E;
+  wall.m_ptCrossing = crossing;
+  wall.m_nEdge = edge;
+  wall.m_bCrossing = crossingFlag;
+  wall.m_ptPrev = prev;
+  wall.m_ptNext = next;
+  return wall;
+}
+
+// The face at a reflection end, when there is one: an edge point must lie on
+// the side the face reflects on.
+bool FacesReflectingSide(int kind, const CRectObstacle* face, int side, const CVector3D& E) {
+  return kind != EPathPointKind::ReflectionPoint || face == nullptr || face->GetSide(E) == side;
+}
+
+int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
+                   const std::vector<CRectObstacle>& obstacles, const CExcluded& excluded) {
+  if (kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional) return 0;
+  CVector3D M;
+  int inside = 0, sideA = 0, sideB = 0;
+  for (const CRectObstacle& face : obstacles) {
+    if (excluded.Contains(&face)) continue;
+    if (!face.IntersectSegment(A, B, M, inside, sideA, sideB) || !inside) continue;
+    // The side codes are those of the meeting test, so an end that the test
+    // puts on the plane is on it here too, however rounding placed it.
+    if (sideA * sideB < 0) return 1;
+    const bool farFromA = (M - A).GetLength() > touch || kindA == EPathPointKind::ReflectionPoint;
+    const bool farFromB = (M - B).GetLength() > touch || kindB == EPathPointKind::ReflectionPoint;
+    if (farFromA && farFromB) return 1;
+  }
+  const bool blockedByExcluded = excluded.AnyOf([&](const CRectObstacle& face) {
+    if (IsComposite(face)) return false;
+    if (!face.IntersectSegment(A, B, M, inside) || !inside) return false;
+    return (M - A).GetLength() > touch && (M - B).GetLength() > touch;
+  });
+  return blockedByExcluded ? 1 : 0;
+}
+
+void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                   int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                   const std::vector<CRectObstacle>& obstacles, const CExcluded& excluded, CDiffractionPath& route) {
+  CVector3D c[4];
+  for (const CRectObstacle& face : obstacles) {
+    if (excluded.Contains(&face)) continue;
+    CVector3D M;
+    int inside = 0;
+    if (!face.IntersectSegment(A, B, M, inside) || inside) continue;
+    const int s = face.GetSide(A);
+    if (s == 0) continue;
+    face.m_rect.GetCorners(c);
+    for (int i = 0; i < 4; ++i) {
+      if (!IsFlagged(face, s, i)) continue;
+      CVector3D E;
+      if (!FindEdgePoint(c, i, A, B, E)) continue;
+      if (!FacesReflectingSide(kindA, faceA, sideA, E) || !FacesReflectingSide(kindB, faceB, sideB, E)) continue;
+      CDiffractionWall wall = MakeEdge(face, i, E, M, A, B, 0);
+      const double d0 = (E - M).GetLength();
+      bool nearerEdge = false;
+      for (int j = 0; j < 4 && !nearerEdge; ++j) {
+        CVector3D Ej;
+        nearerEdge = j != i && FindEdgePoint(c, j, A, B, Ej) && (Ej - M).GetLength() < d0;
+      }
+      bool keep;
+      if (nearerEdge) {
+        // The line of sight passes nearer another edge of the face: this edge
+        // counts as passed over, if sound can reach it and leave it.
+        wall.m_bCrossing = 1;
+        keep = !IsLegBlockedBy(A, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles,
+                               CExcluded({}, {}, faceA, &face)) &&
+               !IsLegBlockedBy(E, B, EPathPointKind::DiffractionPoint, kindB, touch, obstacles,
+                               CExcluded({}, {}, &face, faceB));
+      } else {
+        keep = !IsLegBlockedBy(M, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles, CExcluded());
+      }
+      if (keep) route.m_nearMiss.push_back(wall);
+    }
+  }
+}
+
+// The search of one leg's routes. The faces that A-B meets (their plane) and
+// that are not excluded are gathered once; the edge loops run over them.
+class CRouteSearch {
+ public:
+  CRouteSearch(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
+               const CRectObstacle* faceB, int sideB, double touch, const std::vector<CRectObstacle>& obstacles,
+               const CExcluded& excluded, CExcludedFaces base, int fullCheck, COnePath& node)
+      : m_A(A),
+        m_B(B),
+        m_kindA(kindA),
+        m_kindB(kindB),
+        m_faceA(faceA),
+        m_sideA(sideA),
+        m_faceB(faceB),
+        m_sideB(sideB),
+        m_touch(touch),
+        m_obstacles(obstacles),
+        m_excluded(excluded),
+        m_base(base),
+        m_fullCheck(fullCheck != 0),
+        m_node(node) {
+    m_met.reserve(obstacles.size());
+    for (const CRectObstacle& face : obstacles) {
+      if (excluded.Contains(&face)) continue;
+      CMetFace met;
+      if (!face.IntersectSegment(A, B, met.crossing, met.inside)) continue;
+      met.face = &face;
+      face.m_rect.GetCorners(met.corners);
+      met.sideOfA = A.GetPlaneSide(met.corners[0], met.corners[1], met.corners[2]);
+      m_met.push_back(met);
+    }
+  }
+
+  void AddStraightRoute() {
+    if (IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded)) return;
+    CDiffractionPath& route = m_node.m_routes.emplace_back();
+    if (m_fullCheck)
+      AddNearMisses(m_A, m_B, m_kindA, m_kindB, m_faceA, m_sideA, m_faceB, m_sideB, m_touch, m_obstacles,
+                    m_excluded, route);
+  }
+
+  // Routes over one edge of a face that A-B passes through (a detour: passes
+  // beside).
+  void AddSingleEdgeRoutes(bool detour) {
+    for (const CMetFace& F : m_met) {
+      if (F.inside == (detour ? 1 : 0) || F.sideOfA == 0) continue;
+      for (int k = 0; k < 4; ++k) {
+        if (!IsFlagged(*F.face, F.sideOfA, k)) continue;
+        CVector3D E;
+        if (!FindEdgePoint(F.corners, k, m_A, m_B, E)) continue;
+        if (detour && !OnReflectingSides(E, E)) continue;
+        const CExcluded before = PieceExcluded(m_faceA, F.face, detour);
+        const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
+        if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before)) continue;
+        if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after)) continue;
+        CDiffractionPath& route = m_node.m_routes.emplace_back();
+        if (m_fullCheck) {
+          AddPieceNearMisses(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, m_faceA, m_sideA, nullptr, 0, before,
+                             route);
+          AddPieceNearMisses(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, nullptr, 0, m_faceB, m_sideB, after,
+                             route);
+        }
+        route.m_crossed.push_back(MakeEdge(*F.face, k, E, F.crossing, m_A, m_B, 1));
+      }
+    }
+  }
+
+  // Routes over an edge of one face and then an edge of another, both met by
+  // the plane of A-B (a detour: both met beside the face).
+  void AddTwoEdgeRoutes(bool detour) {
+    for (const CMetFace& F1 : m_met) {
+      if ((detour && F1.inside) || F1.sideOfA == 0) continue;
+      for (int j = 0; j < 4; ++j) {
+        if (!IsFlagged(*F1.face, F1.sideOfA, j)) continue;
+        const CVector3D& j0 = F1.corners[j];
+        const CVector3D& j1 = F1.corners[(j + 1) & 3];
+        for (const CMetFace& F2 : m_met) {
+          if (F2.face == F1.face || (detour && F2.inside)) continue;
+          for (int x = 0; x < 4; ++x) AddTwoEdgeRoute(F1, j, j0, j1, F2, x, detour);
+        }
+      }
+    }
+  }
+
+  bool HasRoutes() const { return !m_node.m_routes.empty(); }
+
+ private:
+  struct CMetFace {
+    const CRectObstacle* face = nullptr;
+    CVector3D corners[4];
+    CVector3D crossing;  // where A-B meets the face's plane
+    int inside = 0;      // the meeting point lies on the face
+    int sideOfA = 0;
+  };
+
+  void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
+                       bool detour) {
+    // Unfold B about the two edge lines, so that the edge points lie on
+    // straight lines towards the unfolded images.
+    const CVector3D& x0 = F2.corners[x];
+    const CVector3D& x1 = F2.corners[(x + 1) & 3];
+    const CVector3D B1 = 2.0 * CVector3D::FootOnLine(m_B, x0, x1) - m_B;
+    const CVector3D B2 = 2.0 * CVector3D::FootOnLine(B1, j0, j1) - B1;
+    CVector3D E1, E2;
+    if (!FindEdgePoint(F1.corners, j, m_A, B2, E1) || !FindEdgePoint(F2.corners, x, E1, B1, E2)) return;
+    const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
+    if (s2 == 0 || !IsFlagged(*F2.face, s2, x)) return;
+    if (detour && !OnReflectingSides(E1, E2)) return;
+    CVector3D M1, M2;
+    int inside1 = 0, inside2 = 0;
+    if (!F1.face->IntersectSegment(m_A, E2, M1, inside1) || !inside1) return;
+    if (!F2.face->IntersectSegment(E1, m_B, M2, inside2) || !inside2) return;
+    const CExcluded before = PieceExcluded(m_faceA, F1.face, detour);
+    const CExcluded between = PieceExcluded(F1.face, F2.face, detour);
+    const CExcluded after = PieceExcluded(F2.face, m_faceB, detour);
+    constexpr int kEdge = EPathPointKind::DiffractionPoint;
+    if (m_fullCheck && IsBlocked(m_A, E1, m_kindA, kEdge, before)) return;
+    if (IsBlocked(E1, E2, kEdge, kEdge, between) || IsBlocked(E2, m_B, kEdge, m_kindB, after)) return;
+    CDiffractionPath& route = m_node.m_routes.emplace_back();
+    if (m_fullCheck) {
+      AddPieceNearMisses(m_A, E1, m_kindA, kEdge, m_faceA, m_sideA, nullptr, 0, before, route);
+      AddPieceNearMisses(E1, E2, kEdge, kEdge, nullptr, 0, nullptr, 0, between, route);
+      AddPieceNearMisses(E2, m_B, kEdge, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
+    }
+    route.m_crossed.push_back(MakeEdge(*F1.face, j, E1, M1, m_A, E2, 1));
+    route.m_crossed.push_back(MakeEdge(*F2.face, x, E2, M2, E1, m_B, 1));
+  }
+
+  // Detour edge points must face the reflecting sides of the faces at
+  // reflection ends: first the one after A, last the one before B.
+  bool OnReflectingSides(const CVector3D& first, const CVector3D& last) const {
+    return FacesReflectingSide(m_kindA, m_faceA, m_sideA, first) &&
+           FacesReflectingSide(m_kindB, m_faceB, m_sideB, last);
+  }
+
+  // The faces left out on one piece of a route: the two faces at its ends,
+  // and, except for detours, the composite faces of the leg.
+  CExcluded PieceExcluded(const CRectObstacle* one, const CRectObstacle* two, bool detour) const {
+    return CExcluded(detour ? CExcludedFaces() : m_base, {}, one, two);
+  }
+
+  bool IsBlocked(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CExcluded& excluded) const {
+    return IsLegBlockedBy(P, Q, kindP, kindQ, m_touch, m_obstacles, excluded) != 0;
+  }
+
+  void AddPieceNearMisses(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CRectObstacle* faceP,
+                          int sideP, const CRectObstacle* faceQ, int sideQ, const CExcluded& excluded,
+                          CDiffractionPath& route) const {
+    AddNearMisses(P, Q, kindP, kindQ, faceP, sideP, faceQ, sideQ, m_touch, m_obstacles, excluded, route);
+  }
+
+  const CVector3D& m_A;
+  const CVector3D& m_B;
+  int m_kindA;
+  int m_kindB;
+  const CRectObstacle* m_faceA;
+  int m_sideA;
+  const CRectObstacle* m_faceB;
+  int m_sideB;
+  double m_touch;
+  const std::vector<CRectObstacle>& m_obstacles;
+  const CExcluded& m_excluded;
+  CExcludedFaces m_base;
+  bool m_fullCheck;
+  COnePath& m_node;
+  std::vector<CMetFace> m_met;
+};
+
+// The faces of composite barriers that every route search leaves out: all
+// centre faces, and the side faces of a barrier whose centre face is at an
+// end of the leg.
+void CollectCompositeFaces(const std::vector<CRectObstacle>& obstacles, const CRectObstacle* faceA,
+                           const CRectObstacle* faceB, std::vector<const CRectObstacle*>& out) {
+  auto isCentre = [](const CRectObstacle* f) { return f != nullptr && f->m_nKind == EObstacleKind::CompositeCentre; };
+  for (const CRectObstacle& face : obstacles)
+    if (face.m_nKind == EObstacleKind::CompositeCentre) out.push_back(&face);
+  for (const CRectObstacle* end : {faceA, faceB}) {
+    if (!isCentre(end)) continue;
+    for (const CRectObstacle& face : obstacles)
+      if (face.m_nKind == EObstacleKind::CompositeFace && face.m_pOwner == end->m_pOwner) out.push_back(&face);
+  }
+}
+
+}  // namespace
+
+int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
+                 const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded) {
+  return IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, CExcluded(excluded));
+}
+
+int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
+                               const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB,
+                               double touch, const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded,
+                               CDiffractionPath& route) {
+  AddNearMisses(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, CExcluded(excluded), route);
+  return 1;
+}
+
+int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                          int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                          const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded, int fullCheck,
+                          COnePath& node) {
+  // Usually empty, and then it allocates nothing.
+  std::vector<const CRectObstacle*> composite;
+  CollectCompositeFaces(obstacles, faceA, faceB, composite);
+  const CExcluded all(excluded, composite);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
+                      node);
+  search.AddStraightRoute();
+  search.AddSingleEdgeRoutes(false);
+  search.AddTwoEdgeRoutes(false);
+  if (!search.HasRoutes()) {
+    search.AddSingleEdgeRoutes(true);
+    search.AddTwoEdgeRoutes(true);
+  }
+  return search.HasRoutes() ? 1 : 0;
+}
+
+int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                     int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                     const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded, int fullCheck,
+                     COnePath& node) {
+  const CExcluded all(excluded);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, {}, fullCheck, node);
+  search.AddSingleEdgeRoutes(true);
+  search.AddTwoEdgeRoutes(true);
+  return search.HasRoutes() ? 1 : 0;
+}

@@ -1,0 +1,301 @@
+#include "calc/DiffractionRoutes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "TestFaces.h"
+#include "model/Wall.h"
+
+namespace {
+
+using test_faces::Near;
+using test_faces::SetDiffractionEdges;
+using test_faces::UprightAtX;
+
+constexpr double kTouch = 0.3;
+constexpr int kSource = EPathPointKind::Source;
+constexpr int kReceiver = EPathPointKind::Receiver;
+constexpr int kReflection = EPathPointKind::ReflectionPoint;
+
+// Routes of the leg A-B from a source to a receiver, no faces at the ends.
+COnePath Routes(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& faces, int fullCheck = 1,
+                int kindA = kSource, int* result = nullptr) {
+  COnePath node;
+  const int r = FindDiffractionRoutes(A, B, kindA, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, fullCheck, node);
+  if (result != nullptr) *result = r;
+  return node;
+}
+
+void ExpectEdge(const CDiffractionWall& w, const CRectObstacle* face, int edge, const CVector3D& E,
+                const CVector3D& crossing, const CVector3D& prev, const CVector3D& next, int crossingFlag) {
+  EXPECT_EQ(w.m_pObstacle, face);
+  EXPECT_EQ(w.m_nEdge, edge);
+  EXPECT_TRUE(Near(w.m_ptEdge, E)) << "edge point";
+  EXPECT_TRUE(Near(w.m_ptCrossing, crossing)) << "crossing point";
+  EXPECT_TRUE(Near(w.m_ptPrev, prev)) << "previous point";
+  EXPECT_TRUE(Near(w.m_ptNext, next)) << "next point";
+  EXPECT_EQ(w.m_bCrossing, crossingFlag);
+}
+
+TEST(DiffractionRoutes, FreeLegHasOneStraightRoute) {
+  // A face beside the leg that its plane does not reach, and one behind B.
+  const std::vector<CRectObstacle> faces{UprightAtX(5, 20, 30, 0, 3), UprightAtX(12, -10, 10, 0, 3)};
+  int result = 0;
+  const COnePath node = Routes({0, 0, 1}, {10, 0, 1}, faces, 1, kSource, &result);
+  EXPECT_EQ(result, 1);
+  ASSERT_EQ(node.m_routes.size(), 1u);
+  EXPECT_TRUE(node.m_routes[0].m_crossed.empty());
+  EXPECT_TRUE(node.m_routes[0].m_nearMiss.empty());
+}
+
+TEST(DiffractionRoutes, KnifeEdgeAcrossTheLegGivesOneSingleEdgeRoute) {
+  // A = (0,0,1), B = (10,4,2): the line A + t (10, 4, 1). The top edge of
+  // the face at x = 5 is the line (5, y, 3). Its point closest to A-B
+  // minimises (5 - 10t)^2 + (y - 4t)^2 + (2 - t)^2: y = 4t and
+  // -10 (5 - 10t) - (2 - t) = 0, so t = 52/101 and E = (5, 208/101, 3). A-B
+  // meets the plane x = 5 at t = 1/2: M = (5, 2, 1.5).
+  const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 3)};
+  const CVector3D A{0, 0, 1}, B{10, 4, 2};
+  const COnePath node = Routes(A, B, faces);
+  ASSERT_EQ(node.m_routes.size(), 1u);
+  const CDiffractionPath& route = node.m_routes[0];
+  EXPECT_TRUE(route.m_nearMiss.empty());
+  ASSERT_EQ(route.m_crossed.size(), 1u);
+  ExpectEdge(route.m_crossed[0], &faces[0], 0, {5, 208.0 / 101.0, 3}, {5, 2, 1.5}, A, B, 1);
+}
+
+TEST(DiffractionRoutes, SingleEdgeRoutesFollowTheEdgeOrder) {
+  // Edges 0 (top), 1 (side at y = 10) and 3 (side at y = -10) flagged: the
+  // detours over the sides pass at the leg's height 1 m.
+  std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 3)};
+  SetDiffractionEdges(faces[0], {0, 1, 3});
+  const CVector3D A{0, 0, 1}, B{10, 0, 1};
+  const COnePath node = Routes(A, B, faces);
+  ASSERT_EQ(node.m_routes.size(), 3u);
+  const CVector3D expected[] = {{5, 0, 3}, {5, 10, 1}, {5, -10, 1}};
+  const int edges[] = {0, 1, 3};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(node.m_routes[i].m_crossed.size(), 1u);
+    ExpectEdge(node.m_routes[i].m_crossed[0], &faces[0], edges[i], expected[i], {5, 0, 1}, A, B, 1);
+  }
+}
+
+TEST(DiffractionRoutes, TwoFacesOneBehindTheOtherGiveOneTwoEdgeRoute) {
+  // Faces 3 m high at x = 4 and x = 6, A and B 1 m high. Over one edge only,
+  // the other face blocks: from (4,0,3) to B the line is at 3 - 2/6*2 = 2.33
+  // m at x = 6. Unfolding B = (10,0,1) about the second top edge gives
+  // B' = (2,0,5), about the first B'' = (6,0,1); E1 = (4,0,3), E2 = (6,0,3).
+  // A-E2 meets x = 4 at 1 + 2*4/6 = 7/3 m, E1-B meets x = 6 at 3 - 2*2/6 =
+  // 7/3 m.
+  const std::vector<CRectObstacle> faces{UprightAtX(4, -10, 10, 0, 3), UprightAtX(6, -10, 10, 0, 3)};
+  const CVector3D A{0, 0, 1}, B{10, 0, 1};
+  const CVector3D E1{4, 0, 3}, E2{6, 0, 3};
+  const COnePath node = Routes(A, B, faces);
+  ASSERT_EQ(node.m_routes.size(), 1u);
+  const CDiffractionPath& route = node.m_routes[0];
+  EXPECT_TRUE(route.m_nearMiss.empty());
+  ASSERT_EQ(route.m_crossed.size(), 2u);
+  ExpectEdge(route.m_crossed[0], &faces[0], 0, E1, {4, 0, 7.0 / 3.0}, A, E2, 1);
+  ExpectEdge(route.m_crossed[1], &faces[1], 0, E2, {6, 0, 7.0 / 3.0}, E1, B, 1);
+}
+
+TEST(DiffractionRoutes, NearMissEdges) {
+  // The leg (0,0,1)-(10,0,1) meets x = 5 at M = (5,0,1).
+  const CVector3D A{0, 0, 1}, B{10, 0, 1}, M{5, 0, 1};
+  // A low face under the leg: its top edge point (5,0,0.5) is the nearest,
+  // flag 0.
+  {
+    const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 0.5)};
+    const COnePath node = Routes(A, B, faces);
+    ASSERT_EQ(node.m_routes.size(), 1u);
+    ASSERT_EQ(node.m_routes[0].m_nearMiss.size(), 1u);
+    EXPECT_TRUE(node.m_routes[0].m_crossed.empty());
+    ExpectEdge(node.m_routes[0].m_nearMiss[0], &faces[0], 0, {5, 0, 0.5}, M, A, B, 0);
+    // Without the full check the same leg carries no near-miss edge.
+    const COnePath quick = Routes(A, B, faces, 0);
+    ASSERT_EQ(quick.m_routes.size(), 1u);
+    EXPECT_TRUE(quick.m_routes[0].m_nearMiss.empty());
+  }
+  // A plate from 2 m to 4 m over the leg: its flagged top edge (5,0,4) is
+  // 3 m from M, its lower edge 1 m: the top edge counts as passed over.
+  {
+    const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 2, 4)};
+    const COnePath node = Routes(A, B, faces);
+    ASSERT_EQ(node.m_routes.size(), 1u);
+    ASSERT_EQ(node.m_routes[0].m_nearMiss.size(), 1u);
+    ExpectEdge(node.m_routes[0].m_nearMiss[0], &faces[0], 0, {5, 0, 4}, M, A, B, 1);
+  }
+  // The same plate with another plate (2 m to 2.9 m at x = 2.5) that A-E
+  // runs into (A-E is 2.5 m high there): the edge is dropped. The other
+  // plate's own top edge is dropped likewise, its E-B being 2.27 m high at
+  // x = 5.
+  {
+    const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 2, 4), UprightAtX(2.5, -10, 10, 2, 2.9)};
+    CDiffractionPath route;
+    EXPECT_EQ(AddNonCrossingDiffractions(A, B, kSource, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, route),
+              1);
+    EXPECT_TRUE(route.m_nearMiss.empty());
+  }
+}
+
+TEST(DiffractionRoutes, NearMissEdgePointMustFaceTheReflectingSideAtAReflectionEnd) {
+  // B is a reflection point on a face at x = 10; the near-miss edge point
+  // (5,0,0.5) lies on its side 1 (x < 10).
+  const CVector3D A{0, 0, 1}, B{10, 0, 1};
+  const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 0.5), UprightAtX(10, -10, 10, 0, 3)};
+  for (int side : {1, -1}) {
+    CDiffractionPath route;
+    const std::array<const CRectObstacle*, 1> excluded{&faces[1]};
+    AddNonCrossingDiffractions(A, B, kSource, kReflection, nullptr, 0, &faces[1], side, kTouch, faces, excluded,
+                               route);
+    EXPECT_EQ(route.m_nearMiss.size(), side == 1 ? 1u : 0u) << "side " << side;
+  }
+}
+
+TEST(DiffractionRoutes, BlockingFaceWithoutEdgeOnTheSourceSideAndNoDetourGivesNoRoute) {
+  // Side 1 faces -x, towards A: only the side-2 flags are set.
+  std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 3)};
+  for (int k = 0; k < 4; ++k) faces[0].m_bLeftDiffraction[k] = 0;
+  int result = 1;
+  const COnePath node = Routes({0, 0, 1}, {10, 0, 1}, faces, 1, kSource, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(node.m_routes.empty());
+}
+
+TEST(DiffractionRoutes, DetourOverAnEdgeBesideTheLeg) {
+  // A face without flags blocks the leg; the face beside it (from y = 2)
+  // lets sound round its edge 3 at y = 2, met at the leg's height.
+  std::vector<CRectObstacle> faces{UprightAtX(5, -1, 1, 0, 3), UprightAtX(5, 2, 10, 0, 3)};
+  SetDiffractionEdges(faces[0], {});
+  SetDiffractionEdges(faces[1], {3});
+  const CVector3D A{0, 0, 1}, B{10, 0, 1};
+  const COnePath node = Routes(A, B, faces);
+  ASSERT_EQ(node.m_routes.size(), 1u);
+  ASSERT_EQ(node.m_routes[0].m_crossed.size(), 1u);
+  ExpectEdge(node.m_routes[0].m_crossed[0], &faces[1], 3, {5, 2, 1}, {5, 0, 1}, A, B, 1);
+}
+
+TEST(DiffractionRoutes, ProvisionalStartIsAlwaysOpen) {
+  const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 3)};
+  const CVector3D A{0, 0, 1}, B{10, 0, 1};
+  EXPECT_EQ(IsLegBlocked(A, B, EPathPointKind::Provisional, kReceiver, kTouch, faces, {}), 0);
+  const COnePath node = Routes(A, B, faces, 0, EPathPointKind::Provisional);
+  ASSERT_EQ(node.m_routes.size(), 2u);
+  EXPECT_TRUE(node.m_routes[0].m_crossed.empty());
+  EXPECT_TRUE(node.m_routes[0].m_nearMiss.empty());
+  ASSERT_EQ(node.m_routes[1].m_crossed.size(), 1u);
+  EXPECT_TRUE(Near(node.m_routes[1].m_crossed[0].m_ptEdge, {5, 0, 3}));
+}
+
+TEST(DiffractionRoutes, BlockingRules) {
+  // One face at x = 5 from y = -10 to 10, 3 m high; legs at 1 m height to
+  // B = (10,0,1), which meet it at M = (5,0,1).
+  CWall wall;
+  std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 3)};
+  const CRectObstacle* face = &faces[0];
+  struct Case {
+    const char* what;
+    double ax;     // A = (ax, 0, 1)
+    int kindA;
+    bool exclude;  // the face is in the excluded list
+    int kind;      // the face's EObstacleKind
+    int blocked;
+  };
+  const Case cases[] = {
+      {"ends on opposite sides, A 0.1 m before the face", 4.9, kSource, false, EObstacleKind::Face, 1},
+      {"excluded, met 0.1 m from A", 4.9, kSource, true, EObstacleKind::Face, 0},
+      {"excluded, met 2 m from A and 5 m from B", 3.0, kSource, true, EObstacleKind::Face, 1},
+      {"excluded composite face, met far from both", 3.0, kSource, true, EObstacleKind::CompositeFace, 0},
+      {"A on the plane, a source", 5.0, kSource, false, EObstacleKind::Face, 0},
+      {"A on the plane, a reflection point", 5.0, kReflection, false, EObstacleKind::Face, 1},
+      {"A 5e-7 m behind the plane counts as on it", 5.0000005, kSource, false, EObstacleKind::Face, 0},
+  };
+  for (const Case& c : cases) {
+    faces[0].m_nKind = c.kind;
+    faces[0].m_pOwner = &wall;
+    const std::array<const CRectObstacle*, 2> excluded{nullptr, c.exclude ? face : nullptr};
+    EXPECT_EQ(IsLegBlocked({c.ax, 0, 1}, {10, 0, 1}, c.kindA, kReceiver, kTouch, faces, excluded), c.blocked)
+        << c.what;
+  }
+}
+
+TEST(DiffractionRoutes, CompositeBarrierFacesAreLeftOut) {
+  // A centre face across the leg never blocks. The side face of a composite
+  // barrier blocks, unless the leg starts on that barrier's centre face.
+  CWall barrier, other;
+  std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 3), UprightAtX(2, -10, 10, 0, 3)};
+  faces[0].m_nKind = EObstacleKind::CompositeFace;
+  faces[0].m_pOwner = &barrier;
+  faces[1].m_nKind = EObstacleKind::CompositeCentre;
+  faces[1].m_pOwner = &barrier;
+  const CVector3D A{2, 0, 1}, B{10, 0, 1};
+  const CVector3D far{0, 0, 1};
+  auto straight = [&](const CVector3D& from, const CRectObstacle* faceA) {
+    COnePath node;
+    FindDiffractionRoutes(from, B, faceA ? kReflection : kSource, kReceiver, faceA, faceA ? -1 : 0, nullptr, 0,
+                          kTouch, faces, {}, 1, node);
+    return !node.m_routes.empty() && node.m_routes[0].m_crossed.empty();
+  };
+  // From x = 0: through the centre face (left out) and the side face.
+  EXPECT_FALSE(straight(far, nullptr));
+  // From the centre face itself (side 2 faces +x): its side face is left out.
+  EXPECT_TRUE(straight(A, &faces[1]));
+  faces[0].m_pOwner = &other;
+  EXPECT_FALSE(straight(A, &faces[1]));
+}
+
+// A ground face over a ground line that rises 5.3 m over 104 m and turns
+// away from the axes, and receivers at the ground height at 200 places on
+// it. The meeting test puts each of them on the plane; the plane side
+// computed without tolerance puts many of them above or below it by
+// rounding, and those put below would lose their direct path.
+TEST(DiffractionRoutes, ReceiverAtGroundHeightOnSlopedGroundKeepsItsDirectPath) {
+  const CVector3D lineStart{0, 0, 0}, lineEnd{100, 30, 5.3};
+  auto onGround = [&](double x, double y) { return CVector3D{x, y, GetHeightOnLine(lineStart, lineEnd, {x, y, 0})}; };
+  CRectObstacle ground;
+  ground.m_rect = CMyRect(onGround(-5, 10), onGround(95, 40), onGround(100, 10));
+  ground.m_nKind = EObstacleKind::GroundSurface;
+  const std::vector<CRectObstacle> faces{ground};
+  const CVector3D source = onGround(30, 20) + CVector3D(0, 0, 0.3);
+  int lost = 0;
+  for (int i = 0; i < 200; ++i) {
+    const CVector3D receiver = onGround(10.37 + i * 0.4013, 12.1 + i * 0.0731);
+    const COnePath node = Routes(source, receiver, faces);
+    if (node.m_routes.empty() || !node.m_routes[0].m_crossed.empty()) ++lost;
+  }
+  EXPECT_EQ(lost, 0);
+}
+
+// A right-angle wedge on a wall line that rises and turns: left and right
+// faces 3 m high, 2 m apart, with their top edges flagged, and a top face
+// between them without flags. Every two-edge route runs over the top face
+// from one top edge to the other; its first and last pieces end on the top
+// face's plane at an edge point.
+TEST(DiffractionRoutes, SlopedRightAngleWedgeKeepsItsTwoEdgeRouteAlongALine) {
+  const CVector3D P0{0, 0, 1}, P1{50, 20, 4.7};
+  CVector3D n{-20, 50, 0};
+  n.Normalize();
+  const CVector3D up{0, 0, 3};
+  const CVector3D L1 = P0 + n + up, L2 = P1 + n + up, R1 = P0 - n + up, R2 = P1 - n + up;
+  std::vector<CRectObstacle> faces(3);
+  faces[0].m_rect = CMyRect(L1, L2, P1 + n);
+  faces[1].m_rect = CMyRect(R1, R2, P1 - n);
+  faces[2].m_rect = CMyRect(L1, L2, R2);
+  SetDiffractionEdges(faces[2], {});
+  for (CRectObstacle& f : faces) f.m_nKind = EObstacleKind::WedgeFace;
+  const CVector3D receiver = P0 + 0.5 * (P1 - P0) - 8.0 * n + CVector3D(0, 0, 0.5);
+  int lost = 0;
+  for (int i = 0; i < 200; ++i) {
+    const double t = 0.05 + i * 0.0045;
+    const CVector3D source = P0 + t * (P1 - P0) + 6.0 * n - CVector3D(0, 0, 0.5);
+    const COnePath node = Routes(source, receiver, faces);
+    bool twoEdge = false;
+    for (const CDiffractionPath& r : node.m_routes) twoEdge = twoEdge || r.m_crossed.size() == 2;
+    if (!twoEdge) ++lost;
+  }
+  EXPECT_EQ(lost, 0);
+}
+
+}  // namespace
