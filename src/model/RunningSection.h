@@ -10,6 +10,18 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
+class CPredictivePoint;
+class CRoad;
+class CRoadTrafficNoise;
+class CSourceLevelPort;
+
+// The sound power a section near a signalised intersection gives the march:
+// its levels come from the section's signal patterns instead, dB.
+inline constexpr double kPowerBySignalMethod = -200.0;
+
+// Held levels of a pattern: (index of the pattern value, level [dB]).
+using CHeldLevelList = std::vector<std::pair<int, double>>;
+
 class CRunningSection {
  public:
   // Bytes of a stored section with an empty memo.
@@ -38,4 +50,70 @@ class CRunningSection {
   int m_bFallback = 0;
 
   void Serialize(CArchive& ar);
+
+  // The members below are defined by the calculation library. Speeds are
+  // km/h, times s, lengths m; p is the lane's heavy-vehicle share, direction
+  // the lane's direction (non-zero: toward larger stations), fourClass the
+  // lane's four-class flag (CTrafficLane::IsFourClass).
+
+  // Time to drive through the section. Throws the length text of a
+  // decelerating or accelerating section too short for its two speeds, and
+  // the signal texts of a practical signal section.
+  double GetTravelTime(int vehicleClass, int fourClass, double p, int direction) const;
+  // Distance from the section's entry end t seconds after entering it, with
+  // the speed there in speed (km/h). A signal section stores t in
+  // m_dTimeInSection. Throws as GetTravelTime.
+  double GetPositionAtTime(double t, int vehicleClass, int fourClass, double p, int direction, double& speed);
+  // Acceleration of a decelerating (negative) or accelerating section by its
+  // traffic type and the vehicle class, m/s^2. Every state other than
+  // Decelerating takes the accelerating table.
+  double GetAcceleration(int vehicleClass, int fourClass) const;
+
+  // A-weighted sound power level LWA of one vehicle at speed V on the road,
+  // without the gradient correction; kPowerBySignalMethod in signal
+  // sections. Throws "走行区間パワーレベル未定義" when no equation applies
+  // even after the fallback.
+  double GetSoundPowerLevel(double V, const CRoad& road, int vehicleClass, int fourClass) const;
+  // Whether the steady-type equation of the pavement applies to this
+  // section at V; may set V to the speed that equation takes.
+  bool IsSpeedApplicable(int roadKind, int pavement, double& V) const;
+
+  // Signalised intersections. n, the vehicles that stop on red: the whole
+  // part of m_nCycleVolume * m_dRedTime / m_dCycleTime.
+  int GetRedStopCount() const;
+  // Queue geometry of the k-th vehicle (from 1) stopped on red: entry,
+  // deceleration start, stop position, acceleration end and exit stations.
+  // False when the section is too short: the stop position or the
+  // deceleration start lies before the entry (entry := the shortfall,
+  // decelStart := -1 or -2), or the acceleration end beyond the exit (stop :=
+  // the excess, accelEnd := 1).
+  bool GetStopGeometry(int k, double p, int direction, double& entry, double& decelStart, double& stop,
+                       double& accelEnd, double& exit) const;
+  // Time through a practical signal section: that of the first or the last
+  // queued vehicle, whichever is longer.
+  double GetSignalTravelTime(double p, int direction) const;
+  // Distance from the entry of a vehicle t seconds after entering, passing
+  // on green (stops == false) or the k-th stopping on red; its speed and
+  // ERunningState in the outputs.
+  double GetSignalVehiclePosition(double t, bool stops, int k, double p, int direction, double& speed,
+                                  int& state) const;
+  // The practical method's patterns at the point: one vehicle passing on
+  // green, and the energy mean of the n vehicles queued on red, with their
+  // held levels. The lane, road and ground line are the model's current
+  // ones; levels gives each source's level at the point.
+  void CalcPracticalSignalPatterns(CPredictivePoint& point, double p, int direction, const CRoadTrafficNoise& model,
+                                   CSourceLevelPort& levels, std::vector<double>& green, std::vector<double>& red,
+                                   CHeldLevelList& greenHeld, CHeldLevelList& redHeld) const;
+  // Simplified method: distance from the entry at t, state 3 while the
+  // vehicle is in the part where the queue accelerates, else 0.
+  double GetSimplifiedPosition(double t, double p, int direction, int& state) const;
+  // The simplified method's pattern and its held levels.
+  void CalcSimplifiedSignalPattern(CPredictivePoint& point, double p, int direction, const CRoadTrafficNoise& model,
+                                   CSourceLevelPort& levels, std::vector<double>& pattern, CHeldLevelList& held) const;
+  // Level of the marching vehicle at the step it has reached in the section
+  // (from m_dTimeInSection); held receives at most one held level.
+  double GetSignalLevelAtStep(double dt, std::vector<double>& held) const;
+  // Throws a text naming the section (label) when its signal data would
+  // keep the signal methods from ending or make them divide by zero.
+  void CheckSignalData(const CString& label) const;
 };

@@ -9,6 +9,8 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
+class CRoadTrafficNoise;
+
 class CTrafficLane {
  public:
   // Bytes of a stored lane without sections and with an empty memo.
@@ -28,4 +30,30 @@ class CTrafficLane {
   CString m_strMemo;
 
   void Serialize(CArchive& ar);
+
+  // The members below are defined by the calculation library.
+
+  // Heavy-vehicle share (medium + large + large bus) / all five volumes; 0
+  // for a lane without vehicles.
+  double GetHeavyVehicleShare() const;
+  // 1 when the four-class scheme is used (a medium volume other than 0).
+  int IsFourClass() const;
+  // Station of a vehicle of the class t seconds after it entered the lane,
+  // with its speed (km/h) in speed; it may lie beyond the lane. Stores the
+  // time in a signal section the vehicle is in.
+  double GetStationAtTime(double t, int vehicleClass, double& speed);
+  // Index of the first section, in stored order, whose closed range holds
+  // the station; -1 when none does.
+  int FindSection(double station) const;
+  // LWA of a vehicle of the class at the station and speed V on the model's
+  // current road, without the gradient correction, which goes to dLgrad.
+  double GetSoundPowerAt(double station, double V, const CRoadTrafficNoise& model, int vehicleClass,
+                         double& dLgrad) const;
+  // Checks before a march that it can end: a positive time step, finite
+  // ranges, and a speed above 0 wherever a vehicle has to move on; for its
+  // signal sections CRunningSection::CheckSignalData. Throws a text naming
+  // the lane and section. Indices are 0-based as the model's current
+  // indices; bridge >= 0 marks virtual lane `lane` of that elevated road,
+  // which runs at its own speed and stops below 40 km/h.
+  void CheckMarch(double timeStep, int groundLine, int road, int bridge, int lane) const;
 };

@@ -1,0 +1,40 @@
+#pragma once
+// Shared pieces of the emission models: what the signal methods ask of the
+// source dispatch, the mean power of the small/large vehicle mixture, and the
+// labels and checks that name a lane or section in a message.
+
+#include <vector>
+
+#include "platform/core/Text.h"
+
+class CRoad;
+class CSound;
+
+// What the signal methods need for every source they place on the current
+// road: the diffraction coefficient at its station, and its level at the
+// prediction point. The lane march supplies it from the current road and the
+// point being computed.
+class CSourceLevelPort {
+ public:
+  virtual ~CSourceLevelPort() = default;
+  // Coefficient c of the diffraction correction at a station of the road.
+  virtual double GetDiffractionCoefficient(double station) const = 0;
+  // A-weighted level [dB] of the source at the point. held arrives empty and
+  // receives the levels of paths that the propagation reports apart.
+  virtual double CalcSourceLevel(CSound& sound, std::vector<double>& held) = 0;
+};
+
+// Energy mean LWA [dB] of small and heavy vehicles, heavy ones in the share
+// p, at speed V [km/h] in the running state (ERunningState) on the road's
+// pavement.
+double GetMeanPowerLevel(double V, int state, double p, const CRoad& road);
+
+// "地表線No.g_道路No.r_車線No.l" from 0-based indices, or with
+// "_高架No.b_仮想車線No.l" for a virtual lane of elevated road b (b >= 0).
+CString GetLaneLabel(int groundLine, int road, int bridge, int lane);
+// The lane label followed by "_走行状態区間No.s" (0-based index s).
+CString GetSectionLabel(const CString& laneLabel, int section);
+
+// Throws a text when the unit-pattern time step is not above 0 (NaN
+// included): no march or signal pattern could end.
+void CheckTimeStep(double dt);

@@ -1,0 +1,24 @@
+#pragma once
+// A model with one ground line carrying one road with one lane, which the
+// emission code reads as the current ground line, road and lane.
+
+#include <utility>
+#include <vector>
+
+#include "model/RoadTrafficNoise.h"
+
+inline CRoadTrafficNoise MakeOneLaneModel(std::vector<CVector3D> points, CRoad road, const CTrafficLane& lane) {
+  CRoadTrafficNoise model;
+  CGroundLine groundLine;
+  groundLine.m_polyline.m_points = std::move(points);
+  road.m_lanes = {lane};
+  groundLine.m_roads.push_back(std::move(road));
+  model.m_groundLines.push_back(std::move(groundLine));
+  model.m_nCurGroundLine = 0;
+  model.m_nCurRoad = 0;
+  model.m_nCurBridge = -1;
+  model.m_nCurLane = 0;
+  return model;
+}
+
+inline CTrafficLane& OnlyLane(CRoadTrafficNoise& model) { return model.m_groundLines[0].m_roads[0].m_lanes[0]; }
