@@ -158,6 +158,31 @@ const std::pair<int, double>* FindHeld(const CHeldLevelList& list, int index) {
   return nullptr;
 }
 
+// Appends a source's level to a pattern, and its held levels, when there
+// are any, under the index of that value.
+void AppendLevel(std::vector<double>& pattern, CHeldLevelList& held, const SourceLevel& s) {
+  pattern.push_back(s.level);
+  if (s.heldEnergy != 0) held.emplace_back(static_cast<int>(pattern.size() - 1), 10.0 * std::log10(s.heldEnergy));
+}
+
+// What both pattern methods start from: the current lane, data checked so
+// that the stepping ends, and the section's quantities.
+struct SignalPatternSetup {
+  CurrentLane current;
+  double dt;  // time step, s
+  double L;   // section length, m
+  double v;   // approach speed, m/s
+  int n;      // vehicles stopping on red
+};
+
+SignalPatternSetup BeginSignalPatterns(const CRunningSection& section, const CRoadTrafficNoise& model) {
+  const CurrentLane current = GetCurrentLane(model);
+  section.CheckSignalData(CurrentSectionLabel(model, current.lane, &section));
+  CheckTimeStep(model.m_dTimeStep);
+  return {current, model.m_dTimeStep, std::fabs(section.m_dEnd - section.m_dStart), section.m_dSpeedStart / 3.6,
+          section.GetRedStopCount()};
+}
+
 }  // namespace
 
 double GetMeanPowerLevel(double V, int state, double p, const CRoad& road) {
@@ -280,14 +305,7 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
   red.clear();
   greenHeld.clear();
   redHeld.clear();
-  const CurrentLane current = GetCurrentLane(model);
-  CheckSignalData(CurrentSectionLabel(model, current.lane, this));
-  CheckTimeStep(model.m_dTimeStep);
-
-  const double dt = model.m_dTimeStep;
-  const double L = std::fabs(m_dEnd - m_dStart);
-  const double v = m_dSpeedStart / 3.6;
-  const int n = GetRedStopCount();
+  const auto [current, dt, L, v, n] = BeginSignalPatterns(*this, model);
   DetailCounter greenDetails(current.lane), redDetails(current.lane);
   auto stationAt = [&](double d) { return direction != 0 ? m_dStart + d : m_dEnd - d; };
 
@@ -307,9 +325,7 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
       const CVector3D P = SourcePosition(current, station);
       const SourceLevel s = CalcMixtureSource(point, current, levels, station, power, m_dSpeedStart,
                                               SourceHeader(u"青現示, ", P, power), P);
-      green.push_back(s.level);
-      if (s.heldEnergy != 0)
-        greenHeld.emplace_back(static_cast<int>(green.size() - 1), 10.0 * std::log10(s.heldEnergy));
+      AppendLevel(green, greenHeld, s);
     }
 
     if (n > 0) {
@@ -378,14 +394,7 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
                                                   std::vector<double>& pattern, CHeldLevelList& held) const {
   pattern.clear();
   held.clear();
-  const CurrentLane current = GetCurrentLane(model);
-  CheckSignalData(CurrentSectionLabel(model, current.lane, this));
-  CheckTimeStep(model.m_dTimeStep);
-
-  const double dt = model.m_dTimeStep;
-  const double L = std::fabs(m_dEnd - m_dStart);
-  const double v = m_dSpeedStart / 3.6;
-  const int n = GetRedStopCount();
+  const auto [current, dt, L, v, n] = BeginSignalPatterns(*this, model);
   const double steady = GetMeanPowerLevel(m_dSpeedStart, ERunningState::Steady, p, current.road);
   const double pulling = GetMeanPowerLevel(m_dSpeedStart, ERunningState::Accelerating, p, current.road);
   // Where the queue pulls away, the vehicles passing on green run steadily
@@ -407,8 +416,7 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
     const CString header = SourceHeader(u"", P, power) +
                            (state == ERunningState::Accelerating ? u", 加速・定常混合区間" : u", 定常走行区間");
     const SourceLevel s = CalcMixtureSource(point, current, levels, station, power, m_dSpeedStart, header, P);
-    pattern.push_back(s.level);
-    if (s.heldEnergy != 0) held.emplace_back(static_cast<int>(pattern.size() - 1), 10.0 * std::log10(s.heldEnergy));
+    AppendLevel(pattern, held, s);
   }
 
   point.m_bBreakdownOutput = DetailCounter::IsPermitted(current.lane) ? 1 : 0;

@@ -1,11 +1,25 @@
 #pragma once
-// A model with one ground line carrying one road with one lane, which the
+// Scenes of the emission tests: a running section of a given kind, and a
+// model with one ground line carrying one road with one lane, which the
 // emission code reads as the current ground line, road and lane.
 
 #include <utility>
 #include <vector>
 
 #include "model/RoadTrafficNoise.h"
+#include "model/RunningSection.h"
+
+inline CRunningSection MakeSection(double start, double end, int state, int trafficType, double speedStart,
+                                   double speedEnd) {
+  CRunningSection s;
+  s.m_dStart = start;
+  s.m_dEnd = end;
+  s.m_nRunningState = state;
+  s.m_nTrafficType = trafficType;
+  s.m_dSpeedStart = speedStart;
+  s.m_dSpeedEnd = speedEnd;
+  return s;
+}
 
 inline CRoadTrafficNoise MakeOneLaneModel(std::vector<CVector3D> points, CRoad road, const CTrafficLane& lane) {
   CRoadTrafficNoise model;

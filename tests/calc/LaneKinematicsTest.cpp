@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <initializer_list>
 
+#include "EmissionScene.h"
 #include "model/Enums.h"
 #include "model/RunningSection.h"
 #include "model/TrafficLane.h"
@@ -10,18 +11,6 @@
 namespace {
 
 constexpr double kTol = 1e-9;
-
-CRunningSection MakeSection(double start, double end, int state, int trafficType, double speedStart,
-                            double speedEnd = 0) {
-  CRunningSection s;
-  s.m_dStart = start;
-  s.m_dEnd = end;
-  s.m_nRunningState = state;
-  s.m_nTrafficType = trafficType;
-  s.m_dSpeedStart = speedStart;
-  s.m_dSpeedEnd = speedEnd;
-  return s;
-}
 
 // The text a call throws, or an empty text when it returns.
 template <class F>
@@ -32,6 +21,29 @@ CString ThrownText(F&& call) {
     return text;
   }
   return {};
+}
+
+// Where a vehicle is t seconds in, and at what speed [km/h].
+struct Place {
+  double t, distance, speed;
+};
+
+// Small vehicles on a forward lane of the two-class scheme.
+void ExpectPlaces(CRunningSection& s, std::initializer_list<Place> places) {
+  for (const Place& c : places) {
+    double speed = -1;
+    EXPECT_NEAR(s.GetPositionAtTime(c.t, EVehicleClass::Small, 0, 0, 1, speed), c.distance, kTol) << c.t;
+    EXPECT_NEAR(speed, c.speed, kTol) << c.t;
+  }
+}
+
+// Here the distance is the station.
+void ExpectStations(CTrafficLane& lane, std::initializer_list<Place> places) {
+  for (const Place& c : places) {
+    double speed = -1;
+    EXPECT_NEAR(lane.GetStationAtTime(c.t, EVehicleClass::Small, speed), c.distance, kTol) << c.t;
+    EXPECT_NEAR(speed, c.speed, kTol) << c.t;
+  }
 }
 
 TEST(LaneKinematics, LaneWithoutSectionsRunsAtItsSpeedInBothDirections) {
@@ -61,18 +73,11 @@ TEST(LaneKinematics, DeceleratingSectionCruisesThenBrakesAndStands) {
   s.m_dStopTime = 4;
   EXPECT_NEAR(s.GetTravelTime(EVehicleClass::Small, 0, 0, 1), 5 + 10 + 4, kTol);
 
-  struct Case {
-    double t, distance, speed;
-  } cases[] = {
+  ExpectPlaces(s, {
       {3, 30, 36},                       // cruising at the start speed, given in km/h
       {7, 50 + 20 - 2, (10 - 2) * 3.6},  // braking for 2 s: 50 + 10 * 2 - 2^2 / 2
       {16, 100, 0},                      // standing at the end during the stop time
-  };
-  for (const Case& c : cases) {
-    double speed = -1;
-    EXPECT_NEAR(s.GetPositionAtTime(c.t, EVehicleClass::Small, 0, 0, 1, speed), c.distance, kTol) << c.t;
-    EXPECT_NEAR(speed, c.speed, kTol) << c.t;
-  }
+  });
 }
 
 TEST(LaneKinematics, DeceleratingCruiseSpeedIsInKilometresPerHour) {
@@ -91,18 +96,11 @@ TEST(LaneKinematics, AcceleratingSectionAcceleratesThenCruises) {
   CRunningSection s = MakeSection(0, 100, ERunningState::Accelerating, ETrafficType::General, 0, 36);
   const double tau = 10 / 1.8, dist = 1.8 * tau * tau / 2;
   EXPECT_NEAR(s.GetTravelTime(EVehicleClass::Small, 0, 0, 1), (100 - dist) / 10 + tau, kTol);
-  struct Case {
-    double t, distance, speed;
-  } cases[] = {
-      {2, 1.8 * 4 / 2, 1.8 * 2 * 3.6},       // accelerating
-      {10, dist + (10 - tau) * 10, 36},      // cruising at the end speed
-      {13, 100, 36},                         // past its end
-  };
-  for (const Case& c : cases) {
-    double speed = -1;
-    EXPECT_NEAR(s.GetPositionAtTime(c.t, EVehicleClass::Small, 0, 0, 1, speed), c.distance, kTol) << c.t;
-    EXPECT_NEAR(speed, c.speed, kTol) << c.t;
-  }
+  ExpectPlaces(s, {
+      {2, 1.8 * 4 / 2, 1.8 * 2 * 3.6},   // accelerating
+      {10, dist + (10 - tau) * 10, 36},  // cruising at the end speed
+      {13, 100, 36},                     // past its end
+  });
 }
 
 TEST(LaneKinematics, SectionTooShortForItsSpeedsThrowsItsLengthText) {
@@ -145,7 +143,7 @@ TEST(LaneKinematics, AccelerationTable) {
       {9, ETrafficType::General, EVehicleClass::Medium, 0, 1.3},  // any other state as accelerating
   };
   for (const Case& c : cases) {
-    CRunningSection s = MakeSection(0, 100, c.state, c.trafficType, 36);
+    CRunningSection s = MakeSection(0, 100, c.state, c.trafficType, 36, 36);
     EXPECT_EQ(s.GetAcceleration(c.vehicleClass, c.fourClass), c.a)
         << c.state << " " << c.trafficType << " " << c.vehicleClass << " " << c.fourClass;
   }
@@ -180,45 +178,31 @@ class LaneWithSections : public ::testing::Test {
     lane.m_dSpeed = 36;
     CRunningSection braking = MakeSection(100, 200, ERunningState::Decelerating, ETrafficType::General, 36, 0);
     braking.m_dStopTime = 4;
-    lane.m_sections = {braking, MakeSection(250, 300, ERunningState::Steady, ETrafficType::General, 72)};
+    lane.m_sections = {braking, MakeSection(250, 300, ERunningState::Steady, ETrafficType::General, 72, 72)};
   }
   CTrafficLane lane;
 };
 
 TEST_F(LaneWithSections, ForwardVisitsTheSectionsInStoredOrder) {
-  struct Case {
-    double t, station, speed;
-  } cases[] = {
-      {5, 50, 36},                    // in the first gap
-      {12, 120, 36},                  // 10 s gap, then 2 s of cruise
-      {17, 168, 28.8},                // 7 s into the section: braking
-      {27, 200, 0},                   // standing at its end
-      {31, 220, 36},                  // 29 s through, 2 s into the second gap
-      {36, 290, 72},                  // 34 s through, 2 s at 20 m/s
-      {38, 315, 36},                  // 36.5 s through, 1.5 s beyond the lane
-  };
-  for (const Case& c : cases) {
-    double speed = -1;
-    EXPECT_NEAR(lane.GetStationAtTime(c.t, EVehicleClass::Small, speed), c.station, kTol) << c.t;
-    EXPECT_NEAR(speed, c.speed, kTol) << c.t;
-  }
+  ExpectStations(lane, {
+      {5, 50, 36},      // in the first gap
+      {12, 120, 36},    // 10 s gap, then 2 s of cruise
+      {17, 168, 28.8},  // 7 s into the section: braking
+      {27, 200, 0},     // standing at its end
+      {31, 220, 36},    // 29 s through, 2 s into the second gap
+      {36, 290, 72},    // 34 s through, 2 s at 20 m/s
+      {38, 315, 36},    // 36.5 s through, 1.5 s beyond the lane
+  });
 }
 
 TEST_F(LaneWithSections, ReverseVisitsTheLastSectionFirst) {
   lane.m_nDirection = ELaneDirection::Reverse;
-  struct Case {
-    double t, station, speed;
-  } cases[] = {
-      {1, 280, 72},                   // the steady section, entered at 300
-      {3.5, 240, 36},                 // 2.5 s through it, 1 s of the gap down to 200
-      {14.5, 200 - 68, 28.8},         // 7 s into the decelerating section
-      {28.5, 100 - 20, 36},           // 26.5 s through, below it at the lane's speed
-  };
-  for (const Case& c : cases) {
-    double speed = -1;
-    EXPECT_NEAR(lane.GetStationAtTime(c.t, EVehicleClass::Small, speed), c.station, kTol) << c.t;
-    EXPECT_NEAR(speed, c.speed, kTol) << c.t;
-  }
+  ExpectStations(lane, {
+      {1, 280, 72},            // the steady section, entered at 300
+      {3.5, 240, 36},          // 2.5 s through it, 1 s of the gap down to 200
+      {14.5, 200 - 68, 28.8},  // 7 s into the decelerating section
+      {28.5, 100 - 20, 36},    // 26.5 s through, below it at the lane's speed
+  });
 }
 
 TEST(LaneKinematics, SignalSectionsProgressEvenlyAndKeepTheTimeInside) {
@@ -229,7 +213,7 @@ TEST(LaneKinematics, SignalSectionsProgressEvenlyAndKeepTheTimeInside) {
   lane.m_dStart = 0;
   lane.m_dEnd = 300;
   lane.m_dSpeed = 36;
-  CRunningSection practical = MakeSection(0, 200, ERunningState::Steady, ETrafficType::SignalPractical, 36);
+  CRunningSection practical = MakeSection(0, 200, ERunningState::Steady, ETrafficType::SignalPractical, 36, 36);
   practical.m_dStopLine = 150;
   lane.m_sections = {practical};
   const double T = (200 - 100 / 2.6 - 50) / 10 + 10 / 1.3 + 48 + 10;
@@ -240,7 +224,7 @@ TEST(LaneKinematics, SignalSectionsProgressEvenlyAndKeepTheTimeInside) {
   EXPECT_NEAR(lane.GetStationAtTime(T + 3, EVehicleClass::Large, speed), 230, 1e-6);
 
   // Simplified: at the approach speed, never beyond the section's end.
-  CRunningSection simplified = MakeSection(0, 200, ERunningState::Steady, ETrafficType::SignalSimplified, 36);
+  CRunningSection simplified = MakeSection(0, 200, ERunningState::Steady, ETrafficType::SignalSimplified, 36, 36);
   EXPECT_NEAR(simplified.GetPositionAtTime(7, EVehicleClass::Small, 0, 0, 1, speed), 70, kTol);
   EXPECT_EQ(simplified.m_dTimeInSection, 7);
   EXPECT_EQ(simplified.GetPositionAtTime(25, EVehicleClass::Small, 0, 0, 1, speed), 200);

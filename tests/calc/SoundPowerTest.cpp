@@ -23,14 +23,8 @@ constexpr int Steady = ERunningState::Steady, NonSteady = ERunningState::NonStea
 
 double lg(double x) { return std::log10(x); }
 
-CRunningSection MakeSection(int state, int trafficType, double speedEnd = 60) {
-  CRunningSection s;
-  s.m_dStart = 0;
-  s.m_dEnd = 1000;
-  s.m_nRunningState = state;
-  s.m_nTrafficType = trafficType;
-  s.m_dSpeedEnd = speedEnd;
-  return s;
+CRunningSection MakePowerSection(int state, int trafficType, double speedEnd = 60) {
+  return MakeSection(0, 1000, state, trafficType, 60, speedEnd);
 }
 
 CRoad MakeRoad(int pavement, int roadKind, double years = 1) {
@@ -108,7 +102,7 @@ const PowerCase kPowerCases[] = {
 
 TEST(SoundPower, EquationByPavementRoadStateAndClass) {
   for (const PowerCase& c : kPowerCases) {
-    const CRunningSection s = MakeSection(c.state, c.trafficType, c.speedEnd);
+    const CRunningSection s = MakePowerSection(c.state, c.trafficType, c.speedEnd);
     const CRoad road = MakeRoad(c.pavement, c.roadKind, c.years);
     EXPECT_NEAR(s.GetSoundPowerLevel(c.V, road, c.vehicleClass, c.fourClass), c.expected, kTol) << c.what;
   }
@@ -117,7 +111,7 @@ TEST(SoundPower, EquationByPavementRoadStateAndClass) {
 TEST(SoundPower, NamedFiguresToTwoDecimals) {
   const CRoad dense = MakeRoad(Dense, General);
   const CRoad porous = MakeRoad(Porous, General, 3);
-  const CRunningSection steady = MakeSection(Steady, ETrafficType::General);
+  const CRunningSection steady = MakePowerSection(Steady, ETrafficType::General);
   EXPECT_NEAR(steady.GetSoundPowerLevel(60, dense, S, 0), 99.14, 0.005);
   EXPECT_NEAR(steady.GetSoundPowerLevel(30, dense, S, 0), 93.86, 0.005);
   EXPECT_NEAR(steady.GetSoundPowerLevel(50, porous, L, 1), 103.64, 0.005);
@@ -127,7 +121,7 @@ TEST(SoundPower, NoEquationEvenAfterTheFallbackThrows) {
   const CString undefined = u"走行区間パワーレベル未定義";
   const CRoad unknownPavement = MakeRoad(7, General);
   for (int state : {Steady, Decel}) {
-    const CRunningSection s = MakeSection(state, ETrafficType::General);
+    const CRunningSection s = MakePowerSection(state, ETrafficType::General);
     try {
       s.GetSoundPowerLevel(50, unknownPavement, S, 0);
       ADD_FAILURE() << state;
@@ -136,14 +130,14 @@ TEST(SoundPower, NoEquationEvenAfterTheFallbackThrows) {
     }
   }
   // A fallback copy does not fall back again.
-  CRunningSection copy = MakeSection(Steady, ETrafficType::General);
+  CRunningSection copy = MakePowerSection(Steady, ETrafficType::General);
   copy.m_bFallback = 1;
   EXPECT_THROW(copy.GetSoundPowerLevel(30, MakeRoad(Dense, General), S, 0), CString);
   // The non-steady equation holds for every pavement; an accelerating
   // section on any pavement other than dense is computed as porous.
-  EXPECT_NEAR(MakeSection(NonSteady, ETrafficType::General).GetSoundPowerLevel(50, unknownPavement, S, 0),
+  EXPECT_NEAR(MakePowerSection(NonSteady, ETrafficType::General).GetSoundPowerLevel(50, unknownPavement, S, 0),
               10 * lg(50) + 81.4, kTol);
-  EXPECT_NEAR(MakeSection(Accel, ETrafficType::General).GetSoundPowerLevel(70, unknownPavement, S, 0),
+  EXPECT_NEAR(MakePowerSection(Accel, ETrafficType::General).GetSoundPowerLevel(70, unknownPavement, S, 0),
               10 * lg(70) + 79.2 + 1.5 * lg(2), kTol);
 }
 
@@ -177,7 +171,7 @@ TEST(SoundPower, SteadyTypeApplicability) {
       {Steady, ETrafficType::General, General, EPavementKind::ElevatedStructure, 60, false, 60},
   };
   for (const Case& c : cases) {
-    const CRunningSection s = MakeSection(c.state, c.trafficType);
+    const CRunningSection s = MakePowerSection(c.state, c.trafficType);
     double V = c.V;
     EXPECT_EQ(s.IsSpeedApplicable(c.roadKind, c.pavement, V), c.applies)
         << c.state << " " << c.trafficType << " " << c.roadKind << " " << c.pavement << " " << c.V;
@@ -194,7 +188,7 @@ class PowerAtStation : public ::testing::Test {
     CTrafficLane lane;
     lane.m_dStart = 0;
     lane.m_dEnd = 300;
-    CRunningSection s = MakeSection(Steady, ETrafficType::General);
+    CRunningSection s = MakePowerSection(Steady, ETrafficType::General);
     s.m_dEnd = 400;
     s.m_bGradient = 1;
     lane.m_sections = {s};
@@ -229,7 +223,7 @@ TEST_F(PowerAtStation, GradientCorrectionOfHeavyVehiclesUphill) {
     double dLgrad = -1;
     const double LWA = Lane().GetSoundPowerAt(c.station, c.V, model, c.vehicleClass, dLgrad);
     EXPECT_NEAR(dLgrad, c.dLgrad, kTol) << c.station << " " << c.V << " " << c.direction << " " << c.vehicleClass;
-    EXPECT_NEAR(LWA, MakeSection(Steady, ETrafficType::General).GetSoundPowerLevel(c.V, MakeRoad(Dense, General),
+    EXPECT_NEAR(LWA, MakePowerSection(Steady, ETrafficType::General).GetSoundPowerLevel(c.V, MakeRoad(Dense, General),
                                                                                    c.vehicleClass, 0),
                 kTol);
   }
@@ -272,7 +266,7 @@ TEST_F(PowerAtStation, OutsideEverySectionAndInSignalSections) {
 }
 
 TEST_F(PowerAtStation, FirstSectionHoldingTheStationInStoredOrderWins) {
-  CRunningSection nonSteady = MakeSection(NonSteady, ETrafficType::General);
+  CRunningSection nonSteady = MakePowerSection(NonSteady, ETrafficType::General);
   nonSteady.m_dStart = 60;  // stored backwards, counted either way
   nonSteady.m_dEnd = 40;
   Lane().m_sections.insert(Lane().m_sections.begin(), nonSteady);
