@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/GroundCrossing.h"
+#include "calc/GroundLineGeometry.h"
 #include "model/GroundLine.h"
 #include "model/PlanPolygon.h"
 #include "model/RoadTrafficNoise.h"
@@ -17,8 +18,6 @@
 #include "model/Vertex2D.h"
 
 namespace {
-
-CVertex2D Plan(const CVector3D& p) { return {p.x, p.y}; }
 
 // The segments a ground line offers to the height scan for the point Q: those
 // of its toe-of-slope line when Q lies on a shoulder's slope side and the
@@ -34,26 +33,6 @@ const std::vector<CVector3D>& HeightScanPoints(const CGroundLine& g, const CVect
     if (t == 0 || towardSlope) onToe = true;
   }
   return onToe ? toe.m_polyline.m_points : g.m_polyline.m_points;
-}
-
-// The point x of the plan line through A and B, with the height of A-B at the
-// plan distance of x from A (A and B apart in plan).
-CVector3D OnSegmentLine(const CVector3D& A, const CVector3D& B, const CVertex2D& x) {
-  return {x.x, x.y, A.z + (B.z - A.z) * (x - Plan(A)).GetLength() / (Plan(B) - Plan(A)).GetLength()};
-}
-
-// Crossing of the line through S and R with the line through A and B in plan,
-// without range limits, with its height along A-B measured by plan distance
-// from A. 0 when the lines are parallel.
-int CrossLines(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, CVector3D& out) {
-  const CVertex2D s = Plan(S);
-  const CVertex2D sr = Plan(R) - s;
-  const CVertex2D a = Plan(A);
-  const CVertex2D ab = Plan(B) - a;
-  const double den = Cross(sr, ab);
-  if (den == 0) return 0;
-  out = OnSegmentLine(A, B, s + (Cross(a - s, ab) / den) * sr);
-  return 1;
 }
 
 // The plan band of a road's stretch between two stations: the ground line's
@@ -76,7 +55,52 @@ bool AnyBandQuadrilateral(const CPolyline& line, const CRoad& road, double from,
   return false;
 }
 
+// Positions of the crossing of the plan lines S-R and A-B: t along S-R and u
+// along A-B, 0 at S or A and 1 at R or B. False when the lines are parallel.
+bool CrossingPositions(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, double& t,
+                       double& u) {
+  const CVertex2D s = Plan(S);
+  const CVertex2D sr = Plan(R) - s;
+  const CVertex2D a = Plan(A);
+  const CVertex2D ab = Plan(B) - a;
+  const double den = Cross(sr, ab);
+  if (den == 0) return false;
+  t = Cross(a - s, ab) / den;
+  u = Cross(a - s, sr) / den;
+  return true;
+}
+
+// The point at position t along S-R, with its height along the line A-B:
+// the signed position along A-B, so that a point before A (near a bend of
+// the line) lies below or above A as the segment's slope carries on.
+CVector3D OnSightLine(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, double t) {
+  const CVertex2D x = Plan(S) + t * (Plan(R) - Plan(S));
+  return {x.x, x.y, GetHeightOnLine(A, B, {x.x, x.y, 0})};
+}
+
 }  // namespace
+
+int CrossGroundSegment(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, CVector3D& X) {
+  double t = 0, u = 0;
+  if (!CrossingPositions(S, R, A, B, t, u) || t < 0 || t > 1 || u < 0 || u > 1) return 0;
+  X = OnSightLine(S, R, A, B, t);
+  return 1;
+}
+
+int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B,
+                           CVector3D& X) {
+  double t = 0, u = 0;
+  if (!CrossingPositions(S, R, A, B, t, u)) return 0;
+  X = OnSightLine(S, R, A, B, t);
+  return 1;
+}
+
+int GetToeOfSlopeAtEnds(const CGroundLine& g, const CVector3D& S, const CVector3D& R, CGroundLine& toe) {
+  const CWall* shoulder = nullptr;
+  if (g.GetToeOfSlopeLine(S, shoulder, toe)) return 1;
+  if (g.GetToeOfSlopeLine(R, shoulder, toe)) return 2;
+  return 0;
+}
 
 int CGroundLine::GetToeOfSlopeLine(const CVector3D& P, const CWall*& shoulder, CGroundLine& toeLine) const {
   const CVector3D Q = P;  // P may lie inside toeLine
@@ -214,7 +238,6 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
   const CVector3D R = R_;
   crossings.clear();
   const CVertex2D s = Plan(S);
-  const CVertex2D sr = Plan(R) - s;
 
   std::vector<CGroundCrossing> found;
   for (const CGroundLine& g : m_groundLines) {
@@ -223,9 +246,9 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
     // A shoulder's toe-of-slope line on the source's side, else on the
     // point's side.
     CGroundLine toe;
-    const CWall* shoulder = nullptr;
-    const bool toeAtSource = g.GetToeOfSlopeLine(S, shoulder, toe) != 0;
-    const bool toeAtReceiver = !toeAtSource && g.GetToeOfSlopeLine(R, shoulder, toe) != 0;
+    const int toeEnd = GetToeOfSlopeAtEnds(g, S, R, toe);
+    const bool toeAtSource = toeEnd == 1;
+    const bool toeAtReceiver = toeEnd == 2;
 
     const std::vector<CVector3D>& pts = g.m_polyline.m_points;
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
@@ -234,12 +257,8 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
       const CVertex2D a = Plan(A);
       const CVertex2D ab = Plan(B) - a;
       if (ab == CVertex2D{}) continue;
-      const double den = Cross(sr, ab);
-      if (den == 0) continue;
-      const double t = Cross(a - s, ab) / den;
-      const double u = Cross(a - s, sr) / den;
-      if (t < 0 || t > 1 || u < 0 || u > 1) continue;
-      const CVector3D X = OnSegmentLine(A, B, s + t * sr);
+      CVector3D X;
+      if (!CrossGroundSegment(S, R, A, B, X)) continue;
 
       CGroundCrossing c;
       c.m_ptBefore = X;
@@ -253,7 +272,7 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
         const CVector3D& A2 = toePts[k];
         const CVector3D& B2 = toePts[k + 1];
         CVector3D X2;
-        if (CrossLines(S, R, A2, B2, X2)) {
+        if (CrossGroundSegmentLine(S, R, A2, B2, X2)) {
           if (toeAtSource) {
             c.m_ptBefore = X2;
             c.m_ptBeforeSegEnd = B2;

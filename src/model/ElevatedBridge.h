@@ -11,6 +11,12 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
+class CGroundLine;
+class CPredictivePoint;
+class CRectObstacle;
+class CRoad;
+class CVector3D;
+
 class CElevatedBridge {
  public:
   // Bytes of a stored elevated road without virtual lanes and with empty
@@ -32,4 +38,11 @@ class CElevatedBridge {
 
   // Files before version 2 lack the upper-edge flags; they load as 0.
   void Serialize(CArchive& ar);
+
+  // Appends one face per segment of the underside line (the road's band on
+  // groundLine between the bridge's stations, the girder height below the
+  // road) that reaches into the search rectangle of S and the point; side 1
+  // of each faces down. Defined by the calculation library.
+  void AddUndersideObstacles(const CGroundLine& groundLine, const CRoad& road, const CVector3D& S,
+                             const CPredictivePoint& point, std::vector<CRectObstacle>& faces) const;
 };

@@ -18,6 +18,9 @@
 #include "platform/core/LongJob.h"
 
 class CGroundCrossing;
+class CGroundEffectSegment;
+class CPredictivePoint;
+class CRectObstacle;
 class CTrafficLane;
 
 class CRoadTrafficNoise : public CLongJob {
@@ -58,6 +61,26 @@ class CRoadTrafficNoise : public CLongJob {
   // not inside a tunnel or a semi-underground road. groundHeight receives
   // GetGroundHeight(P).
   int IsValidPredictionPoint(const CVector3D& P, double& groundHeight) const;
+
+  // The scene of one source position S and one prediction point (defined by
+  // the calculation library): appends to obstacles the faces of every wall,
+  // the ground-surface faces along S to the point and the undersides of
+  // every elevated road, in that order. The undersides on the ground line
+  // m_nCurGroundLine count as the source's own.
+  void BuildObstacles(const CVector3D& S, const CPredictivePoint& point, std::vector<CRectObstacle>& obstacles) const;
+  // Appends the stretches of ground under the leg A-B: first those that the
+  // reflecting faces of the list cover (each with its own ground kind; a
+  // face of kind 0 covers without a stretch), the rest cut at the ground
+  // lines. Stretches of 3 m or less are left out.
+  void CollectGroundEffectSegments(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& faces,
+                                   std::vector<CGroundEffectSegment>& segments) const;
+
+  // Correction behind buildings and building groups for the source
+  // position S and the point, added to every path between them (defined by
+  // the calculation library), dB; 0 when no building stands in the corridor
+  // between them. Reads the current ground line, road and lane; writes the
+  // breakdown.
+  double GetBuildingCorrection(const CVector3D& S, const CPredictivePoint& point) const;
 
   std::vector<CGroundLine> m_groundLines;
   std::vector<CBuilding> m_buildings;

@@ -3,11 +3,17 @@
 // shapes, or an embankment shoulder.
 
 #include <cstddef>
+#include <vector>
 
 #include "model/Band.h"
 #include "model/Enums.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
+
+class CGroundLine;
+class CPredictivePoint;
+class CRectObstacle;
+class CVector3D;
 
 class CWall {
  public:
@@ -52,4 +58,42 @@ class CWall {
   // Files of version 0 hold one set of diffraction flags and one reflect
   // flag for both faces; they load into both faces.
   void Serialize(CArchive& ar);
+
+  // The faces through which the propagation sees the wall (declared here,
+  // defined by the calculation library).
+
+  // Appends the faces of the wall-line segments that reach into the search
+  // rectangle around the line from S to the point, each owned by this wall.
+  // A kind outside 0..8 gives no faces.
+  void BuildObstacles(const CGroundLine& groundLine, const CVector3D& S, const CPredictivePoint& point,
+                      std::vector<CRectObstacle>& obstacles) const;
+
+  // Face geometry of the wall-line segment P0-P1, written into face.m_rect:
+  // the left, right and centre walls (edge 0 their upper edge, from the
+  // segment's start to its end), the start-side and end-side faces of a
+  // right-angle wedge, its bottom blocking dummy, and the improved-top
+  // barrier's one straight wall seen from S and R.
+  void GetLeftFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
+  void GetRightFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
+  void GetCentreFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
+  void GetStartSideFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
+  void GetEndSideFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
+  void GetBottomDummyFace(const CVector3D& P0, const CVector3D& P1, double touchDistance, CRectObstacle& face) const;
+  void GetVirtualStraightWall(const CVector3D& P0, const CVector3D& P1, const CVector3D& S, const CVector3D& R,
+                              CRectObstacle& face) const;
+
+  // Acoustic fields of a face whose rectangle is set: each starts from
+  // CRectObstacle::Reset. first and last tell whether the segment is the
+  // wall line's first or last, which alone carry the start-side and
+  // end-side edges.
+  void FillObstacle(CRectObstacle& face, int first, int last) const;
+  void FillLeftFace(CRectObstacle& face, int first, int last) const;
+  void FillRightFace(CRectObstacle& face, int first, int last) const;
+  void FillTopFace(CRectObstacle& face, int first, int last) const;
+  void FillBottomFace(CRectObstacle& face, int first, int last) const;
+  void FillStartSideFace(CRectObstacle& face, int first) const;
+  void FillEndSideFace(CRectObstacle& face, int last) const;
+  void FillCentreFace(CRectObstacle& face, int first, int last) const;
+  void FillVirtualStraightWall(CRectObstacle& face, int first, int last) const;
+  void FillShoulderFace(CRectObstacle& face, int first, int last) const;
 };

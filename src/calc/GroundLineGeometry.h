@@ -1,0 +1,26 @@
+#pragma once
+// Crossings of a line of sight with ground-line segments in plan, shared by
+// the ground profile and the ground-effect segments. Heights of points on a
+// segment's line follow the segment along its plan direction, extrapolated
+// beyond its ends.
+
+#include "model/GroundLine.h"
+#include "model/Vector3D.h"
+#include "model/Vertex2D.h"
+
+inline CVertex2D Plan(const CVector3D& p) { return {p.x, p.y}; }
+
+// Crossing of the plan segments S-R and A-B, ends of both included: 1 with X
+// on A-B, its height along A-B; 0 when they do not meet or are parallel.
+int CrossGroundSegment(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, CVector3D& X);
+
+// Crossing of the line through S and R with the line through A and B in
+// plan, without range limits: 1 with X, its height along A-B; 0 when the
+// lines are parallel.
+int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B,
+                           CVector3D& X);
+
+// The toe-of-slope line of a shoulder of g on whose slope side S lies, else
+// one on whose slope side R lies, written into toe: 1 for S's, 2 for R's, 0
+// when neither end lies on a slope side.
+int GetToeOfSlopeAtEnds(const CGroundLine& g, const CVector3D& S, const CVector3D& R, CGroundLine& toe);

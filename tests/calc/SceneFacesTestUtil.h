@@ -1,0 +1,43 @@
+#pragma once
+// Scene pieces and checks shared by the tests of the faces built from a
+// scene: walls, ground, undersides and buildings.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "calc/RectObstacle.h"
+#include "model/GeometryTestUtil.h"
+#include "model/GroundLine.h"
+#include "model/PredictivePoint.h"
+
+namespace scene_faces_test {
+
+// A ground line through the points, its surface switch on.
+inline CGroundLine Line(std::vector<CVector3D> points) {
+  CGroundLine g;
+  g.m_polyline.m_points = std::move(points);
+  return g;
+}
+
+// A prediction point at the position, with the default conditions.
+inline CPredictivePoint Point(const CVector3D& at) {
+  CPredictivePoint p;
+  p.m_ptPosition = at;
+  return p;
+}
+
+// The face's four corners, in the order of CMyRect::GetCorners.
+inline void ExpectCorners(const CRectObstacle& face, std::initializer_list<CVector3D> expected) {
+  CVector3D c[4];
+  face.m_rect.GetCorners(c);
+  int k = 0;
+  for (const CVector3D& e : expected) {
+    EXPECT_TRUE(geometry_test::Near(c[k], e)) << "corner " << k;
+    ++k;
+  }
+}
+
+}  // namespace scene_faces_test

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "calc/ObstacleList.h"
+#include "calc/RectObstacle.h"
+#include "calc/SceneFacesTestUtil.h"
+#include "model/EnumNames.h"
+#include "model/GroundLine.h"
+#include "model/GeometryTestUtil.h"
+#include "model/PredictivePoint.h"
+#include "model/Wall.h"
+
+using geometry_test::Near;
+using scene_faces_test::ExpectCorners;
+using scene_faces_test::Line;
+using scene_faces_test::Point;
+
+namespace {
+
+std::vector<CRectObstacle> Faces(const CWall& wall, const CGroundLine& g, const CVector3D& S, const CVector3D& R) {
+  std::vector<CRectObstacle> faces;
+  wall.BuildObstacles(g, S, Point(R), faces);
+  return faces;
+}
+
+std::vector<int> Flags(const int (&f)[4]) { return {f[0], f[1], f[2], f[3]}; }
+
+CString Utf16(const char* utf8) { return Utf8ToUtf16(utf8); }
+
+// A wall line of two segments along the x axis, (0,0,0)-(10,0,0)-(20,0,0),
+// with the line of sight S-R crossing it at the middle vertex.
+class TwoSegmentWall : public ::testing::Test {
+ protected:
+  const CGroundLine line = Line({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
+  const CVector3D S{10, 10, 1};
+  const CVector3D R{10, -10, 1.5};
+
+  static CWall Wall(int kind) {
+    CWall w;
+    w.m_nKind = kind;
+    w.m_dStart = 0;
+    w.m_dEnd = 20;
+    w.m_dRightDistance = 1;
+    w.m_strMemo = u"A";
+    return w;
+  }
+};
+
+// Faces per segment, their kinds and name suffixes, by wall kind.
+TEST_F(TwoSegmentWall, EveryKindGivesItsFacesOnEachSegment) {
+  struct Case {
+    int kind;
+    std::vector<int> kinds;
+    std::vector<const char*> suffixes;
+  };
+  const int W = EObstacleKind::WedgeFace, CF = EObstacleKind::CompositeFace, CC = EObstacleKind::CompositeCentre;
+  const Case cases[] = {
+      {0, {EObstacleKind::Face}, {""}},
+      {1, {EObstacleKind::Face}, {""}},
+      {2,
+       {W, W, W, W, W, W, W, W, W, W},
+       {"[左側]", "[右側]", "[上面]", "[下面]", "[始点側方面]", "[終点側方面]", "", "", "", ""}},
+      {3, {CF, CF, CC}, {"[左側]", "[右側]", "[中央]"}},
+      {4, {CF, CF, CC}, {"[左側]", "[右側]", "[中央]"}},
+      {5, {CF, CF, CC}, {"[左側]", "[右側]", "[中央]"}},
+      {6, {CF, CF, CC}, {"[左側]", "[右側]", "[中央]"}},
+      {7, {CF, CC}, {"[仮想直壁]", "[中央]"}},
+      {8, {EObstacleKind::ShoulderVertical}, {""}},
+  };
+  const char* dummies[] = {"直角ウェッジ上面遮断ダミー", "直角ウェッジ下面遮断ダミー",
+                           "直角ウェッジ始点側方面遮断ダミー", "直角ウェッジ終点側方面遮断ダミー"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const CWall wall = Wall(c.kind);
+    const std::vector<CRectObstacle> faces = Faces(wall, line, S, R);
+    const std::size_t per = c.kinds.size();
+    ASSERT_EQ(faces.size(), 2 * per);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const CRectObstacle& f = faces[i];
+      EXPECT_EQ(f.m_nKind, c.kinds[i % per]) << i;
+      EXPECT_EQ(f.m_nWallKind, c.kind) << i;
+      EXPECT_EQ(f.m_pOwner, &wall) << i;
+      EXPECT_EQ(f.m_bOnSourceGroundLine, 1) << i;
+      const CString expected = c.kind == 2 && i % per >= 6
+                                   ? Utf16(dummies[i % per - 6])
+                                   : GetWallKindName(c.kind) + Utf16(c.suffixes[i % per]) + u"(A)";
+      EXPECT_EQ(f.m_strName, expected) << i;
+    }
+  }
+}
+
+TEST_F(TwoSegmentWall, KindsOutsideTheTableAndWallsOfNoSizeGiveNoFaces) {
+  for (int kind : {-1, 9}) EXPECT_TRUE(Faces(Wall(kind), line, S, R).empty()) << kind;
+  for (int kind = 0; kind <= 8; ++kind) {
+    CWall w = Wall(kind);
+    w.m_dHeight = 0;
+    w.m_dTopOffset = 0;
+    EXPECT_TRUE(Faces(w, line, S, R).empty()) << kind;
+  }
+  // A wedge whose right wall has no height and no top offset.
+  CWall flat = Wall(EWallKind::RightAngleWedge);
+  flat.m_dRightHeight = 0;
+  EXPECT_TRUE(Faces(flat, line, S, R).empty());
+}
+
+TEST_F(TwoSegmentWall, StartAndEndEdgesBelongToTheFirstAndLastSegment) {
+  // Wall flags in the order upper, lower, start side, end side; face edges
+  // 0 upper, 1 end side, 2 lower, 3 start side.
+  CWall w = Wall(EWallKind::KnifeEdge);
+  const int left[4] = {1, 1, 1, 1}, right[4] = {0, 1, 1, 0}, leftRefl[4] = {0, 0, 1, 1}, rightRefl[4] = {1, 0, 0, 1};
+  std::copy(left, left + 4, w.m_bLeftDiffraction);
+  std::copy(right, right + 4, w.m_bRightDiffraction);
+  std::copy(leftRefl, leftRefl + 4, w.m_bLeftReflDiffraction);
+  std::copy(rightRefl, rightRefl + 4, w.m_bRightReflDiffraction);
+  const std::vector<CRectObstacle> faces = Faces(w, line, S, R);
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(Flags(faces[0].m_bLeftDiffraction), (std::vector<int>{1, 0, 1, 1}));
+  EXPECT_EQ(Flags(faces[1].m_bLeftDiffraction), (std::vector<int>{1, 1, 1, 0}));
+  EXPECT_EQ(Flags(faces[0].m_bRightDiffraction), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(Flags(faces[1].m_bRightDiffraction), (std::vector<int>{0, 0, 1, 0}));
+  EXPECT_EQ(Flags(faces[0].m_bLeftReflDiffraction), (std::vector<int>{0, 0, 0, 1}));
+  EXPECT_EQ(Flags(faces[1].m_bLeftReflDiffraction), (std::vector<int>{0, 1, 0, 0}));
+  EXPECT_EQ(Flags(faces[0].m_bRightReflDiffraction), (std::vector<int>{1, 0, 0, 0}));
+  EXPECT_EQ(Flags(faces[1].m_bRightReflDiffraction), (std::vector<int>{1, 1, 0, 0}));
+}
+
+TEST_F(TwoSegmentWall, BarrierFaceStandsAtItsDistanceWithItsFootOffset) {
+  // Left face of a knife edge 2 m high, 1 m left of the wall line, its lower
+  // edge 0.5 m further left: upper edge at y = 1, z = 2; lower at y = 1.5.
+  CWall w = Wall(EWallKind::KnifeEdge);
+  w.m_dHeight = 2;
+  w.m_dLeftDistance = 1;
+  w.m_dTopOffset = 0.5;
+  w.m_bLeftReflects = 1;
+  w.m_leftAbsorption = MakeUniformBand(0.4);
+  w.m_dEdgeCorrection = -1.5;
+  const std::vector<CRectObstacle> faces = Faces(w, line, S, R);
+  ASSERT_EQ(faces.size(), 2u);
+  ExpectCorners(faces[0], {{0, 1, 2}, {10, 1, 2}, {10, 1.5, 0}, {0, 1.5, 0}});
+  ExpectCorners(faces[1], {{10, 1, 2}, {20, 1, 2}, {20, 1.5, 0}, {10, 1.5, 0}});
+  EXPECT_EQ(faces[0].m_bReflects1, 1);
+  EXPECT_EQ(faces[0].m_bReflects2, 0);
+  EXPECT_EQ(faces[0].m_absorption1, MakeUniformBand(0.4));
+  EXPECT_EQ(faces[0].m_dEdgeCorrection, -1.5);
+}
+
+// A right-angle wedge 3 m high and 2 m thick (walls 1 m each side of the
+// wall line), standing on the ground, seen with a touch distance of 0.3 m:
+// the dummies lie s = 0.31 m inside.
+class Wedge : public TwoSegmentWall {
+ protected:
+  CWall wedge = [] {
+    CWall w = Wall(EWallKind::RightAngleWedge);
+    w.m_dHeight = 3;
+    w.m_dRightHeight = 3;
+    w.m_dLeftDistance = 1;
+    w.m_dRightDistance = 1;
+    w.m_bLeftReflects = 1;
+    w.m_bRightReflects = 1;
+    return w;
+  }();
+  std::vector<CRectObstacle> faces = Faces(wedge, line, S, R);
+};
+
+TEST_F(Wedge, BoxAndDummiesOfTheFirstSegment) {
+  ASSERT_EQ(faces.size(), 20u);
+  ExpectCorners(faces[0], {{0, 1, 3}, {10, 1, 3}, {10, 1, 0}, {0, 1, 0}});        // left
+  ExpectCorners(faces[1], {{0, -1, 3}, {10, -1, 3}, {10, -1, 0}, {0, -1, 0}});    // right
+  ExpectCorners(faces[2], {{0, 1, 3}, {10, 1, 3}, {10, -1, 3}, {0, -1, 3}});      // top
+  ExpectCorners(faces[3], {{0, 1, 0}, {10, 1, 0}, {10, -1, 0}, {0, -1, 0}});      // bottom
+  ExpectCorners(faces[4], {{0, 1, 3}, {0, -1, 3}, {0, -1, 0}, {0, 1, 0}});        // start side, outer
+  // The end side at the middle vertex lies inside the wedge: kept 0.31 m
+  // off its outer surface on every edge.
+  ExpectCorners(faces[5], {{10, 0.69, 2.69}, {10, -0.69, 2.69}, {10, -0.69, 0.31}, {10, 0.69, 0.31}});
+  // Dummies: top and bottom moved 0.31 m in; the side dummies moved 0.31 m
+  // along the wall and kept 0.31 m off the outer surface.
+  ExpectCorners(faces[6], {{0, 1, 2.69}, {10, 1, 2.69}, {10, -1, 2.69}, {0, -1, 2.69}});
+  ExpectCorners(faces[7], {{0, 1, 0.31}, {10, 1, 0.31}, {10, -1, 0.31}, {0, -1, 0.31}});
+  ExpectCorners(faces[8], {{0.31, 0.69, 2.69}, {0.31, -0.69, 2.69}, {0.31, -0.69, 0.31}, {0.31, 0.69, 0.31}});
+  ExpectCorners(faces[9], {{9.69, 0.69, 2.69}, {9.69, -0.69, 2.69}, {9.69, -0.69, 0.31}, {9.69, 0.69, 0.31}});
+  // The second segment's outer end side and its inner start side.
+  ExpectCorners(faces[14], {{10, 0.69, 2.69}, {10, -0.69, 2.69}, {10, -0.69, 0.31}, {10, 0.69, 0.31}});
+  ExpectCorners(faces[15], {{20, 1, 3}, {20, -1, 3}, {20, -1, 0}, {20, 1, 0}});
+}
+
+TEST_F(Wedge, ReflectingSidesAndTheirEdges) {
+  ASSERT_EQ(faces.size(), 20u);
+  struct Case {
+    int index;
+    int reflects1, reflects2;
+    std::vector<int> leftRefl, rightRefl;
+  };
+  // Side 1 of the flat top and bottom faces down, of the side faces along
+  // +x. The wedge stands on the ground: its bottom reflects nothing and the
+  // outer side faces have no lower reflecting edge.
+  const Case cases[] = {
+      {0, 1, 0, {1, 0, 0, 0}, {1, 0, 0, 0}},       // left face: side 2 (inside) off
+      {1, 0, 1, {1, 0, 0, 0}, {1, 0, 0, 0}},       // right face: side 1 (inside) off
+      {2, 0, 1, {0, 0, 0, 0}, {1, 0, 1, 1}},       // top, first segment
+      {12, 0, 1, {0, 0, 0, 0}, {1, 1, 1, 0}},      // top, last segment
+      {3, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},       // bottom
+      {4, 0, 1, {0, 0, 0, 0}, {1, 1, 0, 1}},       // start side of the wall
+      {14, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},      // start side inside
+      {5, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},       // end side inside
+      {15, 1, 0, {1, 1, 0, 1}, {0, 0, 0, 0}},      // end side of the wall
+      {6, 0, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},       // a dummy
+  };
+  for (const Case& c : cases) {
+    const CRectObstacle& f = faces[c.index];
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(f.m_bReflects1, c.reflects1);
+    EXPECT_EQ(f.m_bReflects2, c.reflects2);
+    EXPECT_EQ(Flags(f.m_bLeftReflDiffraction), c.leftRefl);
+    EXPECT_EQ(Flags(f.m_bRightReflDiffraction), c.rightRefl);
+  }
+  // Only the box's outer faces have direct-sound edges: the walls' upper
+  // edges.
+  for (int i = 2; i < 10; ++i) {
+    EXPECT_EQ(Flags(faces[i].m_bLeftDiffraction), (std::vector<int>{0, 0, 0, 0})) << i;
+    EXPECT_EQ(Flags(faces[i].m_bRightDiffraction), (std::vector<int>{0, 0, 0, 0})) << i;
+  }
+}
+
+TEST_F(Wedge, RaisedWedgeReflectsUnderneath) {
+  wedge.m_dVerticalOffset = 2;
+  wedge.m_bottomAbsorption = MakeUniformBand(0.2);
+  faces = Faces(wedge, line, S, R);
+  ASSERT_EQ(faces.size(), 20u);
+  // Bottom at z = 2, side 1 down: reflects there.
+  EXPECT_EQ(faces[3].m_bReflects1, 1);
+  EXPECT_EQ(faces[3].m_absorption1, MakeUniformBand(0.2));
+  EXPECT_EQ(Flags(faces[3].m_bLeftReflDiffraction), (std::vector<int>{1, 0, 1, 1}));
+  // The outer start side's lower edge now bounds it.
+  EXPECT_EQ(Flags(faces[4].m_bRightReflDiffraction), (std::vector<int>{1, 1, 1, 1}));
+}
+
+// A leg over the top from the left to the right upper edge stays open where
+// it crosses a side dummy's station or the vertex of the wall line: no face
+// is met inside farther than the touch distance from both ends.
+TEST_F(Wedge, LegsAlongTheTopAreNotBlocked) {
+  const double tau = 0.3;
+  const CVector3D legs[][2] = {
+      {{0.1, 1, 3}, {0.6, -1, 3}},    // across the start dummy at x = 0.31
+      {{9.5, 1, 3}, {10.5, -1, 3}},   // across the vertex and both dummies beside it
+      {{19.9, 1, 3}, {19.5, -1, 3}},  // across the end dummy at x = 19.69
+  };
+  for (const auto& leg : legs) {
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      CVector3D X;
+      int inside = 0;
+      if (!faces[i].IntersectSegment(leg[0], leg[1], X, inside) || !inside) continue;
+      EXPECT_TRUE((X - leg[0]).GetLength() <= tau || (X - leg[1]).GetLength() <= tau)
+          << "face " << i << " blocks the leg from x = " << leg[0].x;
+    }
+  }
+  // A leg through the body from the left upper to the right lower edge is
+  // blocked by the top dummy.
+  CVector3D X;
+  int inside = 0;
+  EXPECT_EQ(faces[6].IntersectSegment({5, 1, 3}, {5, -1, 0}, X, inside), 1);
+  EXPECT_EQ(inside, 1);
+}
+
+TEST(WallFaces, LowBarrierRule) {
+  struct Case {
+    const char* what;
+    int kind;
+    double height;
+    double rise;  // of the wall line's end
+    double verticalOffset;
+    double topOffset;
+    int flagSide;  // 0 left, 1 right: the wall's edge flagEdge is flagged
+    int flagEdge;
+    int expected;
+  };
+  const int K = EWallKind::KnifeEdge, Low = EObstacleKind::LowBarrier, Face = EObstacleKind::Face;
+  const Case cases[] = {
+      {"1.25 m knife edge", K, 1.25, 0, 0, 0, -1, 0, Low},
+      {"1.25 m standard barrier", EWallKind::UnifiedBarrier, 1.25, 0, 0, 0, -1, 0, Low},
+      {"1.26 m", K, 1.26, 0, 0, 0, -1, 0, Face},
+      {"sloping", K, 1.25, 0.5, 0, 0, -1, 0, Face},
+      {"raised", K, 1.25, 0, 0.5, 0, -1, 0, Face},
+      {"top offset", K, 1.25, 0, 0, 0.2, -1, 0, Face},
+      {"left lower edge", K, 1.25, 0, 0, 0, 0, 1, Face},
+      {"right lower edge", K, 1.25, 0, 0, 0, 1, 1, Face},
+      {"left start edge", K, 1.25, 0, 0, 0, 0, 2, Face},
+      {"right end edge", K, 1.25, 0, 0, 0, 1, 3, Face},
+  };
+  for (const Case& c : cases) {
+    CWall w;
+    w.m_nKind = c.kind;
+    w.m_dEnd = 10;
+    w.m_dHeight = c.height;
+    w.m_dVerticalOffset = c.verticalOffset;
+    w.m_dTopOffset = c.topOffset;
+    if (c.flagSide == 0) w.m_bLeftDiffraction[c.flagEdge] = 1;
+    if (c.flagSide == 1) w.m_bRightDiffraction[c.flagEdge] = 1;
+    const std::vector<CRectObstacle> faces =
+        Faces(w, Line({{0, 0, 0}, {10, 0, c.rise}}), {5, 10, 1}, {5, -10, 1});
+    ASSERT_EQ(faces.size(), 1u) << c.what;
+    EXPECT_EQ(faces[0].m_nKind, c.expected) << c.what;
+  }
+}
+
+TEST(WallFaces, ShoulderSlopeFaceAndKinds) {
+  // Slope on the right, 3 m high, its toe 6 m to the right: the face runs
+  // from the shoulder line down to (x, -6, -3); side 2 faces up the slope.
+  CWall w;
+  w.m_nKind = EWallKind::Shoulder;
+  w.m_dEnd = 10;
+  w.m_dHeight = 3;
+  w.m_dTopOffset = -6;
+  w.m_dHorizontalOffset = 4;  // a shoulder lies on the ground line itself
+  w.m_nSlopeSide = ESlopeSide::Right;
+  w.m_nSlopeGroundKind = EGroundKind::Grassland;
+  w.m_bRightReflects = 1;
+  w.m_rightAbsorption = MakeUniformBand(0.3);
+  w.m_transmissionLoss = MakeUniformBand(20);
+  const CGroundLine g = Line({{0, 0, 0}, {10, 0, 0}});
+  std::vector<CRectObstacle> faces = Faces(w, g, {5, 10, 1}, {5, -10, 1});
+  ASSERT_EQ(faces.size(), 1u);
+  const CRectObstacle& f = faces[0];
+  ExpectCorners(f, {{0, 0, 0}, {10, 0, 0}, {10, -6, -3}, {0, -6, -3}});
+  EXPECT_EQ(f.m_nKind, EObstacleKind::ShoulderSlopeUpper);
+  EXPECT_EQ(f.m_nWallKind, EWallKind::Shoulder);
+  EXPECT_EQ(f.m_nGroundKind, EGroundKind::Grassland);
+  EXPECT_EQ(f.m_transmissionLoss, MakeUniformBand(0.0));
+  EXPECT_EQ(f.GetSide({5, -3, 5}), -1);
+  EXPECT_EQ(f.m_bReflects1, 0);
+  EXPECT_EQ(f.m_bReflects2, 1);
+  EXPECT_EQ(f.m_absorption2, MakeUniformBand(0.3));
+  EXPECT_EQ(Flags(f.m_bLeftDiffraction), (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Flags(f.m_bRightDiffraction), (std::vector<int>{1, 0, 0, 0}));
+
+  struct Case {
+    double height, topOffset;
+    int slopeSide, expected;
+  };
+  const Case cases[] = {
+      {0, 2, ESlopeSide::Left, EObstacleKind::ShoulderFlat},
+      {3, 0, ESlopeSide::Left, EObstacleKind::ShoulderVertical},
+      {3, 6, ESlopeSide::Left, EObstacleKind::ShoulderSlopeUpper},
+      {3, -6, ESlopeSide::Right, EObstacleKind::ShoulderSlopeUpper},
+      {3, -6, ESlopeSide::Left, EObstacleKind::ShoulderSlopeLower},
+      {3, 6, ESlopeSide::Right, EObstacleKind::ShoulderSlopeLower},
+  };
+  for (const Case& c : cases) {
+    w.m_dHeight = c.height;
+    w.m_dTopOffset = c.topOffset;
+    w.m_nSlopeSide = c.slopeSide;
+    faces = Faces(w, g, {5, 10, 1}, {5, -10, 1});
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].m_nKind, c.expected) << c.height << " " << c.topOffset << " " << c.slopeSide;
+  }
+}
+
+TEST(WallFaces, SegmentBesideTheSearchRectangleGivesNoFaces) {
+  // The search rectangle around S-R reaches from y = 4.5 to 37.5: the wall
+  // at y = 0 lies beside it, though the 10 m probe triangle on its left
+  // reaches into it.
+  CWall w;
+  w.m_dEnd = 20;
+  const CGroundLine g = Line({{0, 0, 0}, {20, 0, 0}});
+  EXPECT_TRUE(Faces(w, g, {10, 12, 1}, {10, 30, 1}).empty());
+  // A segment reaching into the rectangle gives its whole face.
+  const std::vector<CRectObstacle> faces = Faces(w, g, {10, 3, 1}, {10, 30, 1});
+  ASSERT_EQ(faces.size(), 1u);
+  ExpectCorners(faces[0], {{0, 0, 2.5}, {20, 0, 2.5}, {20, 0, 0}, {0, 0, 0}});
+}
+
+TEST(WallFaces, ReceiverStraightAboveTheSourceStillSeesTheWall) {
+  // S and R coincide in plan: the search rectangle keeps its 15 m width and
+  // length instead of shrinking to a point.
+  CWall w;
+  w.m_dEnd = 10;
+  EXPECT_EQ(Faces(w, Line({{0, 0, 0}, {10, 0, 0}}), {5, 3, 1}, {5, 3, 4}).size(), 1u);
+}
+
+TEST(WallFaces, CorridorRectangle) {
+  std::vector<CVertex2D> c;
+  MakeCorridorRectangle({0, 0, 5}, {10, 0, 7}, 4, 1, c);
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_TRUE(Near(c[0], {-1, 2}));
+  EXPECT_TRUE(Near(c[1], {11, 2}));
+  EXPECT_TRUE(Near(c[2], {11, -2}));
+  EXPECT_TRUE(Near(c[3], {-1, -2}));
+  // Coincident ends: along the x axis, or along the given direction.
+  MakeCorridorRectangle({3, 4, 0}, {3, 4, 9}, 4, 1, c);
+  EXPECT_TRUE(Near(c[0], {2, 6}));
+  EXPECT_TRUE(Near(c[1], {4, 6}));
+  EXPECT_TRUE(Near(c[2], {4, 2}));
+  EXPECT_TRUE(Near(c[3], {2, 2}));
+  MakeCorridorRectangle({3, 4, 0}, {3, 4, 9}, 4, 1, c, {0, 2});
+  EXPECT_TRUE(Near(c[0], {1, 3}));
+  EXPECT_TRUE(Near(c[1], {1, 5}));
+  EXPECT_TRUE(Near(c[2], {5, 5}));
+  EXPECT_TRUE(Near(c[3], {5, 3}));
+}
+
+// Improved-top barrier: crests 3 m high on the wall line (left) and 1 m to
+// its right, S and R 10 m to either side in the plane x = 5.
+class ImprovedTop : public ::testing::Test {
+ protected:
+  const CGroundLine line = Line({{0, 0, 0}, {10, 0, 0}});
+  CWall wall = [] {
+    CWall w;
+    w.m_nKind = EWallKind::TopImproved;
+    w.m_dEnd = 10;
+    w.m_dHeight = 3;
+    w.m_dRightHeight = 3;
+    w.m_dRightDistance = 1;
+    w.m_dEdgeCorrection = -2;
+    return w;
+  }();
+};
+
+TEST_F(ImprovedTop, StraightWallStandsWhereTheLinesOverBothCrestsMeet) {
+  // The route passes the crests at A = (5, 0, 3) and B = (5, -1, 3). The
+  // line from S = (5, 10, 1) over A, z = 1 + 0.2 (10 - y), meets the line
+  // from R = (5, -10, 1) over B, z = 1 + (2/9)(y + 10), at
+  // 1.8 (10 - y) = 2 (y + 10): y = -2/3.8 = -10/19, z = 1 + 40/19 = 59/19.
+  const std::vector<CRectObstacle> faces = Faces(wall, line, {5, 10, 1}, {5, -10, 1});
+  ASSERT_EQ(faces.size(), 2u);
+  const double y = -10.0 / 19, z = 59.0 / 19;
+  ExpectCorners(faces[0], {{0, y, z}, {10, y, z}, {10, y, 0}, {0, y, 0}});
+  EXPECT_EQ(faces[0].m_nKind, EObstacleKind::CompositeFace);
+  EXPECT_EQ(faces[0].m_dEdgeCorrection, -2);
+  EXPECT_EQ(faces[0].m_bReflects1 + faces[0].m_bReflects2, 0);
+  EXPECT_EQ(Flags(faces[0].m_bLeftDiffraction), (std::vector<int>{1, 0, 0, 0}));
+}
+
+TEST_F(ImprovedTop, OneCrossedEdgeAndNoNearMissKeepsTheLeftCrest) {
+  // R lies between the crests' planes: the one route passes over the left
+  // crest alone and beside nothing.
+  const std::vector<CRectObstacle> faces = Faces(wall, line, {5, 10, 1}, {5, -0.5, 2});
+  ASSERT_EQ(faces.size(), 2u);
+  ExpectCorners(faces[0], {{0, 0, 3}, {10, 0, 3}, {10, 0, 0}, {0, 0, 0}});
+}
+
+}  // namespace
