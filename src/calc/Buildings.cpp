@@ -1,0 +1,173 @@
+// Buildings near the propagation path: how much of a building lies in a
+// quadrilateral, whether a plan segment passes through it, which buildings
+// stand in the corridor between a source and a prediction point, the walls a
+// line of sight crosses as temporary faces, and the diffraction correction
+// of a single building standing in that line.
+//
+// In plan, points coincide and lie on an edge within 0.01 m (the
+// single-precision value).
+
+#include "calc/Buildings.h"
+
+#include <cmath>
+#include <vector>
+
+#include "calc/DiffractionRoutes.h"
+#include "calc/PropagationPaths.h"
+#include "calc/RTNTransmission.h"
+#include "calc/RectObstacle.h"
+#include "calc/Sound.h"
+#include "calc/TwoEdgeRoute.h"
+#include "model/Building.h"
+#include "model/PlanPolygon.h"
+#include "model/PredictivePoint.h"
+#include "model/Vector3D.h"
+#include "model/Vertex2D.h"
+#include "platform/core/Format.h"
+
+namespace {
+
+constexpr double kPlanTolerance = static_cast<double>(0.01f);
+// Sound power of the test source of the single-building correction [dB].
+constexpr double kTestSourcePower = 100.0;
+
+std::vector<CVertex2D> Footprint(const CBuilding& b) {
+  return {b.m_corners[0], b.m_corners[1], b.m_corners[2], b.m_corners[3]};
+}
+
+bool Coincide(const CVertex2D& p, const CVertex2D& q) { return (p - q).GetLength() <= kPlanTolerance; }
+
+// p within the tolerance of the infinite line through A and B (of A when
+// they coincide).
+bool OnLine(const CVertex2D& p, const CVertex2D& A, const CVertex2D& B) {
+  CVertex2D d = B - A;
+  if (d.Normalize() <= 0) return Coincide(p, A);
+  return std::fabs(Cross(d, p - A)) <= kPlanTolerance;
+}
+
+// p within the tolerance of one of the building's edges.
+bool OnOutline(const CBuilding& b, const CVertex2D& p) {
+  for (int k = 0; k < 4; ++k) {
+    CVertex2D nearest;
+    if (p.GetDistanceToSegment(b.m_corners[k], b.m_corners[(k + 1) % 4], nearest) <= kPlanTolerance) return true;
+  }
+  return false;
+}
+
+// The wall over edge k as a face from h up to the roof, edge 0 the roof
+// edge, which diffracts from both sides.
+CRectObstacle WallFace(const CBuilding& b, int k, double h) {
+  const CVertex2D& from = b.m_corners[k];
+  const CVertex2D& to = b.m_corners[(k + 1) % 4];
+  const double roof = h + b.m_dHeight;
+  CRectObstacle face;
+  face.Reset();
+  face.m_bLeftDiffraction[0] = 1;
+  face.m_bRightDiffraction[0] = 1;
+  face.m_strName = u"建物障害物の壁";
+  face.m_rect = {{from.x, from.y, roof}, {to.x, to.y, roof}, {to.x, to.y, h}};
+  return face;
+}
+
+}  // namespace
+
+double CBuilding::GetAreaInQuadrilateral(const CVertex2D& Q1, const CVertex2D& Q2, const CVertex2D& Q3,
+                                         const CVertex2D& Q4) const {
+  return GetIntersectionArea({Q1, Q2, Q3, Q4}, Footprint(*this));
+}
+
+int CBuilding::IsSegmentThrough(const CVertex2D& A, const CVertex2D& B) const {
+  // Along a wall's line: not through.
+  for (int k = 0; k < 4; ++k) {
+    const CVertex2D& from = m_corners[k];
+    const CVertex2D& to = m_corners[(k + 1) % 4];
+    if (OnLine(A, from, to) && OnLine(B, from, to)) return 0;
+  }
+
+  // An end on a wall counts as inside; an end on a wall's line beyond the
+  // building does not.
+  const std::vector<CVertex2D> outline = Footprint(*this);
+  const bool inA = IsInsidePolygon(outline, A) || OnOutline(*this, A);
+  const bool inB = IsInsidePolygon(outline, B) || OnOutline(*this, B);
+  if (inA && inB) return 1;
+
+  // Crossings with the walls away from both ends, in edge order.
+  std::vector<CVertex2D> crossings;
+  for (int k = 0; k < 4; ++k) {
+    CVertex2D X;
+    if (A.IntersectSegments(B, m_corners[k], m_corners[(k + 1) % 4], X) && !Coincide(X, A) && !Coincide(X, B))
+      crossings.push_back(X);
+  }
+  if (inA || inB) return crossings.empty() ? 0 : 1;
+  if (crossings.empty()) return 0;
+  if (crossings.size() == 1) return 1;
+  // Crossings at one point only graze a corner.
+  for (std::size_t i = 1; i < crossings.size(); ++i)
+    if (!Coincide(crossings[i], crossings.front())) return 1;
+  return 0;
+}
+
+std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
+                                               const std::vector<CBuilding>& buildings) {
+  const CVertex2D s{S.x, S.y};
+  const CVertex2D p{point.m_ptPosition.x, point.m_ptPosition.y};
+  CVertex2D d = p - s;
+  d.Normalize();  // zero when S and P coincide in plan: the corridor has no area
+  const CVertex2D n{-d.y, d.x};
+  const double w = point.m_dObstacleRectWidth / 2;
+  const CVertex2D q1 = s + w * n;
+  const CVertex2D q2 = s - w * n;
+  const CVertex2D q3 = p - w * n + w * d;
+  const CVertex2D q4 = p + w * n + w * d;
+  std::vector<CBuilding> selected;
+  for (const CBuilding& b : buildings)
+    if (b.GetAreaInQuadrilateral(q1, q2, q3, q4) > 0) selected.push_back(b);
+  return selected;
+}
+
+void CBuilding::GetCrossedWallObstacles(const CVector3D& A, const CVector3D& B, double h,
+                                        std::vector<CRectObstacle>& faces) const {
+  const CVertex2D a{A.x, A.y};
+  const CVertex2D b{B.x, B.y};
+  int crossed = 0;
+  int lastCrossed = -1;
+  for (int k = 0; k < 4; ++k) {
+    if (!a.SegmentsCross(b, m_corners[k], m_corners[(k + 1) % 4])) continue;
+    faces.push_back(WallFace(*this, k, h));
+    ++crossed;
+    lastCrossed = k;
+  }
+  // A line of sight that ends inside the building: its far wall as well.
+  if (crossed == 1) faces.push_back(WallFace(*this, (lastCrossed + 2) % 4, h));
+}
+
+double CBuilding::GetSingleBuildingCorrection(const CVector3D& S, const CPredictivePoint& point, double h) const {
+  const CVector3D& P = point.m_ptPosition;
+  std::vector<CRectObstacle> faces;
+  GetCrossedWallObstacles(S, P, h, faces);
+  if (faces.size() < 2) return 0;
+
+  CSound source;
+  source.m_ptPosition = S;
+  source.m_power = MakeUniformBand(kTestSourcePower);
+  source.m_dQ = 2.0;
+  source.m_nKind = ESoundSourceKind::Vehicle;
+  source.m_result = MakeUniformBand(kNoSoundLevel);
+
+  COnePath node;
+  if (!FindDiffractionRoutes(S, P, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
+                             point.m_dTouchDistance, faces, {}, 1, node) ||
+      node.m_routes.size() != 1)
+    return 0;
+
+  // The two edges over which the route passes the building.
+  CVector3D E1, E2;
+  const CRectObstacle* F1 = nullptr;
+  const CRectObstacle* F2 = nullptr;
+  if (!GetTwoEdgePoints(node.m_routes.front(), S, E1, E2, F1, F2)) return 0;
+
+  const double correction = CRTNTransmission::GetdeltaLdifDouble(source, point, E1, E2, *F1, *F2);
+  point.WriteBreakdown(u"単独建物周辺における騒音計算", EBreakdownMode::NewLine, 1);
+  point.WriteBreakdown(Format(u", 単独建物の回折補正量ΔＬbldg[dB]→, %.2f", correction), EBreakdownMode::Append);
+  return correction;
+}

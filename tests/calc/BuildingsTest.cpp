@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "calc/Buildings.h"
+#include "calc/RectObstacle.h"
+#include "calc/SceneFacesTestUtil.h"
+#include "model/Building.h"
+#include "model/PredictivePoint.h"
+#include "platform/core/LongJob.h"
+#include "platform/core/TextFileWriter.h"
+#include "support/TempDir.h"
+
+using scene_faces_test::ExpectCorners;
+using scene_faces_test::Point;
+
+namespace {
+
+CBuilding Building(CVertex2D c0, CVertex2D c1, CVertex2D c2, CVertex2D c3, double height) {
+  CBuilding b;
+  b.m_corners[0] = c0;
+  b.m_corners[1] = c1;
+  b.m_corners[2] = c2;
+  b.m_corners[3] = c3;
+  b.m_dHeight = height;
+  return b;
+}
+
+// The square 0..10 by 0..10, 6 m high; edges 0 (y = 0), 1 (x = 10),
+// 2 (y = 10), 3 (x = 0).
+CBuilding Square() { return Building({0, 0}, {10, 0}, {10, 10}, {0, 10}, 6); }
+
+TEST(Buildings, SegmentThroughTheBuilding) {
+  struct Case {
+    const char* what;
+    CVertex2D a, b;
+    int expected;
+  };
+  const Case cases[] = {
+      {"through two opposite walls", {-5, 5}, {15, 5}, 1},
+      {"grazing a corner", {-5, 5}, {5, -5}, 0},
+      {"along a wall's line", {-20, 0}, {30, 0}, 0},
+      {"along a wall, 5 mm off it", {2, 0.005}, {8, 0.005}, 0},
+      {"beside it, ends on two walls' lines", {-20, 0}, {-20, 10}, 0},
+      {"from inside out", {5, 5}, {15, 5}, 1},
+      {"out to 2 cm beyond a wall", {5, 5}, {10.02, 5}, 1},
+      {"from wall to wall", {0, 5}, {10, 5}, 1},
+      {"up to a wall from outside", {-5, 5}, {0, 5}, 0},
+      {"wholly outside", {20, 20}, {30, 30}, 0},
+  };
+  const CBuilding b = Square();
+  for (const Case& c : cases) EXPECT_EQ(b.IsSegmentThrough(c.a, c.b), c.expected) << c.what;
+}
+
+TEST(Buildings, AreaInAQuadrilateral) {
+  EXPECT_DOUBLE_EQ(Square().GetAreaInQuadrilateral({5, 5}, {20, 5}, {20, 20}, {5, 20}), 25.0);
+  EXPECT_DOUBLE_EQ(Square().GetAreaInQuadrilateral({10, 0}, {20, 0}, {20, 10}, {10, 10}), 0.0);
+}
+
+TEST(Buildings, CorridorFromTheSourceToBeyondThePoint) {
+  // S = (0, 0), P = (50, 0), half width 7.5: the corridor (0, 7.5),
+  // (0, -7.5), (57.5, -7.5), (57.5, 7.5).
+  const std::vector<CBuilding> buildings = {
+      Building({10, 2}, {20, 2}, {20, 12}, {10, 12}, 1),          // overlapping
+      Building({10, 7.5}, {20, 7.5}, {20, 17.5}, {10, 17.5}, 2),  // touching its side
+      Building({-10, -2}, {-2, -2}, {-2, 2}, {-10, 2}, 3),        // behind the source
+      Building({52, -1}, {56, -1}, {56, 1}, {52, 1}, 4),          // just beyond the point
+  };
+  std::vector<CBuilding> selected = SelectCorridorBuildings({0, 0, 1}, Point({50, 0, 1.5}), buildings);
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_EQ(selected[0].m_dHeight, 1);
+  EXPECT_EQ(selected[1].m_dHeight, 4);
+  EXPECT_TRUE(SelectCorridorBuildings({15, 5, 1}, Point({15, 5, 9}), buildings).empty());
+}
+
+TEST(Buildings, CrossedWallsBecomeFaces) {
+  const CBuilding b = Square();
+  std::vector<CRectObstacle> faces;
+  b.GetCrossedWallObstacles({-5, 5, 100}, {15, 5, -100}, 2, faces);
+  ASSERT_EQ(faces.size(), 2u);
+  // Edge 1 (x = 10) and edge 3 (x = 0), from the ground at 2 to the roof at 8.
+  ExpectCorners(faces[0], {{10, 0, 8}, {10, 10, 8}, {10, 10, 2}, {10, 0, 2}});
+  ExpectCorners(faces[1], {{0, 10, 8}, {0, 0, 8}, {0, 0, 2}, {0, 10, 2}});
+  for (const CRectObstacle& f : faces) {
+    EXPECT_EQ(f.m_strName, u"建物障害物の壁");
+    EXPECT_EQ(f.m_nKind, EObstacleKind::Face);
+    EXPECT_EQ(f.m_nWallKind, EWallKind::KnifeEdge);
+    EXPECT_EQ(f.m_bReflects1 + f.m_bReflects2, 0);
+    // The roof edge diffracts from both sides, no other edge.
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(f.m_bLeftDiffraction[k], k == 0 ? 1 : 0);
+      EXPECT_EQ(f.m_bRightDiffraction[k], k == 0 ? 1 : 0);
+      EXPECT_EQ(f.m_bLeftReflDiffraction[k] + f.m_bRightReflDiffraction[k], 0);
+    }
+  }
+
+  // Ending inside: the crossed wall and the one opposite.
+  faces.clear();
+  b.GetCrossedWallObstacles({5, 5, 0}, {15, 5, 0}, 0, faces);
+  ASSERT_EQ(faces.size(), 2u);
+  ExpectCorners(faces[0], {{10, 0, 6}, {10, 10, 6}, {10, 10, 0}, {10, 0, 0}});
+  ExpectCorners(faces[1], {{0, 10, 6}, {0, 0, 6}, {0, 0, 0}, {0, 10, 0}});
+
+  // Through a corner only: nothing crossed.
+  faces.clear();
+  b.GetCrossedWallObstacles({-5, 5, 0}, {5, -5, 0}, 0, faces);
+  EXPECT_TRUE(faces.empty());
+}
+
+// A job that does nothing; the breakdown writer only reads its flags.
+class IdleJob : public CLongJob {
+ public:
+  int Run() override { return 1; }
+};
+
+class SingleBuilding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_file.Open(m_dir / "breakdown.csv"));
+    m_point.m_pBreakdownFile = &m_file;
+    m_point.m_pBreakdownDepth = &m_depth;
+    m_point.m_pJob = &m_job;
+  }
+
+  std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The breakdown written so far.
+  std::string Written() {
+    m_file.Close();
+    return Read(m_dir / "breakdown.csv");
+  }
+
+  // The bytes the breakdown file holds for the text.
+  std::string Encoded(const CString& text) {
+    CTextFileWriter expected;
+    EXPECT_TRUE(expected.Open(m_dir / "expected.csv"));
+    expected.WriteString(text);
+    expected.Close();
+    return Read(m_dir / "expected.csv");
+  }
+
+  TestTempDir m_dir{"single-building"};
+  CTextFileWriter m_file;
+  int m_depth = 0;
+  IdleJob m_job;
+  CPredictivePoint m_point = Point({20, 5, 1.5});
+};
+
+TEST_F(SingleBuilding, BuildingAcrossTheLineOfSight) {
+  // In the plane y = 5: S (-10, 1), roof edges E1 (0, 6) and E2 (10, 6),
+  // R (20, 1.5), knife edges, c = 1.
+  //   |SE1| = sqrt(125) = 11.180340, |E1R| = 20.5, |SR| = sqrt(900.25) =
+  //   30.004166: d1 = 1.676174; |SE2| = sqrt(425) = 20.615528,
+  //   |E2R| = sqrt(120.25) = 10.965856: d2 = 1.577218 < d1, so E1 leads;
+  //   d21 = |E1E2| + |E2R| - |E1R| = 0.465856.
+  //   dLdif(d1) = -20 - 10 log10(1.676174) = -22.243190;
+  //   dLdif(d21) = -5 - 17 asinh(0.465856^0.415) = -16.487171.
+  const double correction = Square().GetSingleBuildingCorrection({-10, 5, 1}, m_point, 0);
+  EXPECT_NEAR(correction, -38.730361, 1e-5);
+  EXPECT_EQ(Written(), Encoded(u"\n★単独建物周辺における騒音計算, 単独建物の回折補正量ΔＬbldg[dB]→, -38.73"));
+}
+
+TEST_F(SingleBuilding, BuildingBesideTheLineOfSightGivesNothing) {
+  EXPECT_EQ(Square().GetSingleBuildingCorrection({-10, 30, 1}, m_point, 0), 0.0);
+  EXPECT_EQ(Written(), "");
+}
+
+}  // namespace
