@@ -11,6 +11,9 @@
 // 10^(dLWA,fc / 10) of the source's spectrum type (an EPavementKind).
 // Errors are thrown as a CString naming the failing function.
 
+#include <span>
+#include <vector>
+
 #include "model/Band.h"
 #include "model/Vector3D.h"
 
@@ -68,6 +71,27 @@ class CRTNTransmission {
   // negative).
   static double GetdeltaLgrnd(const CVector3D& A, double groundA, const CVector3D& B, double groundB,
                               int groundKind);
+
+  // Correction of the specular reflection on a finite face of the sound
+  // from A towards B, dB (0 or negative, -130 at the floor), by the face's
+  // edges flagged for reflected sound on A's side (EReflectionCase); the
+  // source's coefficient c sets the edge weights. Writes the reflection's
+  // breakdown lines. Returns 0, with the correction 0 and nothing written,
+  // when the mirror image of A and B lie on one side of the face's plane.
+  static int CalcSpecularReflection(const CVector3D& A, const CVector3D& B, const CRectObstacle& face,
+                                    const CSound& source, const CPredictivePoint& point, double& correction);
+
+  // Correction of the scattered reflection on a face of the sound from A
+  // towards B, dB: the face is cut to the part near A and B (an underside of
+  // an elevated road of another ground line is taken whole), divided into
+  // cells, and the cells that both points reach by some route over the
+  // obstacles (excluded faces left out) are summed. -130 dB when no cell
+  // counts. Writes the breakdown lines. Returns 0, with the correction 0 and
+  // nothing written, when nothing of the face remains near A and B.
+  static int CalcScatteredReflection(const CVector3D& A, const CVector3D& B,
+                                     const std::vector<CRectObstacle>& obstacles, const CRectObstacle& face,
+                                     std::span<const CRectObstacle* const> excluded, const CPredictivePoint& point,
+                                     double& correction);
 };
 
 // Air absorption of the band f [Hz] over r [m] at T [deg C] and h [%], dB
@@ -81,6 +105,34 @@ double GetBandDiffractionCorrection(double f, double delta, int wedge);
 // |AE| + |EB| - |AB| when sign is non-zero, its negative when sign is 0 (the
 // detour point lies beside the line of sight).
 double GetPathDifference(const CVector3D& A, const CVector3D& B, const CVector3D& E, int sign);
+
+// How a finite face reflects the sound arriving from A: chosen by the edges
+// that bound the reflector on A's side (never stored).
+struct EReflectionCase {
+  enum Value : int {
+    Total = 0,         // no bounding edge, or A on the plane: 0 dB
+    SemiInfinite = 1,  // one edge
+    Strip = 2,         // two opposite edges
+    TwoEdge = 3,       // two adjacent edges
+    ThreeEdge = 4,     // three edges
+    Rectangular = 5,   // four edges
+    Scattered = 6      // the side scatters (chosen by the caller)
+  };
+};
+
+// The specular reflection correction per one-third-octave band, 50 Hz to
+// 5 kHz: the band becomes a one-third-octave band of 21 values (all 0 for a
+// total reflection). The edge weights take each band's Fresnel number.
+// Returns 0 as CRTNTransmission::CalcSpecularReflection does.
+int GetSpecularReflectionBands(const CVector3D& A, const CVector3D& B, const CRectObstacle& face,
+                               const CPredictivePoint& point, CBand& correction);
+
+// The scattered reflection correction as a one-third-octave band, every
+// value the same (-130 when nothing counts); the face is always cut to the
+// part near A and B. Returns 0 when nothing of it remains.
+int GetScatteredReflectionBands(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
+                                const CRectObstacle& face, std::span<const CRectObstacle* const> excluded,
+                                const CPredictivePoint& point, CBand& correction);
 
 // Energy sum of two levels, floored at 1e-13. A level of exactly 0 dB stands
 // for nothing summed yet: it gives the other level unchanged.

@@ -208,21 +208,23 @@ int CRectObstacle::ClipAround(const CVector3D& A, const CVector3D& B, double x) 
 
 void CRectObstacle::Subdivide(double x, std::vector<CVector3D>& centres, int& countI, int& countJ) const {
   centres.clear();
-  countI = 0;
-  countJ = 0;
   CVector3D c[4];
   m_rect.GetCorners(c);
   CVector3D u = c[1] - c[0];
   CVector3D v = c[2] - c[1];
   const double lengthU = u.Normalize();
   const double lengthV = v.Normalize();
-  const double cellsU = std::ceil(lengthU / x);
-  const double cellsV = std::ceil(lengthV / x);
-  // An edge of length 0 (or a cell size that is no length) leaves no cells.
-  if (!(cellsU >= 1.0 && cellsV >= 1.0)) return;
-  if (cellsU * cellsV > kMaxCells) throw CString(u"CRectObstacle::Subdivide");
-  countI = static_cast<int>(cellsU);
-  countJ = static_cast<int>(cellsV);
+  // An edge of length 0 (or a cell size that is no length) gives no cells.
+  auto cellCount = [x](double length) {
+    const double n = std::ceil(length / x);
+    if (!(n >= 1.0)) return 0;
+    if (n > kMaxCells) throw CString(u"CRectObstacle::Subdivide");
+    return static_cast<int>(n);
+  };
+  countI = cellCount(lengthU);
+  countJ = cellCount(lengthV);
+  if (countI == 0 || countJ == 0) return;
+  if (static_cast<double>(countI) * countJ > kMaxCells) throw CString(u"CRectObstacle::Subdivide");
   const CVector3D a = u * (lengthU / countI);
   const CVector3D b = v * (lengthV / countJ);
   const CVector3D first = c[0] + 0.5 * a + 0.5 * b;

@@ -127,7 +127,8 @@ class CRectObstacle {
   // Cuts the face into cells of at most x by x: ceil(length / x) cells along
   // edge 0 (countI) and along edge 1 (countJ), and fills centres with their
   // centres row by row (along edge 0 inside, along edge 1 outside). An edge
-  // of length 0 gives a count of 0 and no cells.
+  // of length 0 gives a count of 0 and no cells. More than 1e7 cells cannot
+  // be meant: the calculation error u"CRectObstacle::Subdivide" is thrown.
   void Subdivide(double x, std::vector<CVector3D>& centres, int& countI, int& countJ) const;
 
   // Makes this a ground-surface face through A, B and C: the rectangle

@@ -1,0 +1,249 @@
+#include "calc/PathSearch.h"
+
+#include <array>
+#include <cstddef>
+
+#include "calc/DiffractionRoutes.h"
+#include "calc/RTNTransmission.h"
+#include "model/Band.h"
+#include "model/Enums.h"
+
+namespace {
+
+// Levels at 100 Hz at or below which a reflection point outside its face
+// lets no sound through [dB].
+constexpr double kScatteredPassLimit = -60.0;
+constexpr double kSpecularPassLimit = kNoSoundLevel;
+constexpr double kCheckFrequency = 100.0;
+
+// A face side reflects when its reflect flag is set and its absorption is
+// not 1.0 in every value.
+bool IsUsable(int number, const std::vector<CRectObstacle>& obstacles) {
+  const std::size_t n = obstacles.size();
+  if (number < 1 || static_cast<std::size_t>(number) > 2 * n) return false;
+  const bool side1 = static_cast<std::size_t>(number) <= n;
+  const CRectObstacle& face = obstacles[(static_cast<std::size_t>(number) - 1) % n];
+  return side1 ? face.m_bReflects1 != 0 && !face.m_absorption1.IsAll(1.0)
+               : face.m_bReflects2 != 0 && !face.m_absorption2.IsAll(1.0);
+}
+
+// The side code of a reflection node's reflecting side: +1 side 1, -1 side 2.
+int SideCode(const COnePath& node) { return node.m_nSide != 0 ? 1 : -1; }
+
+bool IsAnyDiffracted(const COnePath& node) {
+  for (const CDiffractionPath& route : node.m_routes)
+    if (!route.m_crossed.empty()) return true;
+  return false;
+}
+
+CVector3D Mirror(const CVector3D& P, const CRectObstacle& face) {
+  return CVector3D::MirrorInPlane(P, face.m_rect.m_pt);
+}
+
+// The routes of the leg from the reflection node `from` (reflecting on the
+// side with code `side`) into `to`, found anew. The far end reflects on its
+// own side, and a receiver stays a receiver: a face met at a receiver on it
+// does not block, as on every other leg into the receiver.
+bool FindRoutesFromReflection(const std::vector<CRectObstacle>& obstacles, double touch, const COnePath& from,
+                              int side, COnePath& to) {
+  to.m_routes.clear();
+  const bool reflects = to.m_pReflector != nullptr;
+  const std::array<const CRectObstacle*, 2> excluded{from.m_pReflector, to.m_pReflector};
+  return FindDiffractionRoutes(from.m_ptNode, to.m_ptNode, EPathPointKind::ReflectionPoint,
+                               reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver,
+                               from.m_pReflector, side, to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles,
+                               excluded, 1, to) != 0;
+}
+
+// The first and last edge points of the node's shortest route when all its
+// routes are diffracted; else the fallbacks.
+CVector3D FirstEdgeOr(const COnePath& node, const CVector3D& fallback) {
+  CVector3D first, last;
+  return node.GetShortestRouteEnds(first, last) ? first : fallback;
+}
+CVector3D LastEdgeOr(const COnePath& node, const CVector3D& fallback) {
+  CVector3D first, last;
+  return node.GetShortestRouteEnds(first, last) ? last : fallback;
+}
+
+}  // namespace
+
+void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& receiver,
+                          const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result) {
+  std::vector<int> sequence;
+  SetUpReflectionPath(sequence, source, receiver, obstacles, result);
+  const std::size_t count = 2 * obstacles.size();
+  for (int length = 1; length <= 2 && count >= static_cast<std::size_t>(length); ++length) {
+    sequence.assign(static_cast<std::size_t>(length), 0);
+    EnumerateReflectionSequences(0, length, static_cast<int>(count), sequence, source, receiver, obstacles, result);
+  }
+}
+
+void EnumerateReflectionSequences(int depth, int length, int count, std::vector<int>& sequence,
+                                  const CVector3D& source, const CPredictivePoint& receiver,
+                                  const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result) {
+  if (depth >= length) {
+    SetUpReflectionPath(sequence, source, receiver, obstacles, result);
+    return;
+  }
+  if (sequence.size() < static_cast<std::size_t>(length)) sequence.resize(static_cast<std::size_t>(length));
+  for (int number = 1; number <= count; ++number) {
+    // Every sequence through a side that cannot reflect would be skipped.
+    if (!IsUsable(number, obstacles)) continue;
+    sequence[static_cast<std::size_t>(depth)] = number;
+    EnumerateReflectionSequences(depth + 1, length, count, sequence, source, receiver, obstacles, result);
+  }
+}
+
+void SetUpReflectionPath(const std::vector<int>& sequence, const CVector3D& source, const CPredictivePoint& receiver,
+                         const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result) {
+  for (int number : sequence)
+    if (!IsUsable(number, obstacles)) return;
+  const std::size_t n = obstacles.size();
+  CPropagationPaths path;
+  std::vector<COnePath>& nodes = path.m_nodes;
+  nodes.resize(sequence.size() + 2);
+  nodes.front().m_ptNode = nodes.front().m_ptImage = source;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const std::size_t number = static_cast<std::size_t>(sequence[i]);
+    COnePath& node = nodes[i + 1];
+    node.m_pReflector = &obstacles[(number - 1) % n];
+    node.m_nSide = number <= n ? 1 : 0;
+    node.m_ptImage = Mirror(nodes[i].m_ptImage, *node.m_pReflector);
+  }
+  nodes.back().m_ptNode = nodes.back().m_ptImage = receiver.m_ptPosition;
+  TracePath(obstacles, result, receiver.m_dTouchDistance, static_cast<int>(nodes.size()) - 1, path);
+}
+
+void TracePath(const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result, double touch,
+               int index, CPropagationPaths& path) {
+  std::vector<COnePath>& nodes = path.m_nodes;
+  const int last = static_cast<int>(nodes.size()) - 1;
+  if (index < 1 || index > last) return;
+  for (int k = index; k >= 1; --k) {
+    COnePath& node = nodes[static_cast<std::size_t>(k)];
+    COnePath& prev = nodes[static_cast<std::size_t>(k - 1)];
+    const CRectObstacle* face = node.m_pReflector;
+    int endKind = EPathPointKind::Receiver;
+    int side = 0;
+    if (face != nullptr) {
+      // The reflection point, aimed at the next node or at the first edge
+      // of the next leg's shortest route.
+      COnePath& next = nodes[static_cast<std::size_t>(k + 1)];
+      const CVector3D aim = FirstEdgeOr(next, next.m_ptNode);
+      side = face->GetSide(aim);
+      if (side == 0 || side != SideCode(node)) return;
+      CVector3D point;
+      int inside = 0;
+      if (!face->IntersectSegment(node.m_ptImage, aim, point, inside)) return;
+      node.m_ptNode = point;
+      if ((aim - point).GetLength() <= touch) return;
+      if (next.m_pReflector != nullptr && !IsAnyDiffracted(next) && next.m_pReflector->GetSide(point) != SideCode(next))
+        return;
+      if (!FindRoutesFromReflection(obstacles, touch, node, side, next)) return;
+      endKind = EPathPointKind::ReflectionPoint;
+    }
+
+    // The start of the leg into this node: the source, or a provisional
+    // point on the previous reflector that is not fixed yet.
+    CVector3D start;
+    int startKind = EPathPointKind::Source;
+    int fullCheck = 1;
+    if (prev.m_pReflector == nullptr) {
+      start = prev.m_ptImage;
+    } else {
+      startKind = EPathPointKind::Provisional;
+      fullCheck = 0;
+      const CRectObstacle& prevFace = *prev.m_pReflector;
+      int inside = 0;
+      if (!(GetDistanceToPlane(node.m_ptNode, prevFace.m_rect.m_pt) > touch &&
+            prevFace.IntersectSegment(node.m_ptNode, prev.m_ptImage, start, inside)))
+        start = CVector3D::ProjectOntoPlane(prev.m_ptImage, prevFace.m_rect.m_pt);
+    }
+    node.m_routes.clear();
+    const std::array<const CRectObstacle*, 2> excluded{prev.m_pReflector, face};
+    if (!FindDiffractionRoutes(start, node.m_ptNode, startKind, endKind, nullptr, 0, face, side, touch, obstacles,
+                               excluded, fullCheck, node))
+      return;
+
+    if (!IsAnyDiffracted(node)) continue;
+    if (fullCheck == 0)
+      std::erase_if(node.m_routes, [](const CDiffractionPath& route) { return route.m_crossed.empty(); });
+    if (k != last && node.m_bDone == 0) {
+      // The diffraction moved behind the reflection: this node reflects
+      // towards the first edge of its former incoming routes.
+      CPropagationPaths fork = path;
+      fork.m_nodes[static_cast<std::size_t>(k)].m_routes.clear();
+      fork.m_nodes[static_cast<std::size_t>(k + 1)].m_routes = node.m_routes;
+      fork.m_nodes[static_cast<std::size_t>(k)].m_bDone = 1;
+      TracePath(obstacles, result, touch, k, fork);
+    }
+    CVector3D first, lastEdge;
+    if (prev.m_pReflector != nullptr && node.m_bDone == 0 && node.GetShortestRouteEnds(first, lastEdge)) {
+      // The diffraction moved in front of the previous reflection, whose
+      // image becomes that of the last edge point.
+      CPropagationPaths fork = path;
+      fork.m_nodes[static_cast<std::size_t>(k)].m_routes.assign(1, CDiffractionPath());
+      fork.m_nodes[static_cast<std::size_t>(k - 1)].m_ptImage = Mirror(lastEdge, *prev.m_pReflector);
+      fork.m_nodes[static_cast<std::size_t>(k - 1)].m_bDone = 1;
+      TracePath(obstacles, result, touch, k - 1, fork);
+    }
+    if (face != nullptr) {
+      // Both neighbours are known now: fix the reflection point between
+      // them and find the legs on both sides again.
+      COnePath& next = nodes[static_cast<std::size_t>(k + 1)];
+      const CVector3D before = LastEdgeOr(node, prev.m_ptNode);
+      const CVector3D after = FirstEdgeOr(next, next.m_ptNode);
+      node.m_ptImage = Mirror(before, *face);
+      CVector3D point;
+      int inside = 0;
+      if (!face->IntersectSegment(node.m_ptImage, after, point, inside)) return;
+      node.m_ptNode = point;
+      if (!FindRoutesFromReflection(obstacles, touch, node, side, next)) return;
+      if (k == 1) {
+        node.m_routes.clear();
+        const std::array<const CRectObstacle*, 1> own{face};
+        if (!FindDiffractionRoutes(prev.m_ptNode, node.m_ptNode, EPathPointKind::Source,
+                                   EPathPointKind::ReflectionPoint, nullptr, 0, face, side, touch, obstacles, own, 1,
+                                   node))
+          return;
+      }
+    }
+  }
+  if (ValidatePath(touch, path)) result.push_back(path);
+}
+
+int ValidatePath(double touch, CPropagationPaths& path) {
+  std::vector<COnePath>& nodes = path.m_nodes;
+  // The check of a point outside its face sees every part of the face: no
+  // obstacles, nothing excluded, no breakdown.
+  const std::vector<CRectObstacle> noObstacles;
+  CPredictivePoint scratch;
+  scratch.m_bBreakdownOutput = 0;
+  for (std::size_t i = 1; i + 1 < nodes.size(); ++i) {
+    COnePath& node = nodes[i];
+    if (node.m_pReflector == nullptr) continue;
+    const CRectObstacle& face = *node.m_pReflector;
+    const CVector3D P = LastEdgeOr(node, nodes[i - 1].m_ptNode);
+    const CVector3D Q = FirstEdgeOr(nodes[i + 1], nodes[i + 1].m_ptNode);
+    CVector3D point;
+    int inside = 0;
+    if (!face.IntersectSegment(P, Mirror(Q, face), point, inside)) return 0;
+    node.m_ptNode = point;
+    if (GetDistanceToPlane(P, face.m_rect.m_pt) <= touch) return 0;
+    if (i + 2 == nodes.size() && GetDistanceToPlane(Q, face.m_rect.m_pt) <= touch) return 0;
+    if (inside) continue;
+    scratch.m_ptPosition = Q;
+    CBand band;
+    const int type = node.m_nSide != 0 ? face.m_nReflectionType1 : face.m_nReflectionType2;
+    if (type == EReflectionType::Scattered) {
+      if (!GetScatteredReflectionBands(P, Q, noObstacles, face, {}, scratch, band) ||
+          band.GetValue(kCheckFrequency) <= kScatteredPassLimit)
+        return 0;
+    } else if (!GetSpecularReflectionBands(P, Q, face, scratch, band) ||
+               band.GetValue(kCheckFrequency) <= kSpecularPassLimit) {
+      return 0;
+    }
+  }
+  return 1;
+}

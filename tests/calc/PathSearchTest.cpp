@@ -1,0 +1,256 @@
+#include "calc/PathSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "TestFaces.h"
+#include "model/Enums.h"
+#include "model/PredictivePoint.h"
+
+namespace {
+
+using test_faces::Near;
+using test_faces::SetDiffractionEdges;
+using test_faces::UprightAtX;
+using test_faces::UprightAtY;
+
+CPredictivePoint Receiver(const CVector3D& at) {
+  CPredictivePoint p;
+  p.m_ptPosition = at;
+  return p;
+}
+
+std::vector<CPropagationPaths> Paths(const CVector3D& source, const CVector3D& receiver,
+                                     const std::vector<CRectObstacle>& faces) {
+  std::vector<CPropagationPaths> result;
+  FindPropagationPaths(source, Receiver(receiver), faces, result);
+  return result;
+}
+
+// A wall in the plane y = y0 from x = -50 to 50 and 0 to `high`, reflecting
+// on the side facing -y (its side 2) with absorption 0.2.
+CRectObstacle WallFacingMinusY(double y0, double high) {
+  CRectObstacle f = UprightAtY(y0, -50, 50, 0, high);
+  f.m_absorption2 = MakeUniformBand(0.2);
+  return f;
+}
+
+bool IsStraight(const COnePath& node) {
+  return node.m_routes.size() == 1 && node.m_routes[0].m_crossed.empty();
+}
+
+bool IsDiffracted(const COnePath& node) {
+  return !node.m_routes.empty() && !node.m_routes[0].m_crossed.empty();
+}
+
+TEST(PathSearch, EmptyListYieldsOnlyTheDirectPath) {
+  const CVector3D S{0, 0, 1}, R{20, 5, 1.2};
+  const auto result = Paths(S, R, {});
+  ASSERT_EQ(result.size(), 1u);
+  const auto& nodes = result[0].m_nodes;
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(nodes[0].m_ptNode, S);
+  EXPECT_TRUE(nodes[0].m_routes.empty());
+  EXPECT_EQ(nodes[1].m_ptNode, R);
+  EXPECT_EQ(nodes[1].m_pReflector, nullptr);
+  EXPECT_TRUE(IsStraight(nodes[1]));
+}
+
+TEST(PathSearch, EachReflectingFaceSideIsACandidate) {
+  // The wall y = 10 faces -y with its side 2 and +y with its side 1.
+  struct Case {
+    const char* what;
+    double y;           // source and receiver at this y
+    double absorption1; // of side 1 (+y)
+    double absorption2; // of side 2 (-y)
+    int reflects2;
+    std::size_t paths;  // direct and reflected
+    int side;           // m_nSide of the reflection
+  };
+  const Case cases[] = {
+      {"both sides usable, points on side 2", 0, 0.5, 0.5, 1, 2, 0},
+      {"both sides usable, points on side 1", 20, 0.5, 0.5, 1, 2, 1},
+      {"side 2 absorbs everything", 0, 0.5, 1.0, 1, 1, 0},
+      {"side 2 does not reflect", 0, 0.5, 0.5, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<CRectObstacle> faces{UprightAtY(10, -50, 50, 0, 5)};
+    faces[0].m_absorption1 = MakeUniformBand(c.absorption1);
+    faces[0].m_absorption2 = MakeUniformBand(c.absorption2);
+    faces[0].m_bReflects2 = c.reflects2;
+    const auto result = Paths({0, c.y, 1}, {20, c.y, 1}, faces);
+    ASSERT_EQ(result.size(), c.paths) << c.what;
+    if (c.paths == 2) {
+      ASSERT_EQ(result[1].m_nodes.size(), 3u) << c.what;
+      EXPECT_EQ(result[1].m_nodes[1].m_nSide, c.side) << c.what;
+      EXPECT_TRUE(Near(result[1].m_nodes[1].m_ptNode, {10, 10, 1})) << c.what;
+    }
+  }
+}
+
+TEST(PathSearch, OneReflectingWallGivesTheDirectPathAndOneAtTheMirrorPoint) {
+  // S = (0,0,1) mirrored in y = 10 is (0,20,1); the line to R = (20,0,1)
+  // meets y = 10 half-way, at (10,10,1).
+  const std::vector<CRectObstacle> faces{WallFacingMinusY(10, 5)};
+  const CVector3D S{0, 0, 1}, R{20, 0, 1};
+  const auto result = Paths(S, R, faces);
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(result[0].m_nodes.size(), 2u);
+  const auto& nodes = result[1].m_nodes;
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[1].m_pReflector, &faces[0]);
+  EXPECT_EQ(nodes[1].m_nSide, 0);
+  EXPECT_TRUE(Near(nodes[1].m_ptNode, {10, 10, 1}));
+  EXPECT_TRUE(Near(nodes[1].m_ptImage, {0, 20, 1}));
+  EXPECT_TRUE(IsStraight(nodes[1]));
+  EXPECT_TRUE(IsStraight(nodes[2]));
+  EXPECT_EQ(nodes[2].m_ptNode, R);
+}
+
+TEST(PathSearch, ReceiverWithinTheTouchDistanceOfTheReflectorHasNoReflectedPath) {
+  const std::vector<CRectObstacle> faces{WallFacingMinusY(10, 5)};
+  EXPECT_EQ(Paths({0, 0, 1}, {20, 9.8, 1}, faces).size(), 1u);
+  EXPECT_EQ(Paths({0, 0, 1}, {20, 9.6, 1}, faces).size(), 2u);
+}
+
+TEST(PathSearch, DiffractedLegIntoTheReceiverAfterOneReflectionIsForked) {
+  // Reflecting ground z = 0 and a barrier 3 m high at x = 10 between
+  // S = (0,0,0.5) and R = (20,0,1.5), all in the plane y = 0.
+  // Traced: S -> ground -> over the edge point (10,0,3) -> R; the image of S,
+  // (0,0,-0.5), and the edge point meet z = 0 at x = 10 * 0.5/3.5 = 10/7.
+  // Fork: S -> over the edge point -> ground -> R; the edge point and the
+  // image of R, (20,0,-1.5), meet z = 0 at x = 10 + 10 * 3/4.5 = 50/3.
+  CRectObstacle ground;
+  ground.m_rect = CMyRect({-50, -50, 0}, {50, -50, 0}, {50, 50, 0});
+  ground.m_nKind = EObstacleKind::GroundSurface;
+  ground.m_absorption1 = MakeUniformBand(0.5);
+  SetDiffractionEdges(ground, {});
+  const std::vector<CRectObstacle> faces{ground, UprightAtX(10, -50, 50, 0, 3)};
+  const auto result = Paths({0, 0, 0.5}, {20, 0, 1.5}, faces);
+  // The direct path, the fork, the traced path, and the path reflected on
+  // the ground on both sides of the barrier.
+  ASSERT_EQ(result.size(), 4u);
+  EXPECT_EQ(result[0].m_nodes.size(), 2u);
+  EXPECT_TRUE(IsDiffracted(result[0].m_nodes[1]));
+
+  const auto& fork = result[1].m_nodes;
+  ASSERT_EQ(fork.size(), 3u);
+  EXPECT_TRUE(Near(fork[1].m_ptNode, {50.0 / 3.0, 0, 0}));
+  ASSERT_TRUE(IsDiffracted(fork[1]));
+  EXPECT_TRUE(Near(fork[1].m_routes[0].m_crossed[0].m_ptEdge, {10, 0, 3}));
+  EXPECT_TRUE(IsStraight(fork[2]));
+
+  const auto& traced = result[2].m_nodes;
+  ASSERT_EQ(traced.size(), 3u);
+  EXPECT_TRUE(Near(traced[1].m_ptNode, {10.0 / 7.0, 0, 0}));
+  EXPECT_TRUE(IsStraight(traced[1]));
+  ASSERT_TRUE(IsDiffracted(traced[2]));
+  EXPECT_TRUE(Near(traced[2].m_routes[0].m_crossed[0].m_ptEdge, {10, 0, 3}));
+
+  EXPECT_EQ(result[3].m_nodes.size(), 4u);
+}
+
+TEST(PathSearch, SpecularPointJustOutsideAFiniteFaceSurvivesWhileItPassesSound) {
+  // The wall is 2 m high; S and R at 2.5 m put the reflection point 0.5 m
+  // above its top edge. With only the top edge bounding the reflector
+  // (semi-infinite) the 100 Hz correction is about -4 dB; with the top and
+  // bottom edges (a strip) it is the floor, -130 dB, and the path goes.
+  struct Case {
+    const char* what;
+    double z;  // of S and R
+    bool strip;
+    std::size_t paths;
+  };
+  const Case cases[] = {
+      {"outside, top edge only", 2.5, false, 2},
+      {"outside, strip", 2.5, true, 1},
+      {"inside, strip", 1.5, true, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<CRectObstacle> faces{WallFacingMinusY(10, 2)};
+    faces[0].m_bRightReflDiffraction[2] = c.strip ? 1 : 0;
+    EXPECT_EQ(Paths({0, 0, c.z}, {20, 0, c.z}, faces).size(), c.paths) << c.what;
+  }
+}
+
+TEST(PathSearch, DoubleReflectionBetweenBarriersOfOneGroundLineKeepsTheMedianNearMiss) {
+  // Barriers along the x axis at y = -10 and y = 10, both drawn along +x:
+  // the one at -10 reflects on its side 1 (+y), the one at +10 on its side 2
+  // (-y). A median barrier 1 m high at y = 0; S and R 3 m high at y = 5.
+  // Images: S in y = -10 is (0,-25,3), that in y = 10 is (0,45,3); the
+  // reflection points are (7.5,-10,3) and (17.5,10,3). The middle leg passes
+  // 2 m over the median: near-miss edge point (12.5,0,1), met at (12.5,0,3).
+  std::vector<CRectObstacle> faces{UprightAtY(-10, -50, 50, 0, 5), UprightAtY(10, -50, 50, 0, 5),
+                                   UprightAtY(0, -50, 50, 0, 1)};
+  faces[0].m_absorption1 = MakeUniformBand(0.2);
+  faces[1].m_absorption2 = MakeUniformBand(0.2);
+  const auto result = Paths({0, 5, 3}, {20, 5, 3}, faces);
+  // Direct; over the barrier at -10; at +10; over both, in each order.
+  ASSERT_EQ(result.size(), 5u);
+  const std::vector<std::vector<const CRectObstacle*>> reflectors{
+      {}, {&faces[0]}, {&faces[1]}, {&faces[0], &faces[1]}, {&faces[1], &faces[0]}};
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    const auto& nodes = result[i].m_nodes;
+    ASSERT_EQ(nodes.size(), reflectors[i].size() + 2) << "path " << i;
+    for (std::size_t j = 0; j < reflectors[i].size(); ++j) EXPECT_EQ(nodes[j + 1].m_pReflector, reflectors[i][j]);
+  }
+  const auto& nodes = result[3].m_nodes;
+  EXPECT_TRUE(Near(nodes[1].m_ptNode, {7.5, -10, 3}));
+  EXPECT_TRUE(Near(nodes[2].m_ptNode, {17.5, 10, 3}));
+  ASSERT_TRUE(IsStraight(nodes[2]));
+  const auto& nearMiss = nodes[2].m_routes[0].m_nearMiss;
+  ASSERT_EQ(nearMiss.size(), 1u);
+  EXPECT_EQ(nearMiss[0].m_pObstacle, &faces[2]);
+  EXPECT_EQ(nearMiss[0].m_nEdge, 0);
+  EXPECT_EQ(nearMiss[0].m_bCrossing, 0);
+  EXPECT_TRUE(Near(nearMiss[0].m_ptEdge, {12.5, 0, 1}));
+  EXPECT_TRUE(Near(nearMiss[0].m_ptCrossing, {12.5, 0, 3}));
+}
+
+TEST(PathSearch, ReflectedPathIntoAReceiverAtGroundHeightSurvives) {
+  // A level ground face without flags under everything, the receiver on it.
+  CRectObstacle ground;
+  ground.m_rect = CMyRect({-50, -50, 0}, {50, -50, 0}, {50, 50, 0});
+  ground.m_nKind = EObstacleKind::GroundSurface;
+  SetDiffractionEdges(ground, {});
+  const std::vector<CRectObstacle> faces{ground, WallFacingMinusY(10, 5)};
+  const auto result = Paths({0, 0, 0.5}, {20, 0, 0}, faces);
+  ASSERT_EQ(result.size(), 2u);
+  const auto& nodes = result[1].m_nodes;
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[1].m_pReflector, &faces[1]);
+  // (0,20,0.5) to (20,0,0) meets y = 10 half-way.
+  EXPECT_TRUE(Near(nodes[1].m_ptNode, {10, 10, 0.25}));
+  EXPECT_TRUE(IsStraight(nodes[2]));
+}
+
+TEST(PathSearch, ValidatePathPlacesReflectionPointsAndRejectsNearPoints) {
+  const CRectObstacle wall = WallFacingMinusY(10, 5);
+  auto path = [&](const CVector3D& S, const CVector3D& R) {
+    CPropagationPaths p;
+    p.m_nodes.resize(3);
+    p.m_nodes[0].m_ptNode = S;
+    p.m_nodes[1].m_pReflector = &wall;
+    p.m_nodes[1].m_nSide = 0;
+    p.m_nodes[1].m_routes.resize(1);
+    p.m_nodes[2].m_ptNode = R;
+    p.m_nodes[2].m_routes.resize(1);
+    return p;
+  };
+  CPropagationPaths valid = path({0, 0, 1}, {20, 4, 3});
+  ASSERT_EQ(ValidatePath(0.3, valid), 1);
+  // (0,0,1) to the mirror of R, (20,16,3), meets y = 10 at 10/16 of the way.
+  EXPECT_TRUE(Near(valid.m_nodes[1].m_ptNode, {12.5, 10, 2.25}));
+  CPropagationPaths sourceNear = path({0, 9.75, 1}, {20, 4, 3});
+  EXPECT_EQ(ValidatePath(0.3, sourceNear), 0);
+  CPropagationPaths receiverNear = path({0, 0, 1}, {20, 9.75, 3});
+  EXPECT_EQ(ValidatePath(0.3, receiverNear), 0);
+  CPropagationPaths direct;
+  direct.m_nodes.resize(2);
+  EXPECT_EQ(ValidatePath(0.3, direct), 1);
+}
+
+}  // namespace
