@@ -1,0 +1,28 @@
+#pragma once
+// The main window: menus 128 (no document) and 130 (a document), the
+// toolbar, the status bar with the idle text, and the close rule.
+
+#include <QToolBar>
+
+#include "platform/qt/MdiFrame.h"
+
+class CMainFrame : public CMDIFrameWnd {
+  Q_OBJECT
+ public:
+  CMainFrame();
+  // Builds the menus, the toolbar and the status bar; false on failure.
+  bool LoadFrame();
+
+  // What the status bar shows in place of the framework's idle message,
+  // once a document has written it.
+  CString m_strIdleText;
+  QToolBar* m_wndToolBar = nullptr;
+
+  // The idle message is the idle text when there is one.
+  CString GetMessageString(int id) const override;
+
+ protected:
+  // Refused without a word while a document is not idle; otherwise the
+  // workspace is saved, then the framework asks about modified documents.
+  bool OnClose() override;
+};

@@ -1,0 +1,22 @@
+// The program: the Qt application object, then the application's start-up,
+// its event loop and its shut-down.
+
+#include <QApplication>
+
+#include "app/Icons.h"
+#include "app/KerodinApp.h"
+#include "platform/qt/AppSetup.h"
+
+int main(int argc, char* argv[]) {
+  QApplication qtApp(argc, argv);
+  PrepareQtApplication();
+  QApplication::setWindowIcon(MakeAppIcon());
+  CKerodinApp app;
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+    return 1;
+  }
+  const int loop = QApplication::exec();
+  const int exit = app.ExitInstance();
+  return loop != 0 ? loop : exit;
+}

@@ -1,0 +1,206 @@
+#include "platform/qt/DialogBase.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "editing/NumberInput.h"
+#include "platform/core/Format.h"
+#include "platform/qt/FrameworkIds.h"
+#include "platform/qt/FrameworkStrings.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WinApp.h"
+
+namespace {
+
+constexpr const char* kControlPrefix = "ctl_";
+
+// A row's text read and checked; the message when it is refused.
+struct ReadField {
+  std::variant<CString, int, double> value;
+  CString error;
+};
+
+ReadField Read(const DdxField& row, const CString& text, bool checked) {
+  switch (row.kind) {
+    case DdxField::Kind::Text: return {text, {}};
+    case DdxField::Kind::Check: return {checked ? 1 : 0, {}};
+    case DdxField::Kind::Int: {
+      const std::optional<int> v = ParseIntInput(text);
+      if (!v) return {0, Utf8ToUtf16(kParseIntMessage)};
+      if (row.hasRange && (*v < row.min || *v > row.max))
+        return {0, FrameworkMessage(kIntRangeMessage, FormatIntInput(static_cast<int>(row.min)),
+                                    FormatIntInput(static_cast<int>(row.max)))};
+      return {*v, {}};
+    }
+    case DdxField::Kind::Double: {
+      const std::optional<double> v = ParseDoubleInput(text);
+      if (!v) return {0.0, Utf8ToUtf16(kParseRealMessage)};
+      if (row.hasRange && (*v < row.min || *v > row.max))
+        return {0.0, FrameworkMessage(kRealRangeMessage, FormatDoubleInput(row.min), FormatDoubleInput(row.max))};
+      return {*v, {}};
+    }
+  }
+  return {text, {}};
+}
+
+}  // namespace
+
+DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
+  // A caption and no close box.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  OnButton(IDOK, [this] { OnOK(); });
+  OnButton(IDCANCEL, [this] { OnCancel(); });
+}
+
+DialogBase::~DialogBase() = default;
+
+void DialogBase::BindControls() {
+  m_controls.clear();
+  for (QWidget* w : findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    if (!name.startsWith(QLatin1String(kControlPrefix))) continue;
+    bool ok = false;
+    const int id = name.mid(static_cast<qsizetype>(std::char_traits<char>::length(kControlPrefix))).toInt(&ok);
+    if (!ok) continue;
+    m_controls[id] = w;
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button != nullptr && qobject_cast<QCheckBox*>(w) == nullptr)
+      connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+  }
+}
+
+QWidget* DialogBase::GetDlgItem(int id) const {
+  auto it = m_controls.find(id);
+  return it == m_controls.end() ? nullptr : it->second;
+}
+
+std::vector<int> DialogBase::GetControlIds() const {
+  std::vector<int> ids;
+  for (const auto& [id, w] : m_controls) ids.push_back(id);
+  return ids;
+}
+
+CString DialogBase::GetDlgItemText(int id) const {
+  QWidget* w = GetDlgItem(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return FromQString(e->text());
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return FromQString(e->toPlainText());
+  if (auto* e = qobject_cast<QTextEdit*>(w)) return FromQString(e->toPlainText());
+  if (auto* c = qobject_cast<QComboBox*>(w)) return FromQString(c->currentText());
+  if (auto* l = qobject_cast<QLabel*>(w)) return FromQString(l->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return FromQString(b->text());
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return FromQString(g->title());
+  return {};
+}
+
+void DialogBase::SetDlgItemText(int id, const CString& text) {
+  QWidget* w = GetDlgItem(id);
+  const QString q = ToQString(text);
+  if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(q);
+  else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+    e->setPlainText(q);
+  else if (auto* e = qobject_cast<QTextEdit*>(w))
+    e->setPlainText(q);
+  else if (auto* c = qobject_cast<QComboBox*>(w))
+    c->setEditText(q);
+  else if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(q);
+  else if (auto* b = qobject_cast<QAbstractButton*>(w))
+    b->setText(q);
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    g->setTitle(q);
+}
+
+int DialogBase::DoModal() {
+  OnInitDialog();
+  return exec();
+}
+
+void DialogBase::CreateModeless() {
+  OnInitDialog();
+  show();
+}
+
+void DialogBase::EndDialog(int result) { QDialog::done(result); }
+
+void DialogBase::DestroyWindow() {
+  hide();
+  deleteLater();
+}
+
+bool DialogBase::UpdateData(bool saveAndValidate) {
+  if (!saveAndValidate) {
+    for (const DdxField& row : m_exchange) {
+      switch (row.kind) {
+        case DdxField::Kind::Text: SetDlgItemText(row.id, *std::get<CString*>(row.member)); break;
+        case DdxField::Kind::Int: SetDlgItemText(row.id, FormatIntInput(*std::get<int*>(row.member))); break;
+        case DdxField::Kind::Double: SetDlgItemText(row.id, FormatDoubleInput(*std::get<double*>(row.member))); break;
+        case DdxField::Kind::Check:
+          if (auto* b = GetItem<QAbstractButton>(row.id)) b->setChecked(*std::get<int*>(row.member) != 0);
+          break;
+      }
+    }
+    return true;
+  }
+  std::vector<ReadField> values;
+  values.reserve(m_exchange.size());
+  for (const DdxField& row : m_exchange) {
+    auto* button = GetItem<QAbstractButton>(row.id);
+    ReadField read = Read(row, GetDlgItemText(row.id), button != nullptr && button->isChecked());
+    if (!read.error.empty()) {
+      AfxMessageBox(read.error, EMessageIcon::Warning, EMessageButtons::Ok);
+      GotoDlgCtrl(row.id);
+      return false;
+    }
+    values.push_back(std::move(read));
+  }
+  for (std::size_t i = 0; i < m_exchange.size(); ++i) {
+    const DdxField& row = m_exchange[i];
+    std::visit(
+        [&](auto* member) { *member = std::get<std::remove_pointer_t<decltype(member)>>(values[i].value); },
+        row.member);
+  }
+  return true;
+}
+
+void DialogBase::GotoDlgCtrl(int id) {
+  QWidget* w = GetDlgItem(id);
+  if (w == nullptr) return;
+  w->setFocus(Qt::TabFocusReason);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->selectAll();
+}
+
+void DialogBase::OnCommand(int id) {
+  auto it = m_buttonHandlers.find(id);
+  if (it == m_buttonHandlers.end()) return;
+  const std::function<void()> handler = it->second;  // the handler may end the dialog
+  handler();
+}
+
+bool DialogBase::OnInitDialog() {
+  UpdateData(false);
+  return true;
+}
+
+void DialogBase::OnOK() {
+  if (!UpdateData(true)) return;
+  EndDialog(IDOK);
+}
+
+void DialogBase::OnCancel() { EndDialog(IDCANCEL); }
+
+void DialogBase::accept() { OnCommand(IDOK); }
+
+void DialogBase::reject() { OnCommand(IDCANCEL); }
+
+void DialogBase::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  OnCommand(IDCANCEL);
+}

@@ -1,0 +1,112 @@
+// The About box, and the Qt side of the user-interface port: message boxes
+// with Japanese buttons, calls from a worker thread, file filters.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "GuiTestSupport.h"
+#include "app/AboutDlg.h"
+#include "app/ControlIds.h"
+#include "platform/qt/FrameworkIds.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtUiPort.h"
+
+namespace {
+
+TEST(AboutBox, ManualButtonDisablesItselfAndOpensTheManual) {
+  AppSession s;
+  s.Start();
+  bool seen = false;
+  WhenModal([&](QWidget* modal) {
+    auto* about = qobject_cast<CAboutDlg*>(modal);
+    ASSERT_NE(about, nullptr);
+    seen = true;
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Kerodin について"));
+    EXPECT_EQ(about->GetControlIds(), (std::vector<int>{IDOK, IDC_MANUAL_PDF}));
+    DialogDriver drive(*about);
+    EXPECT_EQ(drive.Text(IDC_MANUAL_PDF), QStringLiteral("マニュアルPDF..."));
+    drive.Click(IDC_MANUAL_PDF);
+    EXPECT_FALSE(drive.IsEnabled(IDC_MANUAL_PDF));
+    drive.Click(IDOK);
+  });
+  s.RunCommand(ID_APP_ABOUT);
+  EXPECT_TRUE(seen);
+  ASSERT_EQ(s.m_shell.m_opened.size(), 1u);
+  EXPECT_EQ(s.m_shell.m_opened[0], Utf8ToUtf16((s.ProgramFolder() / "Kerodin.pdf").string()));
+}
+
+// The buttons of the message box on the screen, and a click on one.
+std::vector<QString> ButtonsAndClick(QWidget* modal, const QString& click) {
+  std::vector<QString> texts;
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  EXPECT_NE(box, nullptr);
+  if (box == nullptr) return texts;
+  QAbstractButton* target = nullptr;
+  for (QAbstractButton* b : box->buttons()) {
+    texts.push_back(b->text());
+    if (b->text() == click) target = b;
+  }
+  EXPECT_NE(target, nullptr) << click.toStdString();
+  if (target != nullptr) target->click();
+  return texts;
+}
+
+TEST(QtUiPort, MessageBoxesHaveJapaneseButtons) {
+  QtUiPort port;
+  std::vector<QString> texts;
+  QString caption;
+  WhenModal([&](QWidget* modal) {
+    caption = modal->windowTitle();
+    texts = ButtonsAndClick(modal, QStringLiteral("いいえ(&N)"));
+  });
+  EXPECT_EQ(port.ShowMessageBox({u"Kerodin", u"保存しますか?", EMessageIcon::Warning, EMessageButtons::YesNoCancel}),
+            EMessageAnswer::No);
+  EXPECT_EQ(caption, QStringLiteral("Kerodin"));
+  std::sort(texts.begin(), texts.end());  // the style orders the buttons
+  EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)"),
+                                         QStringLiteral("キャンセル")}));
+
+  // Esc is Cancel where there is one.
+  WhenModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->reject(); });
+  EXPECT_EQ(port.ShowMessageBox({u"Kerodin", u"?", EMessageIcon::Question, EMessageButtons::OkCancel}),
+            EMessageAnswer::Cancel);
+}
+
+TEST(QtUiPort, AWorkerThreadsQuestionIsAskedOnTheInterfaceThread) {
+  QtUiPort port;
+  std::atomic<bool> done{false};
+  bool answer = false;
+  bool onInterfaceThread = false;
+  WhenModal([&](QWidget* modal) {
+    onInterfaceThread = QThread::currentThread() == qApp->thread();
+    ButtonsAndClick(modal, QStringLiteral("はい(&Y)"));
+  });
+  std::thread worker([&] {
+    answer = port.AskYesNo(u"X Y Z形式で出力しますか？");
+    done = true;
+  });
+  while (!done) Pump();
+  worker.join();
+  EXPECT_TRUE(answer);
+  EXPECT_TRUE(onInterfaceThread);
+}
+
+TEST(QtUiPort, FileFiltersMatchWithoutRegardToCase) {
+  EXPECT_EQ(ConvertFileFilter(Utf8ToUtf16("背景画像JPEG(*.jpg)|*.jpg|背景画像BMP(*.bmp)|*.bmp||")),
+            (QStringList{QStringLiteral("背景画像JPEG(*.jpg) (*.[jJ][pP][gG])"),
+                         QStringLiteral("背景画像BMP(*.bmp) (*.[bB][mM][pP])")}));
+  EXPECT_EQ(ConvertFileFilter(u"Kerodin Files (*.krd)|*.krd|All (*.*)|*.*||"),
+            (QStringList{QStringLiteral("Kerodin Files (*.krd) (*.[kK][rR][dD])"), QStringLiteral("All (*.*) (*)")}));
+  EXPECT_EQ(ConvertFileFilter(u"csv File (*.csv)|*.csv; *.txt||"),
+            QStringList{QStringLiteral("csv File (*.csv) (*.[cC][sS][vV] *.[tT][xX][tT])")});
+  EXPECT_TRUE(ConvertFileFilter(u"").isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+// The program as a user meets it: start-up, new documents, saving and
+// opening with the windows' rectangles, the close rule, the workspace kept
+// across runs, and the active view.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QMdiArea>
+#include <QSettings>
+#include <filesystem>
+#include <fstream>
+
+#include "GuiTestSupport.h"
+#include "app/CommandIds.h"
+#include "app/KerodinDoc.h"
+#include "app/KerodinView.h"
+#include "app/MainFrm.h"
+#include "docfile/DocumentFile.h"
+#include "platform/core/FileIO.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/FrameworkIds.h"
+#include "support/SceneBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const CString kIdleText = Utf8ToUtf16(
+    "移動(Shift＋マウスドラッグ)：拡大(Ctrl＋上方向マウスドラッグ)：縮小(Ctrl＋下方向マウスドラッグ)：元に戻す(Shift＋Ctrl＋"
+    "マウスクリック)");
+
+CString Path16(const fs::path& p) { return Utf8ToUtf16(p.string()); }
+
+CMDIChildWnd* FrameOf(CKerodinDoc* doc, std::size_t i = 0) { return doc->GetViews().at(i)->GetParentFrame(); }
+
+CKerodinView* ViewOf(CKerodinDoc* doc, std::size_t i = 0) { return doc->GetKerodinViews().at(i); }
+
+// A scene the user has drawn: one ground line more than the empty model.
+void Draw(CKerodinDoc* doc) {
+  doc->m_committedModel = MakeRichModel();
+  doc->SetModifiedFlag(true);
+}
+
+CDocumentContents Read(const fs::path& path) {
+  CDocumentContents contents;
+  ReadDocumentFile(path, contents);
+  return contents;
+}
+
+// A port that lets the test look around when a message box comes.
+class ObservingUiPort : public ScriptedUiPort {
+ public:
+  std::function<void()> m_onMessageBox;
+  EMessageAnswer ShowMessageBox(const MessageBoxRequest& request) override {
+    if (m_onMessageBox) m_onMessageBox();
+    return ScriptedUiPort::ShowMessageBox(request);
+  }
+};
+
+TEST(AppShell, StartUpAndNewDocuments) {
+  AppSession s;
+  EXPECT_FALSE(fs::exists(s.DataFolder()));
+  s.Start();
+  EXPECT_TRUE(fs::is_directory(s.DataFolder()));
+  EXPECT_TRUE(s.Documents().empty());
+  EXPECT_EQ(s.Frame().GetMenuResourceId(), IDR_MAINFRAME);
+  EXPECT_EQ(s.Frame().GetMessageText(), Utf8ToUtf16("レディ"));
+  EXPECT_EQ(s.Frame().windowTitle(), QStringLiteral("Kerodin"));
+  EXPECT_FALSE(s.IsCommandEnabled(ID_FILE_SAVE));  // no document: nobody handles it
+
+  ASSERT_TRUE(s.RunCommand(ID_FILE_NEW));
+  ASSERT_EQ(s.Documents().size(), 1u);
+  CKerodinDoc* doc = s.Documents()[0];
+  EXPECT_EQ(doc->GetTitle(), u"Kerodin1");
+  EXPECT_TRUE(doc->GetPathName().empty());
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(s.Frame().GetMenuResourceId(), IDR_KERODIN_TYPE);
+  EXPECT_EQ(s.Frame().windowTitle(), QStringLiteral("Kerodin - Kerodin1"));
+  for (int id = ID_CHANGE_BACKGROUND; id <= ID_EDIT_PREDICTION; ++id) EXPECT_FALSE(s.IsCommandEnabled(id)) << id;
+  for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE, ID_WINDOW_NEW, ID_APP_ABOUT})
+    EXPECT_TRUE(s.IsCommandEnabled(id)) << id;
+  // The new view is the document's active view and the status bar shows the
+  // idle text of the document's mode.
+  EXPECT_EQ(doc->m_pActiveView, ViewOf(doc));
+  EXPECT_EQ(s.Frame().GetMessageText(), kIdleText);
+  EXPECT_EQ(s.Frame().GetMessageString(AFX_IDS_IDLEMESSAGE), kIdleText);
+  // The blank area of a view without a record: 500 x 300 pixels, 100 m wide.
+  const CKerodinViewData& data = ViewOf(doc)->m_viewData;
+  EXPECT_EQ(data.m_imageWidth, 500);
+  EXPECT_EQ(data.m_imageHeight, 300);
+  const CVertex2D far = data.m_worldToImage.LogicalToDevice(100, 0, 0);
+  EXPECT_DOUBLE_EQ(far.x, 500);
+  EXPECT_DOUBLE_EQ(far.y, 300);
+
+  ASSERT_TRUE(s.RunCommand(ID_FILE_NEW));
+  EXPECT_EQ(s.Documents()[1]->GetTitle(), u"Kerodin2");
+}
+
+TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
+  AppSession s;
+  s.Start();
+  s.RunCommand(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents()[0];
+  Draw(doc);
+  FrameOf(doc)->MoveTo({30, 40, 530, 380});
+  FrameOf(doc)->showMaximized();  // the record keeps the normal position
+  Pump();
+
+  const fs::path file = s / "scene.krd";
+  s.m_ui.ExpectSaveFile(Path16(file));
+  s.RunCommand(ID_FILE_SAVE_AS);
+  const auto prompts = s.m_ui.Prompts();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].initialPath, u"Kerodin1.krd");
+  EXPECT_EQ(prompts[0].request.defaultExtension, u"krd");
+
+  const CDocumentContents saved = Read(file);
+  ASSERT_EQ(saved.m_viewRecords.size(), 1u);
+  EXPECT_EQ(saved.m_viewRecords[0].m_viewInfo, (CViewInfo{30, 40, 530, 380}));
+  EXPECT_EQ(saved.m_viewRecords[0].m_viewData, ViewOf(doc)->m_viewData);
+  EXPECT_EQ(saved.m_model.m_groundLines.size(), MakeRichModel().m_groundLines.size());
+  EXPECT_EQ(doc->GetPathName(), Path16(file));
+  EXPECT_EQ(doc->GetTitle(), u"scene.krd");
+  EXPECT_FALSE(doc->IsModified());
+  ASSERT_FALSE(s.App().GetRecentFiles().empty());
+  EXPECT_EQ(s.App().GetRecentFiles()[0], Path16(file));
+
+  // Save writes the same file again without asking.
+  doc->m_committedModel.m_buildings.clear();
+  doc->SetModifiedFlag(true);
+  s.RunCommand(ID_FILE_SAVE);
+  EXPECT_TRUE(Read(file).m_model.m_buildings.empty());
+  EXPECT_EQ(s.m_ui.Prompts().size(), 1u);
+}
+
+TEST(AppShell, AFileWithThreeRecordsOpensThreeWindows) {
+  AppSession s;
+  s.Start();
+  std::vector<CViewRecord> records(3);
+  const CViewInfo rects[] = {{0, 0, 400, 300}, {50, 60, 450, 360}, {100, 20, 700, 420}};
+  for (int i = 0; i < 3; ++i) {
+    records[i].m_viewInfo = rects[i];
+    records[i].m_viewData = MakeDefaultViewData(500, 300);
+    records[i].m_viewData.m_imageToScreen.m_scale = 1.5 + i;  // each window zoomed its own way
+  }
+  CRoadTrafficNoise model = MakeRichModel();
+  const fs::path file = s / "three.krd";
+  WriteDocumentFile(file, records, model);
+
+  s.m_ui.ExpectOpenFile(Path16(file));
+  s.RunCommand(ID_FILE_OPEN);
+  ASSERT_EQ(s.Documents().size(), 1u);
+  CKerodinDoc* doc = s.Documents()[0];
+  ASSERT_EQ(doc->GetViews().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(FrameOf(doc, i)->GetNormalRect(), rects[i]) << i;
+    EXPECT_EQ(ViewOf(doc, i)->m_viewData, records[i].m_viewData) << i;
+    EXPECT_TRUE(FrameOf(doc, i)->isVisible()) << i;
+  }
+  EXPECT_TRUE(doc->m_viewRecords.empty());  // the first window took its record last
+  EXPECT_EQ(doc->m_committedModel.m_groundLines.size(), model.m_groundLines.size());
+  EXPECT_EQ(doc->GetTitle(), u"three.krd");
+  EXPECT_EQ(FrameOf(doc, 0)->windowTitle(), QStringLiteral("three.krd:1"));
+  EXPECT_EQ(s.Frame().MDIGetActive(), FrameOf(doc, 0));
+
+  // Opening the same file again brings its document forward.
+  s.m_ui.ExpectOpenFile(Path16(file));
+  s.RunCommand(ID_FILE_OPEN);
+  EXPECT_EQ(s.Documents().size(), 1u);
+}
+
+TEST(AppShell, AFileThatCannotBeReadOpensNothing) {
+  AppSession s;
+  s.Start();
+  CRoadTrafficNoise model = MakeRichModel();
+  std::vector<CViewRecord> records(1);
+  const fs::path sound = s / "sound.krd";
+  WriteDocumentFile(sound, records, model);
+  std::vector<std::uint8_t> bytes = ReadWholeFile(sound);
+  bytes.resize(bytes.size() / 2);
+  const fs::path cut = s / "cut.krd";
+  WriteFileReplacing(cut, bytes);
+
+  for (const fs::path& file : {cut, s / "missing.krd", s.ProgramFolder()}) {
+    s.m_ui.ExpectOpenFile(Path16(file));
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+    s.RunCommand(ID_FILE_OPEN);
+    EXPECT_TRUE(s.Documents().empty()) << file;
+    EXPECT_TRUE(s.Frame().GetChildren().empty()) << file;
+    EXPECT_EQ(s.Frame().GetMenuResourceId(), IDR_MAINFRAME) << file;
+    const auto box = s.m_ui.Prompts().back();
+    EXPECT_EQ(box.kind, ScriptedUiPort::Kind::MessageBox);
+    EXPECT_NE(box.text.find(Path16(file)), CString::npos) << Utf16ToUtf8(box.text);
+    EXPECT_EQ(box.caption, u"Kerodin");
+  }
+  EXPECT_TRUE(s.App().GetRecentFiles().empty());
+}
+
+// Writes beyond a few bytes fail while it lives (as on a full disk).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_oldHandler);
+  }
+
+ private:
+  rlimit m_old{};
+  sighandler_t m_oldHandler;
+};
+
+TEST(AppShell, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+  AppSession s;
+  s.Start();
+  s.RunCommand(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents()[0];
+  Draw(doc);
+
+  // A folder that does not exist: a message, nothing changes.
+  s.m_ui.ExpectSaveFile(Path16(s / "no-folder" / "scene.krd"));
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  s.RunCommand(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(doc->GetPathName().empty());
+  EXPECT_EQ(doc->GetTitle(), u"Kerodin1");
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(s.App().GetRecentFiles().empty());
+
+  // A write that fails half way: the old file stays as it was.
+  const fs::path file = s / "scene.krd";
+  s.m_ui.ExpectSaveFile(Path16(file));
+  s.RunCommand(ID_FILE_SAVE_AS);
+  ASSERT_FALSE(doc->IsModified());
+  const std::vector<std::uint8_t> before = ReadWholeFile(file);
+  doc->m_committedModel.m_groundLines.clear();
+  doc->SetModifiedFlag(true);
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  {
+    FileSizeLimit limit(64);
+    s.RunCommand(ID_FILE_SAVE);
+  }
+  EXPECT_EQ(ReadWholeFile(file), before);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), Path16(file));
+  const auto box = s.m_ui.Prompts().back();
+  EXPECT_NE(box.text.find(Path16(file)), CString::npos);
+  for (const auto& entry : fs::directory_iterator(s.ProgramFolder()))
+    EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+}
+
+TEST(AppShell, CloseRuleWorkspaceAndRestore) {
+  AppSession s;
+  ObservingUiPort ui;
+  s.Start().SetUiPort(&ui);
+  s.RunCommand(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents()[0];
+  Draw(doc);
+  const fs::path record = s.DataFolder() / "Kerodin.dat";
+  const fs::path copy = s.DataFolder() / "DOC_1_1.krd";
+
+  // Editing: the close request is ignored without a word.
+  doc->m_nEditMode = static_cast<int>(EEditMode::BuildingChange);
+  EXPECT_FALSE(s.RequestClose());
+  EXPECT_FALSE(fs::exists(record));
+  EXPECT_TRUE(s.Frame().isVisible());
+
+  // Idle: the workspace is written before the question; Cancel keeps running.
+  doc->m_nEditMode = static_cast<int>(EEditMode::Idle);
+  bool writtenBeforeTheQuestion = false;
+  ui.m_onMessageBox = [&] { writtenBeforeTheQuestion = fs::exists(record) && fs::exists(copy); };
+  ui.ExpectMessageBox(EMessageAnswer::Cancel);
+  EXPECT_FALSE(s.RequestClose());
+  EXPECT_TRUE(writtenBeforeTheQuestion);
+  EXPECT_TRUE(s.Frame().isVisible());
+  ASSERT_EQ(s.Documents().size(), 1u);
+  const auto question = ui.Prompts().back();
+  EXPECT_EQ(question.buttons, EMessageButtons::YesNoCancel);
+  EXPECT_NE(question.text.find(u"Kerodin1"), CString::npos);
+
+  // A new application object restores the copy's content under the
+  // document's own file (none) with its modified flag.
+  s.Stop();
+  s.Start();
+  ASSERT_EQ(s.Documents().size(), 1u);
+  CKerodinDoc* restored = s.Documents()[0];
+  EXPECT_EQ(restored->m_committedModel.m_groundLines.size(), MakeRichModel().m_groundLines.size());
+  EXPECT_TRUE(restored->GetPathName().empty());
+  EXPECT_TRUE(restored->IsModified());
+  EXPECT_EQ(restored->GetTitle(), u"Kerodin1");
+  EXPECT_TRUE(s.App().GetRecentFiles().empty());
+}
+
+TEST(AppShell, WorkspaceCopiesNeverTakeTheUsersWork) {
+  AppSession s;
+  s.Start();
+  s.RunCommand(ID_FILE_NEW);
+  Draw(s.Documents()[0]);
+  // Exit, declining to save.
+  s.m_ui.ExpectMessageBox(EMessageAnswer::No);
+  ASSERT_TRUE(s.RequestClose());
+  s.Stop();
+
+  // Next run: the scene is back and still unsaved; Save asks for a file
+  // outside the data folder.
+  s.Start();
+  ASSERT_EQ(s.Documents().size(), 1u);
+  CKerodinDoc* doc = s.Documents()[0];
+  ASSERT_TRUE(doc->IsModified());
+  const fs::path mine = s / "mine.krd";
+  s.m_ui.ExpectSaveFile(Path16(mine));
+  s.RunCommand(ID_FILE_SAVE);
+  EXPECT_EQ(s.m_ui.Prompts().back().kind, ScriptedUiPort::Kind::SaveFile);
+  EXPECT_EQ(s.m_ui.Prompts().back().initialPath.find(Path16(s.DataFolder())), CString::npos);
+  EXPECT_EQ(doc->GetPathName(), Path16(mine));
+
+  // Close (nothing to ask), open another file, exit (nothing to ask).
+  s.RunCommand(ID_FILE_CLOSE);
+  ASSERT_TRUE(s.Documents().empty());
+  std::vector<CViewRecord> records(1);
+  CRoadTrafficNoise other;
+  const fs::path otherFile = s / "other.krd";
+  WriteDocumentFile(otherFile, records, other);
+  s.m_ui.ExpectOpenFile(Path16(otherFile));
+  s.RunCommand(ID_FILE_OPEN);
+  ASSERT_TRUE(s.RequestClose());
+  s.Stop();
+
+  EXPECT_EQ(Read(mine).m_model.m_groundLines.size(), MakeRichModel().m_groundLines.size());
+  s.Start();
+  ASSERT_EQ(s.Documents().size(), 1u);
+  EXPECT_EQ(s.Documents()[0]->GetPathName(), Path16(otherFile));
+  EXPECT_FALSE(s.Documents()[0]->IsModified());
+  for (const CString& f : s.App().GetRecentFiles())
+    EXPECT_EQ(f.find(Path16(s.DataFolder())), CString::npos) << Utf16ToUtf8(f);
+}
+
+TEST(AppShell, ARestartRestoresTheWindows) {
+  AppSession s;
+  s.Start();
+  s.Frame().MoveTo({20, 30, 920, 730});
+  s.RunCommand(ID_FILE_NEW);
+  s.RunCommand(ID_FILE_NEW);
+  CKerodinDoc* first = s.Documents()[0];
+  const fs::path file = s / "first.krd";
+  s.m_ui.ExpectSaveFile(Path16(file));
+  s.Frame().ActivateChild(FrameOf(first));
+  s.RunCommand(ID_FILE_SAVE_AS);
+  s.RunCommand(ID_WINDOW_NEW);
+  ASSERT_EQ(first->GetViews().size(), 2u);
+  FrameOf(first, 0)->MoveTo({0, 0, 300, 200});
+  FrameOf(first, 1)->MoveTo({40, 50, 340, 250});
+  ASSERT_TRUE(s.RequestClose());  // nothing modified: nothing asked
+  s.Stop();
+
+  QSettings(QStringLiteral("Morvane."), QStringLiteral("Kerodin")).setValue(QStringLiteral("Window/show"), 3);
+  s.Start();
+  EXPECT_EQ(s.Frame().GetNormalRect(), (CViewInfo{20, 30, 920, 730}));
+  EXPECT_TRUE(s.Frame().isMaximized());
+  ASSERT_EQ(s.Documents().size(), 2u);
+  CKerodinDoc* again = s.Documents()[0];
+  EXPECT_EQ(again->GetPathName(), Path16(file));
+  ASSERT_EQ(again->GetViews().size(), 2u);
+  EXPECT_EQ(FrameOf(again, 0)->GetNormalRect(), (CViewInfo{0, 0, 300, 200}));
+  EXPECT_EQ(FrameOf(again, 1)->GetNormalRect(), (CViewInfo{40, 50, 340, 250}));
+  EXPECT_EQ(s.Documents()[1]->GetTitle(), u"Kerodin1");
+  EXPECT_EQ(s.App().GetRecentFiles().size(), 1u);
+}
+
+TEST(AppShell, ADocumentThatIsNotIdleDoesNotClose) {
+  AppSession s;
+  s.Start();
+  s.RunCommand(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents()[0];
+  s.RunCommand(ID_WINDOW_NEW);
+  ASSERT_EQ(doc->GetViews().size(), 2u);
+  doc->m_nEditMode = static_cast<int>(EEditMode::PredictionEdit);
+  // One of two windows may go; the last one, the Close command and the
+  // close box may not.
+  EXPECT_TRUE(FrameOf(doc, 1)->CloseFrame());
+  Pump();
+  ASSERT_EQ(doc->GetViews().size(), 1u);
+  EXPECT_FALSE(FrameOf(doc)->CloseFrame());
+  s.RunCommand(ID_FILE_CLOSE);
+  FrameOf(doc)->close();
+  Pump();
+  ASSERT_EQ(s.Documents().size(), 1u);
+  EXPECT_TRUE(s.m_ui.Prompts().empty());
+
+  doc->m_nEditMode = static_cast<int>(EEditMode::Idle);
+  s.RunCommand(ID_FILE_CLOSE);
+  EXPECT_TRUE(s.Documents().empty());
+  EXPECT_EQ(s.Frame().GetMenuResourceId(), IDR_MAINFRAME);
+}
+
+TEST(AppShell, TheActiveViewNeverDangles) {
+  AppSession s;
+  s.Start();
+  s.RunCommand(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents()[0];
+  s.RunCommand(ID_WINDOW_NEW);
+  ASSERT_EQ(doc->GetViews().size(), 2u);
+  CKerodinView* first = ViewOf(doc, 0);
+  CKerodinView* second = ViewOf(doc, 1);
+  EXPECT_EQ(doc->m_pActiveView, second);
+  EXPECT_EQ(FrameOf(doc, 1)->windowTitle(), QStringLiteral("Kerodin1:2"));
+
+  // A modeless dialog taking the focus makes the area report no window: the
+  // last view stays the active one.
+  emit s.Frame().GetMdiArea()->subWindowActivated(nullptr);
+  EXPECT_EQ(doc->m_pActiveView, second);
+  EXPECT_EQ(s.Frame().MDIGetActive(), FrameOf(doc, 1));
+
+  // The editing text follows the activation of a view.
+  doc->m_nEditMode = static_cast<int>(EEditMode::RunningSectionChange);
+  s.Frame().ActivateChild(FrameOf(doc, 0));
+  EXPECT_EQ(doc->m_pActiveView, first);
+  EXPECT_EQ(s.Frame().GetMessageText(), Utf8ToUtf16("[地表線]-[道路]-[車線]-[走行状態区間編集]"));
+  doc->m_nEditMode = static_cast<int>(EEditMode::Idle);
+
+  // Closing the active window hands the pointer to the other view.
+  FrameOf(doc, 0)->close();
+  Pump();
+  ASSERT_EQ(doc->GetViews().size(), 1u);
+  EXPECT_EQ(doc->m_pActiveView, second);
+  EXPECT_EQ(s.Frame().MDIGetActive(), FrameOf(doc, 0));
+  EXPECT_EQ(FrameOf(doc, 0)->windowTitle(), QStringLiteral("Kerodin1"));
+  EXPECT_EQ(s.Frame().GetMessageText(), kIdleText);
+}
+
+TEST(AppShell, RecentFilesReopenAndStayFour) {
+  AppSession s;
+  s.Start();
+  std::vector<fs::path> files;
+  for (int i = 0; i < 5; ++i) {
+    files.push_back(s / ("scene" + std::to_string(i) + ".krd"));
+    s.RunCommand(ID_FILE_NEW);
+    s.m_ui.ExpectSaveFile(Path16(files.back()));
+    s.RunCommand(ID_FILE_SAVE_AS);
+    s.RunCommand(ID_FILE_CLOSE);
+  }
+  const std::vector<CString> expected = {Path16(files[4]), Path16(files[3]), Path16(files[2]), Path16(files[1])};
+  EXPECT_EQ(s.App().GetRecentFiles(), expected);
+  EXPECT_TRUE(s.IsCommandEnabled(ID_FILE_MRU_FILE1 + 3));
+  EXPECT_FALSE(s.IsCommandEnabled(ID_FILE_MRU_FILE1 + 4));
+
+  s.RunCommand(ID_FILE_MRU_FILE1 + 2);
+  ASSERT_EQ(s.Documents().size(), 1u);
+  EXPECT_EQ(s.Documents()[0]->GetPathName(), Path16(files[2]));
+  EXPECT_EQ(s.App().GetRecentFiles()[0], Path16(files[2]));
+
+  // A file that has gone is reported and leaves the list.
+  fs::remove(files[1]);
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  s.RunCommand(ID_FILE_MRU_FILE1 + 3);
+  EXPECT_EQ(s.App().GetRecentFiles().size(), 3u);
+
+  // The list is kept for the next run.
+  s.RequestClose();
+  s.Stop();
+  s.Start();
+  EXPECT_EQ(s.App().GetRecentFiles().size(), 3u);
+}
+
+}  // namespace

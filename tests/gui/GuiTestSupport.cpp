@@ -1,0 +1,150 @@
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTimer>
+
+#include "app/KerodinDoc.h"
+#include "app/MainFrm.h"
+#include "platform/qt/DialogBase.h"
+#include "platform/qt/QtText.h"
+
+void Pump() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+void DialogDriver::Click(int id) {
+  auto* button = m_dialog.GetItem<QAbstractButton>(id);
+  ASSERT_NE(button, nullptr) << "no button " << id;
+  button->click();
+}
+
+void DialogDriver::SetText(int id, const QString& text) {
+  ASSERT_NE(m_dialog.GetDlgItem(id), nullptr) << "no control " << id;
+  m_dialog.SetDlgItemText(id, FromQString(text));
+}
+
+QString DialogDriver::Text(int id) const { return ToQString(m_dialog.GetDlgItemText(id)); }
+
+bool DialogDriver::IsEnabled(int id) const {
+  QWidget* w = m_dialog.GetDlgItem(id);
+  return w != nullptr && w->isEnabled();
+}
+
+int DialogDriver::FocusedId() const {
+  QWidget* focused = m_dialog.focusWidget();
+  for (int id : m_dialog.GetControlIds())
+    if (m_dialog.GetDlgItem(id) == focused) return id;
+  return 0;
+}
+
+QString DialogDriver::SelectedText(int id) const {
+  QWidget* w = m_dialog.GetDlgItem(id);
+  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->selectedText();
+  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->textCursor().selectedText();
+  return {};
+}
+
+void WhenModal(std::function<void(QWidget* modal)> script) {
+  // Polls until the modal dialog is up, runs the script, then checks once
+  // more that the dialog went. The polling ends with the dialog.
+  auto* poll = new QTimer(qApp);
+  auto done = std::make_shared<bool>(false);
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, script, done] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (!*done) {
+      *done = true;
+      script(modal);
+      return;
+    }
+    // Still open after the script: close it so that the test goes on.
+    ADD_FAILURE() << "the modal dialog stayed open after its script";
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+    poll->stop();
+    poll->deleteLater();
+  });
+  QObject::connect(qApp, &QObject::destroyed, poll, &QObject::deleteLater);
+  poll->start();
+  // The poll ends by itself once the dialog has gone after its script.
+  auto* reaper = new QTimer(poll);
+  reaper->setInterval(5);
+  QObject::connect(reaper, &QTimer::timeout, [poll, done] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (*done && (modal == nullptr || !modal->isVisible())) {
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  reaper->start();
+}
+
+TempSettings::TempSettings() : m_dir("settings") {
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, QString::fromStdString(m_dir.Path().string()));
+}
+
+TempSettings::~TempSettings() {
+  // Later tests get a folder of their own; nothing points at this one then.
+  const QString gone = QString::fromStdString((m_dir.Path() / "gone").string());
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, gone);
+}
+
+AppSession::AppSession() : m_folder("program") {}
+
+AppSession::~AppSession() {
+  if (m_app) Stop();
+  EXPECT_EQ(m_ui.Unanswered(), 0u) << "expected prompts that never came";
+}
+
+CKerodinApp& AppSession::Start() {
+  EXPECT_FALSE(m_app) << "the application is running already";
+  m_app = std::make_unique<CKerodinApp>();
+  m_app->m_programFile = m_folder / "kerodin";
+  m_app->SetUiPort(&m_ui);
+  m_app->SetShellPort(&m_shell);
+  EXPECT_TRUE(m_app->InitInstance());
+  Pump();
+  return *m_app;
+}
+
+CMainFrame& AppSession::Frame() { return *static_cast<CMainFrame*>(m_app->m_pMainWnd); }
+
+bool AppSession::RequestClose() {
+  const bool closed = Frame().close();
+  Pump();
+  return closed;
+}
+
+void AppSession::Stop() {
+  if (!m_app) return;
+  m_app->CWinApp::CloseAllDocuments(false);
+  m_app->ExitInstance();
+  m_app.reset();
+  Pump();
+}
+
+std::vector<CKerodinDoc*> AppSession::Documents() {
+  std::vector<CKerodinDoc*> docs;
+  for (CDocument* d : m_app->GetAllDocuments()) docs.push_back(static_cast<CKerodinDoc*>(d));
+  return docs;
+}
+
+bool AppSession::RunCommand(int id) {
+  const bool handled = Frame().RouteCommand(id);
+  Pump();
+  return handled;
+}
+
+bool AppSession::IsCommandEnabled(int id) { return Frame().QueryCommand(id).m_bEnabled; }
