@@ -176,6 +176,24 @@ TEST(PathSearch, SpecularPointJustOutsideAFiniteFaceSurvivesWhileItPassesSound) 
   }
 }
 
+TEST(PathSearch, ScatteringPointOutsideItsFaceSurvivesAboveMinus60Decibels) {
+  // The wall scatters on side 2; S and R 0.5 m above its 2 m top put the
+  // reflection point outside it. 10 m in front: cells of 2.5 m over x -25
+  // to 45 (the cut, 10 + 15 m around the feet), each about 14 m from both
+  // points with cosines about 0.7: some 1e-5 per square metre, about -33 dB
+  // in all. 200 m in front: two cells of 100 m2 about 200 m from both, the
+  // sum about 2 * 100 / 200^4 = 1.2e-7, -69 dB: the path goes.
+  struct Case {
+    double y;  // of S and R
+    std::size_t paths;
+  };
+  for (const Case& c : {Case{0, 2}, Case{-190, 1}}) {
+    std::vector<CRectObstacle> faces{WallFacingMinusY(10, 2)};
+    faces[0].m_nReflectionType2 = EReflectionType::Scattered;
+    EXPECT_EQ(Paths({0, c.y, 2.5}, {20, c.y, 2.5}, faces).size(), c.paths) << c.y;
+  }
+}
+
 TEST(PathSearch, DoubleReflectionBetweenBarriersOfOneGroundLineKeepsTheMedianNearMiss) {
   // Barriers along the x axis at y = -10 and y = 10, both drawn along +x:
   // the one at -10 reflects on its side 1 (+y), the one at +10 on its side 2
