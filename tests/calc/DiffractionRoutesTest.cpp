@@ -221,6 +221,28 @@ TEST(DiffractionRoutes, BlockingRules) {
   }
 }
 
+TEST(DiffractionRoutes, MeetingTestGivesTheSidesOfTheEndsAsItSnapsThem) {
+  // Side 1 of the face at x = 5 faces -x.
+  const CRectObstacle face = UprightAtX(5, -10, 10, 0, 3);
+  struct Case {
+    double px, qx;
+    int result, sideP, sideQ;
+  };
+  const Case cases[] = {
+      {0, 10, 1, 1, -1},
+      {5.0000005, 10, 1, 0, -1},  // within 1e-6 m of the plane: on it
+      {0, 4.9999995, 1, 1, 0},
+      {0, 4, 0, 1, 1},            // both on side 1: no meeting
+  };
+  for (const Case& c : cases) {
+    CVector3D X;
+    int inside = -1, sideP = 9, sideQ = 9;
+    EXPECT_EQ(face.IntersectSegment({c.px, 0, 1}, {c.qx, 0, 1}, X, inside, sideP, sideQ), c.result) << c.px;
+    EXPECT_EQ(sideP, c.sideP) << c.px;
+    EXPECT_EQ(sideQ, c.sideQ) << c.qx;
+  }
+}
+
 TEST(DiffractionRoutes, CompositeBarrierFacesAreLeftOut) {
   // A centre face across the leg never blocks. The side face of a composite
   // barrier blocks, unless the leg starts on that barrier's centre face.

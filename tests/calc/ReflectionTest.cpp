@@ -391,6 +391,19 @@ TEST_F(ReflectionBreakdown, SpecularLines) {
                              EdgeFlags() + "\n , ◆<反射補正量[dB]>, -3.01"));
 }
 
+TEST_F(ReflectionBreakdown, CancelIsNoticedWithOutputOff) {
+  m_point.m_bBreakdownOutput = 0;
+  m_job.RequestCancel();
+  double correction = 0;
+  EXPECT_THROW(CRTNTransmission::CalcSpecularReflection({0, 0, 2}, {20, 0, 2}, ReflectingWall({0}), CSound(), m_point,
+                                                         correction),
+               int);
+  EXPECT_THROW(CRTNTransmission::CalcScatteredReflection({0, 0, 6}, {0, 0, 2}, {}, Underside(-1, 1, -1, 1), {},
+                                                          m_point, correction),
+               int);
+  EXPECT_EQ(Bytes(), "");
+}
+
 TEST_F(ReflectionBreakdown, TotalReflectionWritesNoCorrectionLine) {
   double correction = 0;
   ASSERT_EQ(CRTNTransmission::CalcSpecularReflection({0, 10, 1}, {20, 0, 1}, ReflectingWall({0}), CSound(), m_point,
