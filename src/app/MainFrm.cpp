@@ -30,14 +30,7 @@ bool CMainFrame::LoadFrame() {
   }
 
   // Menu 128: no document open.
-  QMenu* file128 = NewMenu(U("ファイル(&F)"));
-  AddCommand(file128, ID_FILE_NEW, U("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
-  AddCommand(file128, ID_FILE_OPEN, U("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-  AddCommand(file128, ID_FILE_CLOSE, U("閉じる(&C)"));
-  file128->addSeparator();
-  AddRecentFileList(file128);
-  file128->addSeparator();
-  AddCommand(file128, ID_APP_EXIT, U("アプリケーションの終了(&X)"));
+  QMenu* file128 = FileMenu(false);
   QMenu* view128 = NewMenu(U("表示(&V)"));
   AddCommand(view128, ID_VIEW_TOOLBAR, U("ツール バー(&T)"));
   AddCommand(view128, ID_VIEW_STATUS_BAR, U("ステータス バー(&S)"));
@@ -45,16 +38,7 @@ bool CMainFrame::LoadFrame() {
   AddCommand(help128, ID_APP_ABOUT, U("バージョン情報 Kerodin(&A)..."));
 
   // Menu 130: a document open.
-  QMenu* file130 = NewMenu(U("ファイル(&F)"));
-  AddCommand(file130, ID_FILE_NEW, U("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
-  AddCommand(file130, ID_FILE_OPEN, U("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-  AddCommand(file130, ID_FILE_CLOSE, U("閉じる(&C)"));
-  AddCommand(file130, ID_FILE_SAVE, U("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
-  AddCommand(file130, ID_FILE_SAVE_AS, U("名前を付けて保存(&A)..."));
-  file130->addSeparator();
-  AddRecentFileList(file130);
-  file130->addSeparator();
-  AddCommand(file130, ID_APP_EXIT, U("アプリケーションの終了(&X)"));
+  QMenu* file130 = FileMenu(true);
   QMenu* edit130 = NewMenu(U("編集(&E)"));
   AddCommand(edit130, ID_EDIT_GROUND_LINES, U("地表線情報..."));
   AddCommand(edit130, ID_EDIT_BUILDINGS, U("建物群情報..."));
@@ -99,6 +83,22 @@ bool CMainFrame::LoadFrame() {
   ShowIdleMessage();
   OnIdleUpdate();
   return true;
+}
+
+QMenu* CMainFrame::FileMenu(bool withSave) {
+  QMenu* file = NewMenu(U("ファイル(&F)"));
+  AddCommand(file, ID_FILE_NEW, U("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
+  AddCommand(file, ID_FILE_OPEN, U("開く(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+  AddCommand(file, ID_FILE_CLOSE, U("閉じる(&C)"));
+  if (withSave) {
+    AddCommand(file, ID_FILE_SAVE, U("上書き保存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddCommand(file, ID_FILE_SAVE_AS, U("名前を付けて保存(&A)..."));
+  }
+  file->addSeparator();
+  AddRecentFileList(file);
+  file->addSeparator();
+  AddCommand(file, ID_APP_EXIT, U("アプリケーションの終了(&X)"));
+  return file;
 }
 
 CString CMainFrame::GetMessageString(int id) const {

@@ -25,4 +25,8 @@ class CMainFrame : public CMDIFrameWnd {
   // Refused without a word while a document is not idle; otherwise the
   // workspace is saved, then the framework asks about modified documents.
   bool OnClose() override;
+
+ private:
+  // The File menu of menu 128 (withSave false) or 130.
+  QMenu* FileMenu(bool withSave);
 };

@@ -7,7 +7,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <QFont>
+#include <QFontInfo>
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <atomic>
 #include <thread>
 
@@ -96,6 +100,13 @@ TEST(QtUiPort, AWorkerThreadsQuestionIsAskedOnTheInterfaceThread) {
   worker.join();
   EXPECT_TRUE(answer);
   EXPECT_TRUE(onInterfaceThread);
+}
+
+TEST(ApplicationSetup, NumbersInTheCLocaleAndTheDialogFontSubstituted) {
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  EXPECT_EQ(std::strtod("0.5", nullptr), 0.5);
+  EXPECT_EQ(QFont::substitute(QStringLiteral("ＭＳ Ｐゴシック")).toLower(), QStringLiteral("noto sans cjk jp"));
+  EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Noto Sans CJK JP"));
 }
 
 TEST(QtUiPort, FileFiltersMatchWithoutRegardToCase) {

@@ -48,6 +48,14 @@ CDocumentContents Read(const fs::path& path) {
   return contents;
 }
 
+// A new document shown in two windows (New, then Window > New).
+CKerodinDoc* NewDocumentInTwoWindows(AppSession& s) {
+  s.Start();
+  s.RunCommand(ID_FILE_NEW);
+  s.RunCommand(ID_WINDOW_NEW);
+  return s.Documents().at(0);
+}
+
 // A port that lets the test look around when a message box comes.
 class ObservingUiPort : public ScriptedUiPort {
  public:
@@ -68,6 +76,7 @@ TEST(AppShell, StartUpAndNewDocuments) {
   EXPECT_EQ(s.Frame().GetMessageText(), Utf8ToUtf16("レディ"));
   EXPECT_EQ(s.Frame().windowTitle(), QStringLiteral("Kerodin"));
   EXPECT_FALSE(s.IsCommandEnabled(ID_FILE_SAVE));  // no document: nobody handles it
+  EXPECT_FALSE(s.Frame().GetCommandAction(ID_FILE_SAVE)->isEnabled());
 
   ASSERT_TRUE(s.RunCommand(ID_FILE_NEW));
   ASSERT_EQ(s.Documents().size(), 1u);
@@ -80,6 +89,9 @@ TEST(AppShell, StartUpAndNewDocuments) {
   for (int id = ID_CHANGE_BACKGROUND; id <= ID_EDIT_PREDICTION; ++id) EXPECT_FALSE(s.IsCommandEnabled(id)) << id;
   for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE, ID_WINDOW_NEW, ID_APP_ABOUT})
     EXPECT_TRUE(s.IsCommandEnabled(id)) << id;
+  // The idle update brought the toolbar's buttons up to date.
+  EXPECT_TRUE(s.Frame().GetCommandAction(ID_FILE_SAVE)->isEnabled());
+  EXPECT_FALSE(s.Frame().GetCommandAction(ID_EDIT_GROUND_LINES)->isEnabled());
   // The new view is the document's active view and the status bar shows the
   // idle text of the document's mode.
   EXPECT_EQ(doc->m_pActiveView, ViewOf(doc));
@@ -375,10 +387,7 @@ TEST(AppShell, ARestartRestoresTheWindows) {
 
 TEST(AppShell, ADocumentThatIsNotIdleDoesNotClose) {
   AppSession s;
-  s.Start();
-  s.RunCommand(ID_FILE_NEW);
-  CKerodinDoc* doc = s.Documents()[0];
-  s.RunCommand(ID_WINDOW_NEW);
+  CKerodinDoc* doc = NewDocumentInTwoWindows(s);
   ASSERT_EQ(doc->GetViews().size(), 2u);
   doc->m_nEditMode = static_cast<int>(EEditMode::PredictionEdit);
   // One of two windows may go; the last one, the Close command and the
@@ -401,10 +410,7 @@ TEST(AppShell, ADocumentThatIsNotIdleDoesNotClose) {
 
 TEST(AppShell, TheActiveViewNeverDangles) {
   AppSession s;
-  s.Start();
-  s.RunCommand(ID_FILE_NEW);
-  CKerodinDoc* doc = s.Documents()[0];
-  s.RunCommand(ID_WINDOW_NEW);
+  CKerodinDoc* doc = NewDocumentInTwoWindows(s);
   ASSERT_EQ(doc->GetViews().size(), 2u);
   CKerodinView* first = ViewOf(doc, 0);
   CKerodinView* second = ViewOf(doc, 1);
