@@ -221,7 +221,12 @@ class CRouteSearch {
         const CVector3D& j1 = F1.corners[(j + 1) & 3];
         for (const CMetFace& F2 : m_met) {
           if (F2.face == F1.face || (detour && F2.inside)) continue;
-          for (int x = 0; x < 4; ++x) AddTwoEdgeRoute(F1, j, j0, j1, F2, x, detour);
+          for (int x = 0; x < 4; ++x) {
+            // An edge flagged on neither side can never be the second edge:
+            // skip the unfolding.
+            if (!IsFlagged(*F2.face, 1, x) && !IsFlagged(*F2.face, -1, x)) continue;
+            AddTwoEdgeRoute(F1, j, j0, j1, F2, x, detour);
+          }
         }
       }
     }
