@@ -21,7 +21,7 @@ class CExcluded {
            std::find(m_more.begin(), m_more.end(), face) != m_more.end();
   }
 
-  // 1 when pred holds for one of the non-null entries.
+  // True when pred holds for one of the non-null entries.
   template <class Pred>
   bool AnyOf(Pred pred) const {
     for (const CRectObstacle* f : m_list)
