@@ -5,9 +5,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QTextEdit>
 
 #include "editing/NumberInput.h"
@@ -130,8 +132,22 @@ void DialogBase::CreateModeless() {
 void DialogBase::EndDialog(int result) { QDialog::done(result); }
 
 void DialogBase::DestroyWindow() {
+  m_bDestroyed = true;
   hide();
   deleteLater();
+}
+
+void DialogBase::PostCommand(int id) {
+  // The dialog is the context of the call: a deleted dialog takes its
+  // pending calls with it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, id] {
+        if (m_bDestroyed || !isVisible()) return;
+        if (QWidget* control = GetDlgItem(id); control != nullptr && !control->isEnabled()) return;
+        OnCommand(id);
+      },
+      Qt::QueuedConnection);
 }
 
 bool DialogBase::UpdateData(bool saveAndValidate) {
@@ -203,4 +219,19 @@ void DialogBase::reject() { OnCommand(IDCANCEL); }
 void DialogBase::closeEvent(QCloseEvent* event) {
   event->ignore();
   OnCommand(IDCANCEL);
+}
+
+void DialogBase::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange) OnActivate(isActiveWindow());
+}
+
+void DialogBase::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) OnShowWindow(true);
+}
+
+void DialogBase::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) OnShowWindow(false);
 }

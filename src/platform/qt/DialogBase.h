@@ -64,8 +64,14 @@ class DialogBase : public QDialog {
   // Ends the modal loop with the result.
   void EndDialog(int result);
   // Takes a modeless dialog down: hidden now, deleted when control returns
-  // to the event loop.
+  // to the event loop. A handler of the dialog may call it (through the
+  // document) and still return safely; clicks posted to it are dropped.
   void DestroyWindow();
+  bool IsDestroyed() const { return m_bDestroyed; }
+  // Clicks the button from the event loop, after what runs now (a posted
+  // click). The click is dropped when the dialog has been destroyed, is no
+  // longer shown, or the button is disabled by then.
+  void PostCommand(int id);
 
   // Between the members and the controls. Showing (saveAndValidate false)
   // writes every row into its control. Saving reads every row first, disabled
@@ -90,13 +96,21 @@ class DialogBase : public QDialog {
   virtual void OnCancel();
   void OnButton(int id, std::function<void()> handler) { m_buttonHandlers[id] = std::move(handler); }
   void SetDataExchange(std::vector<DdxField> rows) { m_exchange = std::move(rows); }
+  // The dialog became active (true) or inactive.
+  virtual void OnActivate(bool) {}
+  // The dialog is being shown (true) or hidden, after Qt's own handling.
+  virtual void OnShowWindow(bool) {}
 
   void accept() override;
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   std::map<int, QWidget*> m_controls;
   std::map<int, std::function<void()>> m_buttonHandlers;
   std::vector<DdxField> m_exchange;
+  bool m_bDestroyed = false;
 };
