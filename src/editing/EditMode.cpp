@@ -51,3 +51,10 @@ CString GetEditModeStatusText(int mode) {
   if (mode < 0 || mode >= static_cast<int>(kStatusTexts.size())) return {};
   return Utf8ToUtf16(kStatusTexts[static_cast<std::size_t>(mode)]);
 }
+
+int GetEditModeListMode(int mode) {
+  constexpr int first = static_cast<int>(EEditMode::GroundLineList);
+  constexpr int last = static_cast<int>(EEditMode::BuildingChange);
+  if (mode < first || mode > last) return -1;
+  return first + (mode - first) / 3 * 3;
+}

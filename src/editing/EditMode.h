@@ -44,3 +44,7 @@ enum class EEditMode : int {
 
 // The status-bar text of a mode; empty for a value that is no mode.
 CString GetEditModeStatusText(int mode);
+
+// The list mode of an object kind's triple (3, 6, ..., 30) for the modes 3
+// to 32; -1 for any other value.
+int GetEditModeListMode(int mode);

@@ -136,4 +136,10 @@ TEST(EditMode, StatusTexts) {
   for (int mode : {33, 34, 36, -1, 1000}) EXPECT_TRUE(GetEditModeStatusText(mode).empty()) << mode;
 }
 
+TEST(EditMode, ListModeOfATriple) {
+  const std::pair<int, int> cases[] = {{3, 3},   {4, 3},   {5, 3},   {6, 6},   {14, 12}, {29, 27},
+                                       {30, 30}, {32, 30}, {2, -1},  {33, -1}, {35, -1}, {-3, -1}};
+  for (const auto& [mode, list] : cases) EXPECT_EQ(GetEditModeListMode(mode), list) << mode;
+}
+
 }  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Where a dialog opens: centred on a remembered screen point, then moved
+// into the work area of the screen nearest to it, so that no dialog opens
+// off screen or under a task bar.
+
+#include <vector>
+
+#include "docfile/Display.h"
+#include "docfile/ViewInfo.h"
+
+// One screen: its whole rectangle and the part that windows may use.
+struct CScreenArea {
+  CViewInfo m_monitor;
+  CViewInfo m_workArea;
+};
+
+// The screen whose rectangle overlaps the rectangle most; when none overlaps
+// it, the one nearest to it; the first of equals. -1 without screens.
+int FindNearestScreen(const CViewInfo& rect, const std::vector<CScreenArea>& screens);
+
+// The top-left corner of a window of width x height centred on the point
+// (halves rounded toward zero) and moved into the nearest screen's work
+// area: right edge first, then left, bottom first, then top, so a window
+// larger than the work area keeps its left and top edges inside. Without
+// screens the centred corner.
+CPoint PlaceDialogRect(CPoint center, int width, int height, const std::vector<CScreenArea>& screens);

@@ -1,0 +1,54 @@
+// A dialog opens centred on the remembered point and inside the work area
+// of the screen nearest to it.
+
+#include <gtest/gtest.h>
+
+#include "editing/DialogPlacement.h"
+
+namespace {
+
+// Screen A 1920 x 1080 with a 40-pixel task bar at the bottom; screen B
+// 1280 x 1024 to its right, all of it usable.
+const std::vector<CScreenArea> kTwoScreens = {
+    {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}},
+    {{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}},
+};
+
+TEST(DialogPlacement, CentredThenMovedIntoTheNearestWorkArea) {
+  struct Case {
+    const char* what;
+    CPoint center;
+    int width, height;
+    CPoint topLeft;
+  };
+  const Case cases[] = {
+      // 960 - 200, 540 - 150.
+      {"inside A", {960, 540}, 400, 300, {760, 390}},
+      // 1700..2100: 220 columns on A, 180 on B; A's right edge pulls it back.
+      {"mostly on A", {1900, 500}, 400, 300, {1520, 350}},
+      // 1760..2160: 160 columns on A, 240 on B; B's left edge pushes it on.
+      {"mostly on B", {1960, 500}, 400, 300, {1920, 350}},
+      // 1720..2120: 200 columns on each: the first screen wins.
+      {"equal overlap", {1920, 500}, 400, 300, {1520, 350}},
+      // Bottom 1030 + 150 = 1180 lies below A's work area (1040).
+      {"over the task bar", {500, 1030}, 400, 300, {300, 740}},
+      // Larger than A's work area: right edge to 1920 (left -80), then left
+      // to 0; bottom to 1040 (top -160), then top to 0.
+      {"larger than the work area", {960, 540}, 2000, 1200, {0, 0}},
+      // Off every screen: nearer to B (gap 1700) than to A (gap 2980).
+      {"off every screen", {5000, 300}, 200, 100, {3000, 250}},
+      // Odd sizes: halves rounded toward zero (7 / 2 = 3, 5 / 2 = 2).
+      {"odd size", {100, 100}, 7, 5, {97, 98}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PlaceDialogRect(c.center, c.width, c.height, kTwoScreens), c.topLeft);
+  }
+}
+
+TEST(DialogPlacement, WithoutScreensOnlyCentres) {
+  EXPECT_EQ(PlaceDialogRect({10, 10}, 4, 6, {}), (CPoint{8, 7}));
+  EXPECT_EQ(FindNearestScreen({0, 0, 1, 1}, {}), -1);
+}
+
+}  // namespace
