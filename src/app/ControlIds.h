@@ -4,3 +4,41 @@
 
 // About box.
 inline constexpr int IDC_MANUAL_PDF = 1187;  // "マニュアルPDF..."
+
+// Shared by the list dialogs.
+inline constexpr int IDC_LIST = 1003;    // the report list
+inline constexpr int IDC_ADD = 1009;     // "追加..."
+inline constexpr int IDC_CHANGE = 1019;  // "変更..."
+inline constexpr int IDC_DELETE = 1038;  // "削除"
+inline constexpr int IDC_UP = 1055;      // "↑"
+inline constexpr int IDC_DOWN = 1073;    // "↓"
+
+// Shared by the editors.
+inline constexpr int IDC_APPLY = 1010;       // "適用" (also the size dialog's)
+inline constexpr int IDC_ALL_OK = 1015;      // "All OK"
+inline constexpr int IDC_ALL_CANCEL = 1017;  // "All Cancel"
+inline constexpr int IDC_MEMO = 1071;
+
+// Building editor (322).
+inline constexpr int IDC_BL_X1 = 1036;
+inline constexpr int IDC_BL_Y1 = 1081;
+inline constexpr int IDC_BL_X2 = 1098;
+inline constexpr int IDC_BL_Y2 = 1052;
+inline constexpr int IDC_BL_X3 = 1103;
+inline constexpr int IDC_BL_Y3 = 1059;
+inline constexpr int IDC_BL_HEIGHT = 1066;
+
+// Band editors (339 absorption, 347 transmission loss).
+inline constexpr int IDC_BAND_FROM_BANDS = 1001;  // check box
+inline constexpr int IDC_BAND_FIRST = 1155;       // 100 Hz; 1155 + i for band i, up to 1172 (5 kHz)
+inline constexpr int IDC_BAND_COUNT = 18;
+inline constexpr int IDC_BAND_SINGLE = 1173;
+
+// Size dialog (311).
+inline constexpr int IDC_SIZE_SCREEN_LENGTH = 1000;
+inline constexpr int IDC_SIZE_SCREEN_X = 1002;
+inline constexpr int IDC_SIZE_LOGICAL_LENGTH = 1004;
+inline constexpr int IDC_SIZE_SCREEN_Y = 1006;
+inline constexpr int IDC_SIZE_IMAGE_LOWER_LEFT = 1008;  // "画像左下(デフォルト値)"
+inline constexpr int IDC_SIZE_LOGICAL_X = 1013;
+inline constexpr int IDC_SIZE_LOGICAL_Y = 1016;
