@@ -20,6 +20,12 @@
 class CSound;
 class CPredictivePoint;
 class CRectObstacle;
+class CRoadTrafficNoise;
+class CGroundLine;
+class CPropagationPaths;
+class COnePath;
+class CDiffractionPath;
+class CDiffractionWall;
 
 class CRTNTransmission {
  public:
@@ -92,6 +98,62 @@ class CRTNTransmission {
                                      const std::vector<CRectObstacle>& obstacles, const CRectObstacle& face,
                                      std::span<const CRectObstacle* const> excluded, const CPredictivePoint& point,
                                      double& correction);
+
+  // Correction of the leg A-B of a path, dB: the energy sum of the
+  // corrections of the node's routes (a route of exactly 0 dB adds nothing),
+  // plus the sound that passes through each barrier panel with a positive
+  // transmission loss that a route diffracts over alone (one edge per face,
+  // the shortest detour). reflector is the face at B (null when B is no
+  // reflection point) and aim the point the sound heads for behind it.
+  // T [deg C] and h [%] are the air conditions. Writes the routes' blocks.
+  static void CalcSectionCorrection(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
+                                    double T, double h, const COnePath& node, const CSound& source,
+                                    const CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                    const CRectObstacle* reflector, const CVector3D& aim, double& correction);
+
+  // Correction of one route of the leg A-B, dB: air absorption over the
+  // route's length, the diffraction at its edges (path differences taken
+  // from the source to the prediction point), the terms of its near-miss
+  // edges and the ground effect along its straight pieces (not below -30).
+  // Arguments as CalcSectionCorrection. Writes the route's lines.
+  static void CalcRouteCorrection(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
+                                  double T, double h, const CDiffractionPath& route, const CSound& source,
+                                  const CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                  const CRectObstacle* reflector, const CVector3D& aim, double& correction);
+
+  // Level term [dB] of the sound that goes from the source's position to R
+  // through the panel between the edge and the opposite edge of its face:
+  // the energy difference of the diffraction over the two edges, not below
+  // -130 dB.
+  static double GetTransmissionPathCorrection(const CSound& source, const CVector3D& R, const CDiffractionWall& edge);
+
+  // The propagation of one source to one point over the obstacle list:
+  // writes the energy sum of the levels of its paths into the source's
+  // result and returns 1. Paths that meet a scattered reflection at the
+  // underside of an elevated road of another ground line are not summed:
+  // their levels are appended to held. Returns 0 with the result
+  // kNoSoundLevel when the source stands inside a building or no path
+  // exists. The paths point into obstacles, which is neither copied nor
+  // changed. Writes the breakdown of every path.
+  static int CalcSoundPressureLevel(CSound& source, const CPredictivePoint& point,
+                                    const std::vector<CRectObstacle>& obstacles, double T, double h,
+                                    const CRoadTrafficNoise& model, std::vector<double>& held);
+
+  // Adds to correction the corrections of one path, dB: per section its
+  // routes, reflection and absorption at the face it ends on, then the
+  // distance over the legs that meet no scattering face. held becomes 1 when
+  // the path meets a scattered reflection at the underside of an elevated
+  // road of another ground line, else 0.
+  static void CalcPathCorrection(const std::vector<CRectObstacle>& obstacles, double T, double h,
+                                 const CPropagationPaths& path, const CSound& source, const CPredictivePoint& point,
+                                 const CRoadTrafficNoise& model, double& correction, int& held);
+
+  // Directivity correction [dB] of a vehicle (EVehicleClass) at S moving at
+  // speed [km/h] on the ground line, towards D; 0 below 40 km/h, without a
+  // ground line, straight above S and 75 degrees or more from the vertical.
+  // Mirror directions about the road's normal get the same correction.
+  static double GetdeltaLdir(const CGroundLine* groundLine, const CVector3D& S, const CVector3D& D, int vehicleClass,
+                             double speed);
 };
 
 // Air absorption of the band f [Hz] over r [m] at T [deg C] and h [%], dB

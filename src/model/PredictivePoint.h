@@ -68,11 +68,13 @@ class CPredictivePoint {
   void WriteBand(const CBand& band) const;
   // The four corners of the face, then per edge its four diffraction flags.
   void WriteRectObstacle(const CRectObstacle& obstacle) const;
+  // True when a write would reach the file: a job, an open file and output
+  // on. Throws int -1 while cancel is requested, as a write does. Callers
+  // use it to format a text only when it will be written.
+  bool IsBreakdownWritable() const;
 
  private:
   // The checks every write makes first: false without a job or an open
   // file; throws int -1 while cancel is requested.
   bool HasBreakdownFile() const;
-  // The same, and false while output is off.
-  bool IsBreakdownWritable() const;
 };
