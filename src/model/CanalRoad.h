@@ -3,10 +3,17 @@
 // overhang at the opening.
 
 #include <cstddef>
+#include <vector>
 
 #include "model/Band.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
+
+class CPolyline;
+class CPredictivePoint;
+class CRoad;
+class CRoadTrafficNoise;
+class CVector3D;
 
 class CCanalRoad {
  public:
@@ -23,4 +30,31 @@ class CCanalRoad {
   CString m_strMemo;
 
   void Serialize(CArchive& ar);
+
+  // The section's sound at the point from a vehicle of power LWA [dB] at
+  // source, a station inside the section on the model's current road: a
+  // virtual source in the opening above the vehicle, propagated in the open
+  // air and corrected for the opening's directivity, dB; kNoSoundLevel when
+  // the opening is closed (no width). held is emptied, then receives the
+  // levels that the propagation reports apart. Throws a text when the source
+  // has no foot on the opening line. Writes the breakdown; the depth ends
+  // as it began. Defined by the calculation library, as are the members
+  // below.
+  double CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
+                   double LWA, std::vector<double>& held) const;
+
+  // The coefficients of the opening's directivity for a road of the width
+  // [m] and the spectrum type (the road's pavement): q1, q2 and q3 shape the
+  // correction by direction, q4 is the opening's gain [dB].
+  void GetDirectivityCoefficients(double roadWidth, int spectrumType, double& q1, double& q2, double& q3,
+                                  double& q4) const;
+
+  // The virtual source in the opening above source (on the opening line,
+  // the road's centre line raised by the depth, 0.01 m up) and the angles
+  // [rad] of the direction to target: theta1 from the vertical, theta2 from
+  // the road's direction in the plane of the opening, within 0 .. pi/2.
+  // False when source has no perpendicular foot on the opening line.
+  bool GetVirtualSourcePosition(const CPolyline& polyline, const CRoad& road, const CVector3D& source,
+                                const CVector3D& target, CVector3D& virtualSource, double& theta1,
+                                double& theta2) const;
 };
