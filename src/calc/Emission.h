@@ -10,10 +10,10 @@
 class CRoad;
 class CSound;
 
-// What the signal methods need for every source they place on the current
-// road: the diffraction coefficient at its station, and its level at the
-// prediction point. The lane march supplies it from the current road and the
-// point being computed.
+// What the lane march and the signal methods need for every source they
+// place on the current road: the diffraction coefficient at its station, and
+// its level at the prediction point. The run makes one for each road and
+// point (calc/SourceLevels.h).
 class CSourceLevelPort {
  public:
   virtual ~CSourceLevelPort() = default;
@@ -22,6 +22,11 @@ class CSourceLevelPort {
   // A-weighted level [dB] of the source at the point. held arrives empty and
   // receives the levels of paths that the propagation reports apart.
   virtual double CalcSourceLevel(CSound& sound, std::vector<double>& held) = 0;
+  // The same for a source that goes straight to the open-air propagation,
+  // whatever tunnel or semi-underground section lies at its station (the
+  // structure sound of an elevated road). A port that makes no such
+  // difference keeps this default.
+  virtual double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) { return CalcSourceLevel(sound, held); }
 };
 
 // Energy mean LWA [dB] of small and heavy vehicles, heavy ones in the share

@@ -12,6 +12,10 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
+class CPredictivePoint;
+class CRoadTrafficNoise;
+class CSourceLevelPort;
+
 class CRoad {
  public:
   // Bytes of a stored road without lanes or structures and with an empty memo.
@@ -30,4 +34,10 @@ class CRoad {
   CString m_strMemo;
 
   void Serialize(CArchive& ar);
+
+  // LAeq,T [dB] of this road, the model's current road, at the point, from
+  // the unit patterns of its lanes and of its elevated roads' virtual
+  // lanes; kNoSoundLevel when nothing contributes. Sets the model's current
+  // lane and elevated road. Defined by the calculation library.
+  double CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSourceLevelPort& levels);
 };

@@ -21,6 +21,7 @@ class CGroundCrossing;
 class CGroundEffectSegment;
 class CPredictivePoint;
 class CRectObstacle;
+class CSourceLevelFactory;
 class CTrafficLane;
 
 class CRoadTrafficNoise : public CLongJob {
@@ -33,8 +34,24 @@ class CRoadTrafficNoise : public CLongJob {
   CRoadTrafficNoise(CRoadTrafficNoise&&) = default;
   CRoadTrafficNoise& operator=(CRoadTrafficNoise&&) = default;
 
-  // The calculation (defined by the calculation library).
+  // The calculation (defined by the calculation library), with the
+  // propagation of the program.
   int Run() override;
+  // The same run with the sources' levels taken from levels.
+  int Run(CSourceLevelFactory& levels);
+  // Orders the roads of every ground line by vertical offset, equal offsets
+  // (and offsets that are no number, which go last) in their stored order.
+  void SortRoadsByHeight();
+  // Throws a text naming the item when the scene holds what the run cannot
+  // compute: conditions that are no finite numbers or out of range, a grid
+  // whose points do not match its divisions, a prediction point or ground
+  // line that is no finite position, a lane or section on which a vehicle
+  // never moves on or that is too short for its speeds.
+  void CheckBeforeRun() const;
+  // LAeq,T [dB] of the point, whose handles and settings are set: the energy
+  // sum of the levels of every road; kNoSoundLevel when the point is no
+  // valid receiver or the scene has no road.
+  double CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels);
 
   // The model part of the document file. Loading empties the two vectors
   // first and reads the rest over the current values.

@@ -9,7 +9,9 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
+class CPredictivePoint;
 class CRoadTrafficNoise;
+class CSourceLevelPort;
 
 class CTrafficLane {
  public:
@@ -56,4 +58,17 @@ class CTrafficLane {
   // indices; bridge >= 0 marks virtual lane `lane` of that elevated road,
   // which runs at its own speed and stops below 40 km/h.
   void CheckMarch(double timeStep, int groundLine, int road, int bridge, int lane) const;
+
+  // The unit patterns of this lane, the model's current lane, at the point:
+  // one vehicle of each class driven along the lane in time steps, five
+  // patterns in EVehicleClass order, one level per step whose source lies
+  // within the point's effective distance. The signal patterns of the
+  // lane's sections are computed first and emptied again at the end. levels
+  // gives each source's level at the point.
+  void CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficNoise& model, CSourceLevelPort& levels,
+                        std::vector<std::vector<double>>& patterns);
+  // The one pattern of the structure sound of this virtual lane of the
+  // model's current elevated road; empty below 40 km/h.
+  void CalcElevatedStructurePattern(CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                    CSourceLevelPort& levels, std::vector<std::vector<double>>& patterns) const;
 };

@@ -1,0 +1,32 @@
+#pragma once
+// Pieces of the lane march and of the road level built from its unit
+// patterns.
+
+#include <vector>
+
+#include "model/RunningSection.h"
+
+class CLongJob;
+class CPredictivePoint;
+
+// Moves the run's breakdown depth by delta, never below 0.
+void ShiftBreakdownDepth(const CPredictivePoint& point, int delta);
+
+// Throws int -1, as the breakdown writer does, when the job (the model being
+// computed) has been asked to stop. The march calls it at every step, also
+// at the steps that write nothing.
+void CheckCancel(const CLongJob& job);
+
+// Adds the held levels of a pattern to its values: every held level within
+// 15 dB of the largest one is energy-added to the value it belongs to; the
+// others are dropped.
+void MergeHeldLevels(std::vector<double>& pattern, const CHeldLevelList& held);
+
+// Sound power LWA [dB] of the structure sound of an elevated road of the
+// bridge kind (EBridgeKind) for vehicles at V km/h.
+double GetElevatedStructurePower(double V, int bridgeKind);
+
+// Single-event exposure level LAE [dB] of a unit pattern sampled every dt
+// seconds: the energy sum of the values within 10 dB of its maximum, each
+// taken over dt; kNoSoundLevel for an empty pattern.
+double GetExposureLevel(const std::vector<double>& pattern, double dt);

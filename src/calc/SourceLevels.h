@@ -1,0 +1,25 @@
+#pragma once
+// Where the run gets the levels of its sources: one port per road and
+// prediction point, made by a factory. The program's run uses the factory
+// below; tests of the emission and the run hand in their own.
+
+#include <memory>
+
+class CPredictivePoint;
+class CRoad;
+class CRoadTrafficNoise;
+class CSourceLevelPort;
+
+class CSourceLevelFactory {
+ public:
+  virtual ~CSourceLevelFactory() = default;
+  // The port for the sources of the road at the point. The port may keep
+  // the three references for as long as it lives.
+  virtual std::unique_ptr<CSourceLevelPort> MakePort(CRoadTrafficNoise& model, const CRoad& road,
+                                                     CPredictivePoint& point) = 0;
+};
+
+// The program's source levels: the road's source dispatch (tunnel,
+// semi-underground road or open air) and, for the structure sound of
+// elevated roads, the open-air propagation.
+CSourceLevelFactory& GetPropagationSourceLevels();

@@ -1,0 +1,314 @@
+// The unit patterns of a lane: one vehicle of each class is moved along the
+// lane in time steps, a point source is placed at each position with the
+// sound power of its running state, and its level at the prediction point
+// becomes one value of the class's pattern. Sections near signalised
+// intersections are computed beforehand and looked up while the vehicle is
+// in them. A virtual lane of an elevated road gives the one pattern of the
+// structure sound under its deck.
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "calc/Emission.h"
+#include "calc/March.h"
+#include "calc/Sound.h"
+#include "model/ElevatedBridge.h"
+#include "model/EnumNames.h"
+#include "model/Enums.h"
+#include "model/GroundLine.h"
+#include "model/PredictivePoint.h"
+#include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
+#include "model/RunningSection.h"
+#include "model/TrafficLane.h"
+#include "platform/core/Format.h"
+#include "platform/core/LongJob.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+double Energy(double level) { return std::pow(10.0, level / 10.0); }
+
+// Releases a vector's storage, not only its elements.
+template <class V>
+void Release(V& v) {
+  V().swap(v);
+}
+
+// The signal patterns belong to the lane being marched only: they are
+// emptied when its march ends, also when a cancel or an error ends it.
+class SignalPatternRelease {
+ public:
+  explicit SignalPatternRelease(CTrafficLane& lane) : m_lane(lane) {}
+  ~SignalPatternRelease() {
+    for (CRunningSection& s : m_lane.m_sections) {
+      Release(s.m_GreenPattern);
+      Release(s.m_RedPattern);
+      Release(s.m_GreenHeldLevels);
+      Release(s.m_RedHeldLevels);
+    }
+  }
+  SignalPatternRelease(const SignalPatternRelease&) = delete;
+  SignalPatternRelease& operator=(const SignalPatternRelease&) = delete;
+
+ private:
+  CTrafficLane& m_lane;
+};
+
+// A level that is no finite number would reach the patterns, the breakdown
+// and the result file; the march stops with a text naming the lane and the
+// source instead.
+void CheckFinite(double value, const CRoadTrafficNoise& model, const char16_t* what, const CVector3D& P) {
+  if (std::isfinite(value)) return;
+  throw GetLaneLabel(model.m_nCurGroundLine, model.m_nCurRoad, model.m_nCurBridge, model.m_nCurLane) +
+      Format(u"の音源(X[m] %.3f, Y[m] %.3f, Z[m] %.3f)の%sが有限の値ではありません", P.x, P.y, P.z, what);
+}
+
+constexpr char16_t kPowerLabel[] = u"A特性音響パワーレベル";
+constexpr char16_t kLevelLabel[] = u"A特性音圧レベル";
+
+// Whether the closed range between a and b (either order) holds x; a
+// station that is no number lies outside.
+bool InRange(double x, double a, double b) { return std::min(a, b) <= x && x <= std::max(a, b); }
+
+// Whether a source at P counts for the point; a distance that is no number
+// does not.
+bool IsWithinEffectiveDistance(const CVector3D& P, const CPredictivePoint& point) {
+  return (P - point.m_ptPosition).GetLength() <= point.m_dEffectiveDistance;
+}
+
+// Details of the source positions of one lane, shared by its classes: a
+// position inside the output range gets them while fewer than the lane's
+// count have had them.
+class DetailCounter {
+ public:
+  explicit DetailCounter(const CTrafficLane& lane) : m_lane(lane) {}
+  int Next(int vehicleClass, double station) {
+    if (!m_lane.m_bOutput[vehicleClass] || !(m_lane.m_dOutputFrom <= station && station <= m_lane.m_dOutputTo) ||
+        m_count >= m_lane.m_nOutputCount)
+      return 0;
+    ++m_count;
+    return 1;
+  }
+
+ private:
+  const CTrafficLane& m_lane;
+  int m_count = 0;
+};
+
+// Computes the signal patterns of the lane's sections near signalised
+// intersections and keeps them in the sections.
+void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoadTrafficNoise& model,
+                        CSourceLevelPort& levels) {
+  const double p = lane.GetHeavyVehicleShare();
+  for (CRunningSection& s : lane.m_sections) {
+    const bool practical = s.m_nTrafficType == ETrafficType::SignalPractical;
+    if (!practical && s.m_nTrafficType != ETrafficType::SignalSimplified) continue;
+    point.m_bBreakdownOutput = 1;
+    point.WriteBreakdown(practical ? u"信号交差点付近（実用計算法)" : u"信号交差点付近（簡易計算法)",
+                         EBreakdownMode::NewLine, 1);
+    ShiftBreakdownDepth(point, 1);
+    if (practical)
+      s.CalcPracticalSignalPatterns(point, p, lane.m_nDirection, model, levels, s.m_GreenPattern, s.m_RedPattern,
+                                    s.m_GreenHeldLevels, s.m_RedHeldLevels);
+    else
+      s.CalcSimplifiedSignalPattern(point, p, lane.m_nDirection, model, levels, s.m_GreenPattern,
+                                    s.m_GreenHeldLevels);
+    ShiftBreakdownDepth(point, -1);
+  }
+}
+
+// The level at the point of a vehicle source outside the signal sections,
+// with the energy sum of the held levels that came back (0 for none).
+std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                            const CGroundLine& groundLine, const CRoad& road,
+                                            CSourceLevelPort& levels, const CVector3D& P, int vehicleClass,
+                                            double station, double speed, double LWA, double dLgrad) {
+  CheckFinite(LWA + dLgrad, model, kPowerLabel, P);
+  point.WriteBreakdown(u"音源", EBreakdownMode::NewLine, 1);
+  point.WritePosition(P);
+  point.WriteBreakdown(Format(u", 走行速度[km/h]→, %.3f, A特性音響パワーレベル[dB]→, %.1f, "
+                              u"<縦断勾配補正量ΔＬgrad[dB]>, %.2f",
+                              speed, LWA, dLgrad),
+                       EBreakdownMode::Append);
+  ShiftBreakdownDepth(point, 1);
+
+  CSound sound;
+  sound.m_ptPosition = P;
+  sound.m_power.m_dValue = LWA + dLgrad;
+  sound.m_dQ = 2.0;
+  sound.m_dC = levels.GetDiffractionCoefficient(station);
+  sound.m_nSpectrumType = road.m_nPavement;
+  sound.m_nKind = ESoundSourceKind::Vehicle;
+  sound.m_pGroundLine = &groundLine;
+  sound.m_nVehicleClass = vehicleClass;
+  sound.m_dSpeed = speed;
+  sound.m_dStation = station;
+  std::vector<double> held;
+  const double L = levels.CalcSourceLevel(sound, held);
+  double S = 0;
+  for (double h : held) S += Energy(h);
+  CheckFinite(L + S, model, kLevelLabel, P);
+
+  ShiftBreakdownDepth(point, -1);
+  point.WriteBreakdown(Format(u"A特性音圧レベル[dB]→, %.2f", L), EBreakdownMode::NewLine, 1);
+  if (!held.empty())
+    point.WriteBreakdown(
+        Format(u", 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, %.2f", 10.0 * std::log10(S)),
+        EBreakdownMode::Append);
+  return {L, S};
+}
+
+}  // namespace
+
+void ShiftBreakdownDepth(const CPredictivePoint& point, int delta) {
+  if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = std::max(0, *point.m_pBreakdownDepth + delta);
+}
+
+void CheckCancel(const CLongJob& job) {
+  if (job.IsCancelRequested()) throw -1;
+}
+
+void MergeHeldLevels(std::vector<double>& pattern, const CHeldLevelList& held) {
+  if (held.empty()) return;
+  double Hmax = held.front().second;
+  for (const auto& entry : held) Hmax = std::max(Hmax, entry.second);
+  for (const auto& [k, H] : held) {
+    if (!(H >= Hmax - 15) || k < 0 || static_cast<size_t>(k) >= pattern.size()) continue;
+    double& L = pattern[static_cast<size_t>(k)];
+    L = 10.0 * std::log10(Energy(L) + Energy(H));
+  }
+}
+
+double GetElevatedStructurePower(double V, int bridgeKind) {
+  double K;
+  switch (bridgeKind) {
+    case EBridgeKind::SteelDeckSteelBox: K = 40.5; break;
+    case EBridgeKind::ConcreteDeckSteelBox: K = 35.0; break;
+    case EBridgeKind::ConcreteDeckSteelPlate: K = 35.2; break;
+    case EBridgeKind::ConcreteIGirder: K = 31.5; break;
+    case EBridgeKind::ConcreteDeckSteelCommon: K = 35.1; break;
+    case EBridgeKind::ConcreteCommon: K = 32.7; break;
+    default: K = 33.9; break;  // unknown, hollow-slab box and any other value
+  }
+  return 30.0 * std::log10(V) + K;
+}
+
+double GetExposureLevel(const std::vector<double>& pattern, double dt) {
+  if (pattern.empty()) return kNoSoundLevel;
+  const double Lmax = *std::max_element(pattern.begin(), pattern.end());
+  const double step = 10.0 * std::log10(dt);
+  double sum = 0;
+  for (double L : pattern)
+    if (L >= Lmax - 10) sum += Energy(L + step);
+  return 10.0 * std::log10(sum);
+}
+
+void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                    CSourceLevelPort& levels, std::vector<std::vector<double>>& patterns) {
+  patterns.assign(EVehicleClass::kCount, {});
+  std::vector<CHeldLevelList> held(EVehicleClass::kCount);
+  const double dt = model.m_dTimeStep;
+  CheckTimeStep(dt);
+  const CGroundLine& groundLine = model.m_groundLines.at(static_cast<size_t>(model.m_nCurGroundLine));
+  const CRoad& road = groundLine.m_roads.at(static_cast<size_t>(model.m_nCurRoad));
+
+  const SignalPatternRelease release(*this);
+  CalcSignalPatterns(*this, point, model, levels);
+
+  const double lateral = m_dOffset + road.m_dHorizontalOffset;
+  const double height = road.m_dVerticalOffset + 0.01;
+  DetailCounter details(*this);
+  for (int c = 0; c < EVehicleClass::kCount; ++c) {
+    std::vector<double>& pattern = patterns[static_cast<size_t>(c)];
+    point.m_bBreakdownOutput = m_bOutput[c] && m_nOutputCount > 0 ? 1 : 0;
+    point.WriteBreakdown(Format(u"車種分類→, %s", GetVehicleClassName(c)), EBreakdownMode::NewLine, 1);
+    ShiftBreakdownDepth(point, 1);
+    // The time of each step is taken from its number, so that no rounding
+    // accumulates over a long lane.
+    for (long long step = 0;; ++step) {
+      CheckCancel(model);
+      const double t = (static_cast<double>(step) + 0.5) * dt;
+      double speed;
+      const double u = GetStationAtTime(t, c, speed);
+      if (!InRange(u, m_dStart, m_dEnd)) break;
+      const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
+      if (!IsWithinEffectiveDistance(P, point)) continue;
+
+      point.m_bBreakdownOutput = details.Next(c, u);
+      double dLgrad;
+      const double LWA = GetSoundPowerAt(u, speed, model, c, dLgrad);
+      double L = kNoSoundLevel, S = 0;
+      if (LWA != kPowerBySignalMethod) {
+        std::tie(L, S) =
+            CalcVehicleSource(point, model, groundLine, road, levels, P, c, u, speed, LWA, dLgrad);
+      } else if (const int k = FindSection(u); k >= 0) {
+        // The vehicle is in a signal section: the value of the step it has
+        // reached there.
+        std::vector<double> signalHeld;
+        L = m_sections[static_cast<size_t>(k)].GetSignalLevelAtStep(dt, signalHeld);
+        for (double h : signalHeld) S += Energy(h);
+      }
+      pattern.push_back(L);
+      if (S > 0) held[static_cast<size_t>(c)].emplace_back(static_cast<int>(pattern.size() - 1), 10.0 * std::log10(S));
+    }
+    ShiftBreakdownDepth(point, -1);
+  }
+
+  for (int c = 0; c < EVehicleClass::kCount; ++c)
+    MergeHeldLevels(patterns[static_cast<size_t>(c)], held[static_cast<size_t>(c)]);
+}
+
+void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                                CSourceLevelPort& levels,
+                                                std::vector<std::vector<double>>& patterns) const {
+  patterns.assign(1, {});
+  const double V = m_dSpeed;
+  // Below 40 km/h the structure sound is not predicted.
+  if (!(V >= 40)) return;
+  const double dt = model.m_dTimeStep;
+  CheckTimeStep(dt);
+  const CGroundLine& groundLine = model.m_groundLines.at(static_cast<size_t>(model.m_nCurGroundLine));
+  const CRoad& road = groundLine.m_roads.at(static_cast<size_t>(model.m_nCurRoad));
+  const CElevatedBridge& bridge = road.m_bridges.at(static_cast<size_t>(model.m_nCurBridge));
+  const double LWA = GetElevatedStructurePower(V, bridge.m_nBridgeKind);
+
+  std::vector<double>& pattern = patterns.front();
+  const double lateral = m_dOffset + road.m_dHorizontalOffset;
+  // Under the deck.
+  const double height = road.m_dVerticalOffset - bridge.m_dGirderHeight - 0.01;
+  DetailCounter details(*this);
+  for (long long step = 0;; ++step) {
+    CheckCancel(model);
+    // Constant speed from the entry end; running sections play no part.
+    const double d = V * 1000.0 / 3600.0 * ((static_cast<double>(step) + 0.5) * dt);
+    const double u = m_nDirection != 0 ? m_dStart + d : m_dEnd - d;
+    if (!InRange(u, m_dStart, m_dEnd)) break;
+    const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
+    if (!IsWithinEffectiveDistance(P, point)) continue;
+
+    CheckFinite(LWA, model, kPowerLabel, P);
+    point.m_bBreakdownOutput = details.Next(EVehicleClass::Large, u);
+    point.WriteBreakdown(Format(u"高架構造物音の仮想点音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, "
+                                u"A特性音響パワーレベル[dB]→, %.1f",
+                                P.x, P.y, P.z, LWA),
+                         EBreakdownMode::NewLine, 1);
+    ShiftBreakdownDepth(point, 1);
+    CSound sound;
+    sound.m_ptPosition = P;
+    sound.m_power.m_dValue = LWA;
+    sound.m_dQ = 1.0;
+    sound.m_dC = levels.GetDiffractionCoefficient(u);
+    sound.m_nSpectrumType = EPavementKind::ElevatedStructure;
+    sound.m_nKind = ESoundSourceKind::ElevatedStructure;
+    // Its held levels are not used.
+    std::vector<double> held;
+    const double L = levels.CalcOpenAirLevel(sound, held);
+    CheckFinite(L, model, kLevelLabel, P);
+    ShiftBreakdownDepth(point, -1);
+    pattern.push_back(L);
+  }
+}

@@ -1,0 +1,111 @@
+#pragma once
+// Source levels for tests of the march, the road level and the run: a port
+// that records every source it is given and answers by a rule of the test,
+// a factory of such ports, and the code page 932 helpers of the files a run
+// writes.
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/Emission.h"
+#include "calc/Sound.h"
+#include "calc/SourceLevels.h"
+#include "model/PredictivePoint.h"
+
+// The level of a source at a point, with held levels to report apart.
+using LevelRule = std::function<double(const CSound& sound, const CPredictivePoint& point, std::vector<double>& held)>;
+
+// A port that records its calls and answers by the rule; the diffraction
+// coefficient is 0.5 + station / 1000 so that a test sees which station it
+// was asked for.
+class FakeSourceLevels : public CSourceLevelPort {
+ public:
+  FakeSourceLevels(LevelRule rule, const CPredictivePoint& point) : m_rule(std::move(rule)), m_point(point) {}
+
+  double GetDiffractionCoefficient(double station) const override { return 0.5 + station / 1000; }
+  double CalcSourceLevel(CSound& sound, std::vector<double>& held) override {
+    sounds.push_back(sound);
+    return m_rule(sound, m_point, held);
+  }
+  double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) override {
+    openAirSounds.push_back(sound);
+    return m_rule(sound, m_point, held);
+  }
+
+  std::vector<CSound> sounds;         // sources given to the source dispatch
+  std::vector<CSound> openAirSounds;  // sources given straight to the open air
+
+ private:
+  LevelRule m_rule;
+  const CPredictivePoint& m_point;
+};
+
+// Makes one FakeSourceLevels per road and point, all with the same rule,
+// and counts the sources they were given.
+class FakeSourceLevelFactory : public CSourceLevelFactory {
+ public:
+  explicit FakeSourceLevelFactory(LevelRule rule) : m_rule(std::move(rule)) {}
+
+  std::unique_ptr<CSourceLevelPort> MakePort(CRoadTrafficNoise&, const CRoad&, CPredictivePoint& point) override {
+    ++ports;
+    return std::make_unique<CountingPort>(*this, point);
+  }
+
+  int ports = 0;
+  int sources = 0;
+
+ private:
+  class CountingPort : public FakeSourceLevels {
+   public:
+    CountingPort(FakeSourceLevelFactory& owner, const CPredictivePoint& point)
+        : FakeSourceLevels(owner.m_rule, point), m_owner(owner) {}
+    double CalcSourceLevel(CSound& sound, std::vector<double>& held) override {
+      ++m_owner.sources;
+      return FakeSourceLevels::CalcSourceLevel(sound, held);
+    }
+    double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) override {
+      ++m_owner.sources;
+      return FakeSourceLevels::CalcOpenAirLevel(sound, held);
+    }
+
+   private:
+    FakeSourceLevelFactory& m_owner;
+  };
+
+  LevelRule m_rule;
+};
+
+// A rule that gives every source the same level.
+inline LevelRule ConstantLevel(double level) {
+  return [level](const CSound&, const CPredictivePoint&, std::vector<double>&) { return level; };
+}
+
+// Converts between UTF-8 and code page 932.
+inline std::string ConvertText(std::string_view text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in(text);
+  std::string out(in.size() * 3 + 16, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  std::size_t inLeft = in.size(), outLeft = out.size();
+  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1)) << text;
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+inline std::string ToCp932(std::string_view utf8) { return ConvertText(utf8, "CP932", "UTF-8"); }
+inline std::string FromCp932(std::string_view bytes) { return ConvertText(bytes, "UTF-8", "CP932"); }
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}

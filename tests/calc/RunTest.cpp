@@ -1,0 +1,402 @@
+// The calculation run with the source levels of a fake port: road order,
+// the checks before any dialog, the dialogs and messages, progress and
+// cancellation, failures, and the result file in its layouts.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeSourceLevels.h"
+#include "model/Building.h"
+#include "model/Enums.h"
+#include "model/GroundLine.h"
+#include "model/PredictivePoint.h"
+#include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
+#include "model/TrafficLane.h"
+#include "model/Wall.h"
+#include "platform/core/LongJob.h"
+#include "platform/core/Text.h"
+#include "support/RecordingJobSink.h"
+#include "support/ScriptedUiPort.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kSucceeded = static_cast<int>(ELongJobStatus::Succeeded);
+constexpr int kFailed = static_cast<int>(ELongJobStatus::Failed);
+constexpr int kCancelled = static_cast<int>(ELongJobStatus::Cancelled);
+
+CPredictivePoint MakePoint(double x, double y, double z) {
+  CPredictivePoint p;
+  p.m_ptPosition = {x, y, z};
+  return p;
+}
+
+// Each source is as loud at a point as 50 dB + x + y / 10 of the point.
+LevelRule LevelByPoint() {
+  return [](const CSound&, const CPredictivePoint& point, std::vector<double>&) {
+    return 50 + point.m_ptPosition.x + point.m_ptPosition.y / 10;
+  };
+}
+
+TEST(SortRoadsByHeight, AscendingAndStable) {
+  // Roads are told apart by their widths, 1, 2, 3, ... in stored order.
+  struct Case {
+    std::vector<double> offsets;
+    std::vector<double> widths;
+  } cases[] = {
+      {{5, 0, 5, 2}, {2, 4, 1, 3}},
+      {{kNaN, 1, kNaN, 0}, {4, 2, 1, 3}},  // offsets that are no number go last
+      {{-3}, {1}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    CRoadTrafficNoise model;
+    model.m_groundLines.resize(2);
+    for (size_t i = 0; i < c.offsets.size(); ++i) {
+      CRoad road;
+      road.m_dVerticalOffset = c.offsets[i];
+      road.m_dWidth = static_cast<double>(i + 1);
+      model.m_groundLines[1].m_roads.push_back(road);
+    }
+    model.SortRoadsByHeight();
+    std::vector<double> widths;
+    for (const CRoad& r : model.m_groundLines[1].m_roads) widths.push_back(r.m_dWidth);
+    EXPECT_EQ(widths, c.widths);
+  }
+}
+
+// A ground line along x at height 0 with one road whose lane runs from
+// station 0 to 10 at 36 km/h: two sources, at 2.5 and 7.5 m. Only small
+// vehicles, 3600 an hour, so that a point's level is the level the port
+// gives each source: LAE = 10 lg(2 x 0.5 s x 10^(L/10)) = L, LAeq = LAE +
+// 10 lg(3600/3600).
+class CalculationRun : public ::testing::Test {
+ protected:
+  CalculationRun() {
+    CTrafficLane lane;
+    lane.m_dStart = 0;
+    lane.m_dEnd = 10;
+    lane.m_dSpeed = 36;
+    for (int& n : lane.m_nVolume) n = 0;
+    lane.m_nVolume[EVehicleClass::Small] = 3600;
+    CRoad road;
+    road.m_lanes = {lane};
+    CGroundLine g;
+    g.m_polyline.m_points = {{0, 0, 0}, {1000, 0, 0}};
+    g.m_roads = {road};
+    model.m_groundLines = {g};
+    model.m_calcInfo.m_nMode = EPredictionMode::Multiple;
+    model.m_calcInfo.m_points = {MakePoint(0, 10, 1.2), MakePoint(10, 20, 1.5)};
+  }
+
+  // Runs on this thread; the fake gives every source LevelByPoint.
+  int RunModel(JobSink* sink = nullptr) {
+    model.PrepareToStart(sink != nullptr ? sink : &this->sink, &ui);
+    return model.Run(levels);
+  }
+  CString PathOf(const char* name) const { return Utf8ToUtf16((dir / name).string()); }
+  std::string Read(const char* name) const { return ReadBytes((dir / name).string()); }
+
+  // A horizontal grid of (divH + 1) stored lines of divV + 1 points: line
+  // c at x = 10 c, its k-th point at y = 10 (k + 1); the level there is 51
+  // + 10 c + k.
+  void MakeGrid(int divH, int divV) {
+    CCalcInfo& info = model.m_calcInfo;
+    info.m_nMode = EPredictionMode::HorizontalGrid;
+    info.m_nDivH = divH;
+    info.m_nDivV = divV;
+    info.m_gridPoints.clear();
+    for (int c = 0; c <= divH; ++c)
+      for (int k = 0; k <= divV; ++k) info.m_gridPoints.push_back(MakePoint(10.0 * c, 10.0 * (k + 1), 1.2));
+  }
+
+  CRoadTrafficNoise model;
+  RecordingJobSink sink;
+  ScriptedUiPort ui;
+  FakeSourceLevelFactory levels{LevelByPoint()};
+  TestTempDir dir{"run"};
+};
+
+constexpr char kXyzHeader[] = "# 予測点X[m] Y[m] 等価騒音レベルLAeqT[dB] 予測点Z[m]";
+
+TEST_F(CalculationRun, ResultFileLayouts) {
+  struct Case {
+    const char* name;
+    int divH, divV;  // -1: the point list
+    std::optional<bool> xyz;
+    std::string text;
+  } cases[] = {
+      // The list: a header, a line per point and a final line break; no
+      // question.
+      {"list", -1, -1, std::nullopt,
+       std::string(kXyzHeader) + "\r\n0.000 10.000 51.0 1.200\r\n10.000 20.000 62.0 1.500\r\n"},
+      // A grid of 2 x 2 points: an empty line after each stored line, and
+      // two line breaks after the last point.
+      {"grid xyz", 1, 1, true,
+       std::string(kXyzHeader) +
+           "\r\n0.000 10.000 51.0 1.200\r\n0.000 20.000 52.0 1.200\r\n"
+           "\r\n10.000 10.000 61.0 1.200\r\n10.000 20.000 62.0 1.200\r\n\r\n"},
+      {"grid matrix", 1, 1, false, " 51.0 61.0\r\n 52.0 62.0\r\n"},
+      // 2 x 3 divisions: 4 text lines of 3 values, the transpose of the
+      // stored order.
+      {"matrix 2 x 3", 2, 3, false,
+       " 51.0 61.0 71.0\r\n 52.0 62.0 72.0\r\n 53.0 63.0 73.0\r\n 54.0 64.0 74.0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.divH >= 0) MakeGrid(c.divH, c.divV);
+    ui.ExpectSaveFile(std::nullopt);
+    ui.ExpectSaveFile(PathOf("result.txt"));
+    if (c.xyz) ui.ExpectYesNo(*c.xyz);
+    EXPECT_EQ(RunModel(), 1);
+    EXPECT_EQ(Read("result.txt"), ToCp932(c.text));
+    EXPECT_EQ(ui.Unanswered(), 0u);
+  }
+  EXPECT_EQ(sink.Statuses(), std::vector<int>(4, kSucceeded));
+  // The dialogs as the run asks for them.
+  const auto prompts = ui.Prompts();
+  EXPECT_EQ(prompts[0].request.title, u"計算内訳を出力するCSVファイル名を指定してください");
+  EXPECT_EQ(prompts[0].request.filter, u"csv File (*.csv)|*.csv||");
+  EXPECT_EQ(prompts[0].request.defaultExtension, u"csv");
+  EXPECT_EQ(prompts[1].request.title, u"計算結果を出力するテキストファイル名を指定してください");
+  EXPECT_EQ(prompts[1].request.filter, u"text File (*.txt)|*.txt||");
+  EXPECT_EQ(prompts[1].request.defaultExtension, u"txt");
+  EXPECT_EQ(prompts[4].text, u"X Y Z形式(gnuplot標準フォーマット)で出力しますか？\n[いいえ]ならば行列形式で出力します");
+}
+
+TEST_F(CalculationRun, BothDialogsCancelledStillComputesEveryPoint) {
+  ui.ExpectSaveFile(std::nullopt);
+  ui.ExpectSaveFile(std::nullopt);
+  EXPECT_EQ(RunModel(), 1);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded});
+  EXPECT_EQ(sink.Steps(), (std::vector<RecordingJobSink::Step>{{1, 2}, {2, 2}}));
+  EXPECT_DOUBLE_EQ(model.m_calcInfo.m_points[0].m_result.m_dValue, 51);
+  EXPECT_DOUBLE_EQ(model.m_calcInfo.m_points[1].m_result.m_dValue, 62);
+}
+
+TEST_F(CalculationRun, SinglePointShowsItsLevel) {
+  model.m_calcInfo.m_nMode = EPredictionMode::Single;
+  model.m_calcInfo.m_point = MakePoint(3, 20, 1.2);  // 50 + 3 + 2
+  ui.ExpectSaveFile(std::nullopt);
+  ui.ExpectMessage();
+  EXPECT_EQ(RunModel(), 1);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded});
+  EXPECT_TRUE(sink.Steps().empty());
+  const auto prompts = ui.Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[1].text, u"予測点の等価騒音レベルは55.0[dB]です");
+  EXPECT_EQ(prompts[1].icon, EMessageIcon::Information);
+}
+
+TEST_F(CalculationRun, SinglePointBreakdown) {
+  model.m_calcInfo.m_nMode = EPredictionMode::Single;
+  model.m_calcInfo.m_point = MakePoint(3, 20, 1.2);
+  model.m_groundLines[0].m_roads[0].m_lanes.clear();
+  ui.ExpectSaveFile(PathOf("b.csv"));
+  ui.ExpectMessage();
+  EXPECT_EQ(RunModel(), 1);
+  EXPECT_EQ(Read("b.csv"), ToCp932("★予測点, X[m]→, 3.000, Y[m]→, 20.000, Z[m]→, 1.200"
+                                   "\r\n , ◆地表線No.1_道路No.1"
+                                   "\r\n , , ■地表線No.1_道路No.1, 等価騒音レベルLAeqT[dB]→, -130.0"
+                                   "\r\n , ◆予測点の等価騒音レベルLAeqT[dB]→, -130.0"));
+
+}
+
+TEST_F(CalculationRun, SinglePointErrorShownAsWarning) {
+  model.m_calcInfo.m_nMode = EPredictionMode::Single;
+  model.m_calcInfo.m_point = MakePoint(3, 20, 1.2);
+  FakeSourceLevelFactory failing([](const CSound&, const CPredictivePoint&, std::vector<double>&) -> double {
+    throw CString(u"伝搬計算できません");
+  });
+  ui.ExpectSaveFile(std::nullopt);
+  ui.ExpectMessage();
+  model.PrepareToStart(&sink, &ui);
+  EXPECT_EQ(model.Run(failing), 0);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
+  const auto prompts = ui.Prompts();
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[1].text, u"伝搬計算できません");
+  EXPECT_EQ(prompts[1].icon, EMessageIcon::Warning);
+}
+
+// Asks the job to stop when the given step begins.
+class CancellingSink : public RecordingJobSink {
+ public:
+  CancellingSink(CLongJob& job, int step) : m_job(job), m_step(step) {}
+  void PostNextStep(int step, int count) override {
+    RecordingJobSink::PostNextStep(step, count);
+    if (step == m_step) m_job.RequestCancel();
+  }
+
+ private:
+  CLongJob& m_job;
+  int m_step;
+};
+
+TEST_F(CalculationRun, CancelAtTheSecondPointEndsTheBreakdownAfterTheFirst) {
+  CancellingSink cancelling(model, 2);
+  ui.ExpectSaveFile(PathOf("b.csv"));
+  EXPECT_EQ(RunModel(&cancelling), 0);
+  EXPECT_EQ(cancelling.Statuses(), std::vector<int>{kCancelled});
+  const std::string text = FromCp932(Read("b.csv"));
+  const std::string last = "\r\n , ◆予測点[1/2], 等価騒音レベルLAeqT[dB]→, 51.0";
+  ASSERT_GE(text.size(), last.size());
+  EXPECT_EQ(text.substr(text.size() - last.size()), last);
+  EXPECT_EQ(ui.Unanswered(), 0u);
+
+  // The next run writes its headers, whatever the cancelled one left.
+  model.m_calcInfo.m_points[0].m_bBreakdownOutput = 0;
+  ui.ExpectSaveFile(PathOf("b.csv"));
+  ui.ExpectSaveFile(std::nullopt);
+  EXPECT_EQ(RunModel(), 1);
+  EXPECT_EQ(FromCp932(Read("b.csv")).rfind("★予測点[1/2], X[m]→, 0.000", 0), 0u);
+}
+
+TEST_F(CalculationRun, FilesThatCannotBeWrittenFailTheRun) {
+  struct Case {
+    const char* name;
+    std::optional<CString> breakdown, result;
+    CString message;
+    int sources;  // sources computed
+  } cases[] = {
+      {"breakdown folder missing", u"/nonexistent-kerodin/b.csv", std::nullopt,
+       u"出力テキストファイルオープンエラー\n(/nonexistent-kerodin/b.csv)", 0},
+      {"result folder missing", std::nullopt, u"/nonexistent-kerodin/r.txt",
+       u"計算結果出力テキストファイルオープンエラー\n(/nonexistent-kerodin/r.txt)", 20},
+      // The full device takes the opening and fails the writing, at the
+      // latest when the file is closed.
+      {"result on a full device", std::nullopt, u"/dev/full", u"テキストファイル出力失敗!", 20},
+      {"breakdown on a full device", u"/dev/full", std::nullopt, u"テキストファイル出力失敗!", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingJobSink local;
+    FakeSourceLevelFactory fresh(LevelByPoint());
+    ui.ExpectSaveFile(c.breakdown);
+    if (c.sources > 0) ui.ExpectSaveFile(c.result);
+    model.PrepareToStart(&local, &ui);
+    EXPECT_EQ(model.Run(fresh), 0);
+    EXPECT_EQ(local.Statuses(), std::vector<int>{kFailed});
+    EXPECT_EQ(model.m_strMessage, c.message);
+    EXPECT_EQ(fresh.sources, c.sources);
+    EXPECT_EQ(ui.Unanswered(), 0u);
+  }
+}
+
+TEST_F(CalculationRun, AnErrorInTheCalculationFailsWithItsText) {
+  FakeSourceLevelFactory failing([](const CSound&, const CPredictivePoint&, std::vector<double>&) -> double {
+    throw CString(u"伝搬計算できません");
+  });
+  ui.ExpectSaveFile(std::nullopt);
+  model.PrepareToStart(&sink, &ui);
+  EXPECT_EQ(model.Run(failing), 0);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
+  EXPECT_EQ(model.m_strMessage, u"伝搬計算できません");
+}
+
+// What the run refuses before any dialog, with the text naming the item.
+TEST_F(CalculationRun, ChecksBeforeAnyDialog) {
+  struct Case {
+    const char* name;
+    void (*spoil)(CRoadTrafficNoise&);
+    const char16_t* message;
+  } cases[] = {
+      {"time step 0", [](CRoadTrafficNoise& m) { m.m_dTimeStep = 0; },
+       u"計算条件のユニットパターン時間間隔[s]が正の値ではありません"},
+      {"time step infinite", [](CRoadTrafficNoise& m) { m.m_dTimeStep = std::numeric_limits<double>::infinity(); },
+       u"計算条件のユニットパターン時間間隔[s]が有限の値ではありません"},
+      {"target time NaN", [](CRoadTrafficNoise& m) { m.m_dTargetTime = kNaN; },
+       u"計算条件の対象とする時間[s]が有限の値ではありません"},
+      {"temperature NaN", [](CRoadTrafficNoise& m) { m.m_dTemperature = kNaN; },
+       u"計算条件の気温[℃]が有限の値ではありません"},
+      {"negative effective distance", [](CRoadTrafficNoise& m) { m.m_dEffectiveDistance = -1; },
+       u"計算条件の予測計算有効距離[m]が0以上の値ではありません"},
+      {"grid of the wrong size",
+       [](CRoadTrafficNoise& m) {
+         m.m_calcInfo.m_nMode = EPredictionMode::HorizontalGrid;
+         m.m_calcInfo.m_nDivH = m.m_calcInfo.m_nDivV = 1;
+         m.m_calcInfo.m_gridPoints.resize(3);
+       },
+       u"格子状の予測点の数(3)が分割数から決まる数(4)と一致しません"},
+      {"grid without divisions",
+       [](CRoadTrafficNoise& m) {
+         m.m_calcInfo.m_nMode = EPredictionMode::VerticalGrid;
+         m.m_calcInfo.m_nDivV = 0;
+       },
+       u"格子の縦分割数(0)と横分割数(10)が1以上ではありません"},
+      {"point NaN", [](CRoadTrafficNoise& m) { m.m_calcInfo.m_points[1].m_ptPosition.y = kNaN; },
+       u"予測点[2/2]の座標が有限の値ではありません"},
+      {"ground line infinite",
+       [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_polyline.m_points[1].z = -std::numeric_limits<double>::infinity(); },
+       u"地表線No.1の座標が有限の値ではありません"},
+      {"pavement outside its table", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_nPavement = 9; },
+       u"地表線No.1_道路No.1の舗装種別(9)が範囲外です"},
+      {"negative volume",
+       [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_nVolume[EVehicleClass::LargeBus] = -5; },
+       u"地表線No.1_道路No.1_車線No.1の大型バスの交通量[台/h]が負の値です"},
+      {"lane speed 0", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_dSpeed = 0; },
+       u"地表線No.1_道路No.1_車線No.1の走行速度[km/h]が正の値ではありません"},
+      {"decelerating section too short",
+       [](CRoadTrafficNoise& m) {
+         CRunningSection s;
+         s.m_dStart = 0;
+         s.m_dEnd = 40;
+         s.m_nRunningState = ERunningState::Decelerating;
+         s.m_dSpeedStart = 36;
+         s.m_dSpeedEnd = 0;
+         m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections = {s};
+       },
+       u"地表線No.1_道路No.1_車線No.1_走行状態区間No.1: "
+       u"減速走行長さ不足（初速度[km/h]から終速度[km/h]になるまでの距離不足）"},
+      {"wall NaN",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_walls.resize(2);
+         m.m_groundLines[0].m_walls[1].m_dHeight = kNaN;
+       },
+       u"地表線No.1_壁No.2の位置または形状が有限の値ではありません"},
+      {"building NaN",
+       [](CRoadTrafficNoise& m) {
+         m.m_buildings.resize(1);
+         m.m_buildings[0].m_corners[2].x = kNaN;
+       },
+       u"建物No.1の高さまたは角の座標が有限の値ではありません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoadTrafficNoise spoilt = model;
+    c.spoil(spoilt);
+    RecordingJobSink local;
+    ScriptedUiPort noDialogs;
+    FakeSourceLevelFactory fresh(LevelByPoint());
+    spoilt.PrepareToStart(&local, &noDialogs);
+    EXPECT_EQ(spoilt.Run(fresh), 0);
+    EXPECT_EQ(local.Statuses(), std::vector<int>{kFailed});
+    EXPECT_EQ(spoilt.m_strMessage, c.message);
+    EXPECT_TRUE(noDialogs.Prompts().empty());
+    EXPECT_EQ(fresh.ports, 0);
+  }
+}
+
+TEST(ProgramRun, ASceneWithoutRoadsSucceedsOnTheWorkerThread) {
+  // The program's own source levels are never asked for here.
+  CRoadTrafficNoise model;
+  model.m_groundLines.resize(1);
+  model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {100, 0, 0}};
+  model.m_calcInfo.m_point.m_ptPosition = {10, 10, 1.2};
+  RecordingJobSink sink;
+  model.PrepareToStart(&sink, nullptr);
+  std::thread t = StartLongJobThread(&model);
+  EXPECT_EQ(sink.WaitForStatus(), kSucceeded);
+  t.join();
+  EXPECT_EQ(model.m_calcInfo.m_point.m_result.m_dValue, kNoSoundLevel);
+}
+
+}  // namespace
