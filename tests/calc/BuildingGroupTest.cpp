@@ -480,6 +480,14 @@ TEST(BuildingCorrection, SelectsTheCorridorAndTheLaneAndSwitchesTheMethod) {
     EXPECT_EQ(capture.Bytes(), ToCp932(kDetailedBlock));
   }
   {
+    // The same scene by the practical method: one building in the strip.
+    CRoadTrafficNoise switched = LaneScene({kMiddle, kFar, kAtP});
+    Capture capture(point, 0, &switched);
+    const double single = kMiddle.GetSingleBuildingCorrection(kSceneSource, point, 2.0);
+    ASSERT_NE(single, 0);
+    EXPECT_EQ(switched.GetBuildingCorrection(kSceneSource, point), single);
+  }
+  {
     // On an elevated road the current lane is its virtual lane.
     CRoadTrafficNoise bridge = LaneScene({kHidesQ1, kBeside});
     CRoad& road = bridge.m_groundLines[0].m_roads[0];
