@@ -1,24 +1,20 @@
 #pragma once
 // Source levels for tests of the march, the road level and the run: a port
 // that records every source it is given and answers by a rule of the test,
-// a factory of such ports, and the code page 932 helpers of the files a run
-// writes.
+// and a factory of such ports.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
-#include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/Emission.h"
 #include "calc/Sound.h"
 #include "calc/SourceLevels.h"
 #include "model/PredictivePoint.h"
+#include "support/Cp932Text.h"
 
 // The level of a source at a point, with held levels to report apart.
 using LevelRule = std::function<double(const CSound& sound, const CPredictivePoint& point, std::vector<double>& held)>;
@@ -86,26 +82,4 @@ class FakeSourceLevelFactory : public CSourceLevelFactory {
 // A rule that gives every source the same level.
 inline LevelRule ConstantLevel(double level) {
   return [level](const CSound&, const CPredictivePoint&, std::vector<double>&) { return level; };
-}
-
-// Converts between UTF-8 and code page 932.
-inline std::string ConvertText(std::string_view text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in(text);
-  std::string out(in.size() * 3 + 16, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1)) << text;
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-inline std::string ToCp932(std::string_view utf8) { return ConvertText(utf8, "CP932", "UTF-8"); }
-inline std::string FromCp932(std::string_view bytes) { return ConvertText(bytes, "UTF-8", "CP932"); }
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }

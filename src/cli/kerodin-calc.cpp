@@ -1,0 +1,207 @@
+// kerodin-calc: runs the calculation of a document file without the
+// program's window, exactly as the program runs it.
+//
+//   kerodin-calc SCENE.krd [--breakdown FILE] [--result FILE] [--layout xyz|matrix]
+//
+// The run's save dialogs are answered with the given files (a missing
+// option is the dialog cancelled), its layout question with --layout (XYZ
+// when absent), its message boxes are printed on standard output. Ctrl-C
+// asks the run to stop; a second one ends the program at once.
+//
+// Exit status: 0 the run succeeded, 1 it failed or was refused (the reason
+// on standard error), 2 it was cancelled, 3 the file could not be read.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "docfile/DocumentFile.h"
+#include "model/ElevatedBridge.h"
+#include "model/Enums.h"
+#include "model/GroundLine.h"
+#include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
+#include "platform/core/Archive.h"
+#include "platform/core/JobPorts.h"
+#include "platform/core/LongJob.h"
+#include "platform/core/Text.h"
+#include "platform/core/TextFileWriter.h"
+
+namespace {
+
+constexpr int kExitSucceeded = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitCancelled = 2;
+constexpr int kExitUnreadable = 3;
+
+struct Options {
+  std::string scene;
+  std::optional<std::string> breakdown;
+  std::optional<std::string> result;
+  bool matrix = false;
+};
+
+int Usage(const std::string& problem) {
+  std::cerr << "kerodin-calc: " << problem << "\n"
+            << "usage: kerodin-calc SCENE.krd [--breakdown FILE] [--result FILE] [--layout xyz|matrix]\n";
+  return kExitFailed;
+}
+
+// Reads the command line; the problem's text when it cannot be read.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--breakdown" || arg == "--result" || arg == "--layout") {
+      if (i + 1 >= argc) return arg + " needs a value";
+      const std::string value = argv[++i];
+      if (arg == "--breakdown") {
+        options.breakdown = value;
+      } else if (arg == "--result") {
+        options.result = value;
+      } else if (value == "xyz" || value == "matrix") {
+        options.matrix = value == "matrix";
+      } else {
+        return "--layout takes xyz or matrix, not " + value;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return "unknown option " + arg;
+    } else if (options.scene.empty()) {
+      options.scene = arg;
+    } else {
+      return "more than one scene file: " + arg;
+    }
+  }
+  if (options.scene.empty()) return std::string("no scene file");
+  return std::nullopt;
+}
+
+// The run's dialogs answered from the command line.
+class CommandLineUi : public UiPort {
+ public:
+  explicit CommandLineUi(const Options& options) : m_options(options) {}
+
+  std::optional<CString> AskSaveFileName(const SaveFileRequest& request) override {
+    const std::optional<std::string>& path = request.defaultExtension == u"csv" ? m_options.breakdown : m_options.result;
+    if (!path) return std::nullopt;
+    return Utf8ToUtf16(*path);
+  }
+  bool AskYesNo(const CString&) override { return !m_options.matrix; }
+  void ShowMessage(const CString& text, EMessageIcon) override { std::cout << Utf16ToUtf8(text) << std::endl; }
+
+ private:
+  const Options& m_options;
+};
+
+// Keeps the final status; shows the progress on a terminal.
+class CommandLineSink : public JobSink {
+ public:
+  void PostNextStep(int step, int count) override {
+    if (!m_bTerminal) return;
+    std::cerr << '\r' << step << " / " << count << " 処理中" << std::flush;
+    m_bProgressShown = true;
+  }
+  void PostStatus(int status) override {
+    if (m_bProgressShown) std::cerr << '\n';
+    m_nStatus.store(status);
+  }
+  int Status() const { return m_nStatus.load(); }
+
+ private:
+  bool m_bTerminal = isatty(STDERR_FILENO) != 0;
+  bool m_bProgressShown = false;
+  std::atomic<int> m_nStatus{static_cast<int>(ELongJobStatus::None)};
+};
+
+// The job that Ctrl-C asks to stop. Setting a lock-free atomic is safe in
+// a signal handler.
+std::atomic<CLongJob*> g_job{nullptr};
+static_assert(std::atomic<CLongJob*>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) {
+  if (CLongJob* job = g_job.load()) job->RequestCancel();
+}
+
+void CatchInterrupt() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // A second Ctrl-C is not caught: it ends the program as usual.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// What the program's start button refuses; the text, or nothing.
+std::optional<CString> GetRefusal(const CRoadTrafficNoise& model) {
+  std::size_t sources = 0;
+  for (const CGroundLine& g : model.m_groundLines)
+    for (const CRoad& r : g.m_roads) {
+      sources += r.m_lanes.size();
+      for (const CElevatedBridge& b : r.m_bridges) sources += b.m_virtualLanes.size();
+    }
+  if (sources == 0) return CString(u"音源となる車線が設定されていないので予測計算できません.");
+  if (model.m_calcInfo.m_nMode == EPredictionMode::Multiple && model.m_calcInfo.m_points.empty())
+    return CString(u"予測点がありません.");
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const std::optional<std::string> problem = ParseOptions(argc, argv, options)) return Usage(*problem);
+
+  CDocumentContents contents;
+  try {
+    ReadDocumentFile(options.scene, contents);
+  } catch (const CArchiveException& e) {
+    std::cerr << "kerodin-calc: " << options.scene << " is damaged: " << e.what() << '\n';
+    return kExitUnreadable;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "kerodin-calc: " << options.scene << ": not enough memory\n";
+    return kExitUnreadable;
+  } catch (const std::exception& e) {
+    std::cerr << "kerodin-calc: " << e.what() << '\n';
+    return kExitUnreadable;
+  }
+
+  CRoadTrafficNoise& model = contents.m_model;
+  if (const std::optional<CString> refusal = GetRefusal(model)) {
+    std::cerr << Utf16ToUtf8(*refusal) << '\n';
+    return kExitFailed;
+  }
+
+  CommandLineUi ui(options);
+  CommandLineSink sink;
+  model.PrepareToStart(&sink, &ui);
+  g_job.store(&model);
+  CatchInterrupt();
+  try {
+    std::thread worker = StartLongJobThread(&model);
+    worker.join();
+  } catch (const std::system_error& e) {
+    std::cerr << "kerodin-calc: the calculation could not start: " << e.what() << '\n';
+    return kExitFailed;
+  }
+  g_job.store(nullptr);
+
+  switch (static_cast<ELongJobStatus>(sink.Status())) {
+    case ELongJobStatus::Succeeded: return kExitSucceeded;
+    case ELongJobStatus::Cancelled: std::cerr << "キャンセルしました.\n"; return kExitCancelled;
+    default:
+      std::cerr << "エラー発生.\n";
+      if (!model.m_strMessage.empty()) std::cerr << Utf16ToUtf8(model.m_strMessage) << '\n';
+      return kExitFailed;
+  }
+}
