@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/EditDialogTable.h"
 #include "docfile/Workspace.h"
 #include "platform/qt/WinApp.h"
 
@@ -18,6 +19,9 @@ class CKerodinApp : public CWinApp, public CWorkspaceHost {
   // The program file whose folder holds "Data" and the manual; empty: the
   // running program's.
   std::filesystem::path m_programFile;
+  // The dialog of each edit mode, which the dialog library registers before
+  // the start-up.
+  CEditDialogTable m_editDialogs;
 
   // The settings store, the document template, the main window, the data
   // folder, the restored workspace; then the main window is shown. A file

@@ -1,5 +1,10 @@
 #include "app/KerodinDoc.h"
 
+#include <QObject>
+#include <QWidget>
+
+#include "app/CommandIds.h"
+#include "app/EditDialogTable.h"
 #include "app/KerodinApp.h"
 #include "app/KerodinView.h"
 #include "app/MainFrm.h"
@@ -9,16 +14,63 @@
 #include "platform/qt/DialogBase.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/FrameworkStrings.h"
+#include "platform/qt/FrameworkIds.h"
 #include "platform/qt/MdiFrame.h"
+#include "platform/qt/Screens.h"
 #include "platform/qt/WinApp.h"
 
 namespace {
 
 CKerodinApp* App() { return dynamic_cast<CKerodinApp*>(AfxGetApp()); }
 
+QWidget* MainWindow() { return AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd : nullptr; }
+
+constexpr int Mode(EEditMode mode) { return static_cast<int>(mode); }
+
+// The modes whose dialogs an editing command needs before it is offered.
+struct CommandModes {
+  int command;
+  std::vector<EEditMode> modes;
+};
+
+const std::vector<CommandModes>& GetCommandModes() {
+  static const std::vector<CommandModes> table = {
+      {ID_EDIT_GROUND_LINES, {EEditMode::GroundLineList, EEditMode::GroundLineAdd, EEditMode::GroundLineChange}},
+      {ID_EDIT_BUILDINGS, {EEditMode::BuildingList, EEditMode::BuildingAdd, EEditMode::BuildingChange}},
+      {ID_EDIT_SIZE, {EEditMode::SizeEdit}},
+      {ID_EDIT_PREDICTION, {EEditMode::PredictionEdit, EEditMode::Calculating}},
+  };
+  return table;
+}
+
+// The hint an editor of the mode sends before it opens: a new item is drawn
+// by the overlay alone, a changed one leaves the base layer (except the
+// road, lane and elevated-road editors, which redraw everything).
+EUpdateHint HintBeforeEditor(int mode) {
+  switch (static_cast<EEditMode>(mode)) {
+    case EEditMode::GroundLineChange:
+    case EEditMode::RunningSectionChange:
+    case EEditMode::TunnelChange:
+    case EEditMode::VirtualLaneChange:
+    case EEditMode::CanalRoadChange:
+    case EEditMode::WallChange:
+    case EEditMode::BuildingChange: return EUpdateHint::RedrawBase;
+    default: return EUpdateHint::RedrawAll;
+  }
+}
+
+bool IsInRange(int mode, EEditMode first, EEditMode last) { return mode >= Mode(first) && mode <= Mode(last); }
+
 }  // namespace
 
-CKerodinDoc::CKerodinDoc() { ResetEditGroups(); }
+CKerodinDoc::CKerodinDoc() : m_pNextStep(std::make_unique<QObject>()) {
+  ResetEditGroups();
+  OnCommand(ID_EDIT_GROUND_LINES, [this] { OnEditGroundLines(); });
+  OnCommand(ID_EDIT_BUILDINGS, [this] { OnEditBuildings(); });
+  OnCommand(ID_EDIT_SIZE, [this] { OnEditSize(); });
+  OnCommand(ID_EDIT_PREDICTION, [this] { OnEditPrediction(); });
+  for (const CommandModes& c : GetCommandModes()) OnUpdateCommand(c.command, [this](CCmdUI& ui) { OnUpdateEditCommand(ui); });
+}
 
 CKerodinDoc::~CKerodinDoc() = default;
 
@@ -132,6 +184,177 @@ void CKerodinDoc::OnViewRemoved(CView* view) {
   // any, stands in until one is activated.
   const std::vector<CKerodinView*> rest = GetKerodinViews();
   m_pActiveView = rest.empty() ? nullptr : rest.front();
+}
+
+const CEditDialogTable* CKerodinDoc::GetDialogTable() const {
+  CKerodinApp* app = App();
+  return app != nullptr ? &app->m_editDialogs : nullptr;
+}
+
+bool CKerodinDoc::HasDialogsFor(int command) const {
+  const CEditDialogTable* table = GetDialogTable();
+  if (table == nullptr) return false;
+  for (const CommandModes& c : GetCommandModes()) {
+    if (c.command != command) continue;
+    for (EEditMode mode : c.modes)
+      if (!table->Has(Mode(mode))) return false;
+    return true;
+  }
+  return false;
+}
+
+void CKerodinDoc::OnUpdateEditCommand(CCmdUI& ui) {
+  ui.Enable(m_nEditMode == Mode(EEditMode::Idle) && HasDialogsFor(ui.m_nID));
+}
+
+void CKerodinDoc::TakeCenterFromActiveView() {
+  if (m_pActiveView != nullptr) RememberDialogCenter(m_pActiveView);
+}
+
+void CKerodinDoc::BeginEditing(EEditMode mode) {
+  m_workingModel = m_committedModel;
+  ResetEditGroups();
+  TakeCenterFromActiveView();
+  m_nEditMode = Mode(mode);
+}
+
+void CKerodinDoc::OnEditGroundLines() {
+  if (m_nEditMode == Mode(EEditMode::Idle)) BeginEditing(EEditMode::GroundLineList);
+  SendHint(EUpdateHint::RedrawBase);
+  if (IsInRange(m_nEditMode, EEditMode::GroundLineList, EEditMode::WallChange)) DispatchEditMode();
+}
+
+void CKerodinDoc::OnEditBuildings() {
+  if (m_nEditMode == Mode(EEditMode::Idle)) BeginEditing(EEditMode::BuildingList);
+  SendHint(EUpdateHint::RedrawBase);
+  if (IsInRange(m_nEditMode, EEditMode::BuildingList, EEditMode::BuildingChange)) DispatchEditMode();
+}
+
+void CKerodinDoc::DispatchEditMode() {
+  const int mode = m_nEditMode;
+  const int list = GetEditModeListMode(mode);
+  if (mode == list) {
+    const bool topLevel = mode == Mode(EEditMode::GroundLineList) || mode == Mode(EEditMode::BuildingList);
+    if (mode == Mode(EEditMode::BuildingList)) m_buildingGroup.m_nEntryMode = mode;
+    int result = 0;
+    if (!RunModalDialog(mode, result)) return;
+    // A child list always leads somewhere: the editor it opens or the one
+    // above it. A top-level list leads to its editor or ends the editing.
+    if (!topLevel || (result == IDOK && (m_nEditMode == mode + 1 || m_nEditMode == mode + 2))) {
+      PostNextStep();
+    } else {
+      SendHint(EUpdateHint::RedrawAll);
+      UpdateStatusText();
+    }
+    return;
+  }
+  SendHint(HintBeforeEditor(mode));
+  if (mode == Mode(EEditMode::RoadAdd) || mode == Mode(EEditMode::RoadChange)) {
+    int result = 0;
+    if (RunModalDialog(mode, result)) PostNextStep();
+    return;
+  }
+  OpenModelessDialog(mode);
+  if (mode == Mode(EEditMode::GroundLineAdd) || mode == Mode(EEditMode::GroundLineChange))
+    SendHint(EUpdateHint::RedrawAll);
+}
+
+bool CKerodinDoc::RunModalDialog(int mode, int& result) {
+  const CEditDialogTable* table = GetDialogTable();
+  std::unique_ptr<DialogBase> dialog(table != nullptr ? table->Create(mode, *this, MainWindow()) : nullptr);
+  if (!dialog) return false;
+  result = dialog->DoModal();
+  return true;
+}
+
+void CKerodinDoc::OpenModelessDialog(int mode) {
+  const CEditDialogTable* table = GetDialogTable();
+  DialogBase* dialog = table != nullptr ? table->Create(mode, *this, MainWindow()) : nullptr;
+  if (dialog == nullptr) return;
+  // At most one modeless dialog per document.
+  if (m_pDialog != nullptr) m_pDialog->DestroyWindow();
+  m_pDialog = dialog;
+  dialog->CreateModeless();
+}
+
+void CKerodinDoc::OnEditPrediction() {
+  BeginEditing(EEditMode::PredictionEdit);
+  m_predictionGroup.SetTarget();
+  const CCalcInfo& info = m_workingModel.m_calcInfo;
+  if (info.m_nMode == EPredictionMode::Multiple) m_predictionGroup.m_nSelIndex = static_cast<int>(info.m_points.size()) - 1;
+  SendHint(EUpdateHint::RedrawBase);
+  OpenModelessDialog(m_nEditMode);
+}
+
+void CKerodinDoc::OnEditSize() {
+  TakeCenterFromActiveView();
+  m_nEditMode = Mode(EEditMode::SizeEdit);
+  OpenModelessDialog(m_nEditMode);
+}
+
+void CKerodinDoc::OnDialogFinished() {
+  if (m_pDialog == nullptr) return;
+  m_pDialog->DestroyWindow();
+  m_pDialog = nullptr;
+  const int mode = m_nEditMode;
+  if (mode == Mode(EEditMode::Idle)) {
+    SendHint(EUpdateHint::RedrawAll);
+    UpdateStatusText();
+  } else if (mode == Mode(EEditMode::Calculating)) {
+    m_committedModel = m_workingModel;
+    SendHint(EUpdateHint::RedrawAll);
+    TakeCenterFromActiveView();
+    OpenModelessDialog(mode);
+  } else if (mode == Mode(EEditMode::SizeEdit)) {
+    m_nEditMode = Mode(EEditMode::Idle);
+    UpdateStatusText();
+  } else if (IsInRange(mode, EEditMode::GroundLineList, EEditMode::WallChange)) {
+    m_nEditMode = GetEditModeListMode(mode);
+    OnEditGroundLines();
+  } else if (IsInRange(mode, EEditMode::BuildingList, EEditMode::BuildingChange)) {
+    m_nEditMode = Mode(EEditMode::BuildingList);
+    OnEditBuildings();
+  } else if (mode == Mode(EEditMode::PredictionEdit)) {
+    if (m_predictionGroup.m_nEntryMode == Mode(EEditMode::PredictionEdit)) {
+      m_committedModel = m_workingModel;
+      m_predictionGroup.m_nEntryMode = 0;
+    }
+    m_nEditMode = Mode(EEditMode::Idle);
+    SendHint(EUpdateHint::RedrawAll);
+    UpdateStatusText();
+  }
+}
+
+void CKerodinDoc::PostNextStep() {
+  QMetaObject::invokeMethod(m_pNextStep.get(), [this] { OnNextStep(); }, Qt::QueuedConnection);
+}
+
+void CKerodinDoc::OnNextStep() {
+  if (IsInRange(m_nEditMode, EEditMode::GroundLineList, EEditMode::WallChange))
+    OnEditGroundLines();
+  else if (IsInRange(m_nEditMode, EEditMode::BuildingList, EEditMode::BuildingChange))
+    OnEditBuildings();
+}
+
+void CKerodinDoc::RememberDialogCenter(QWidget* window) {
+  if (window == nullptr) return;
+  if (window->isWindow()) {
+    const QPoint corner = window->frameGeometry().topLeft();
+    m_ptDialogCenter = {corner.x() + window->width() / 2, corner.y() + window->height() / 2};
+  } else {
+    const QPoint centre = window->mapToGlobal(QPoint(window->width() / 2, window->height() / 2));
+    m_ptDialogCenter = {centre.x(), centre.y()};
+  }
+}
+
+void CKerodinDoc::PlaceDialog(QWidget* dialog) {
+  if (dialog == nullptr) return;
+  // The size it will be shown at.
+  dialog->ensurePolished();
+  dialog->adjustSize();
+  const CPoint corner = PlaceDialogRect(m_ptDialogCenter, dialog->width(), dialog->height(),
+                                        m_screenSource ? m_screenSource() : GetScreenAreas());
+  dialog->move(corner.x, corner.y);
 }
 
 void CKerodinDoc::UpdateStatusText() {

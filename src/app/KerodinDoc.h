@@ -5,18 +5,26 @@
 // editing state the state machine, the views and the dialogs share.
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "docfile/Display.h"
 #include "docfile/DocumentFile.h"
+#include "editing/DialogPlacement.h"
 #include "editing/EditGroup.h"
 #include "editing/EditMode.h"
+#include "editing/UpdateHint.h"
 #include "model/RoadTrafficNoise.h"
 #include "platform/qt/Document.h"
 
 class CArchive;
+class CCmdUI;
+class CEditDialogTable;
 class CKerodinView;
 class DialogBase;
+class QObject;
+class QWidget;
 
 class CKerodinDoc : public CDocument {
  public:
@@ -80,7 +88,68 @@ class CKerodinDoc : public CDocument {
 
   std::vector<CKerodinView*> GetKerodinViews() const;
 
+  // The editing state machine. Every change to the scene goes through it:
+  // the commands leave Idle, the dispatchers open the dialog that the mode
+  // names (modal lists and the road editor inside the call, the other
+  // editors modeless), and the dialogs choose where to go next by writing a
+  // mode and ending.
+
+  // Command 32772 and the dispatcher of the modes 3 to 29. In Idle it first
+  // copies the committed model into the working model, resets the edit
+  // groups, takes the dialog centre from the active view and enters the
+  // ground-line list.
+  void OnEditGroundLines();
+  // Command 32773 and the dispatcher of the modes 30 to 32, as above for the
+  // building list.
+  void OnEditBuildings();
+  // Command 32775: the prediction dialog on a fresh working model.
+  void OnEditPrediction();
+  // Command 32774: the size dialog; both models stay as they are.
+  void OnEditSize();
+  // The four commands are enabled exactly in Idle, and only once their
+  // dialogs exist.
+  void OnUpdateEditCommand(CCmdUI& ui);
+  // Called by a modeless dialog as its last act (after it wrote the mode it
+  // wants and saved its centre): takes it down and goes on by the mode.
+  // Without an open modeless dialog it does nothing.
+  void OnDialogFinished();
+  // Continues the machine from the event loop after a modal dialog has
+  // ended: the call is queued on an object of the document, so it is never
+  // lost with a view and dropped with the document.
+  void PostNextStep();
+  // What the queued continuation runs: the dispatcher of the mode's kind.
+  void OnNextStep();
+
+  // Stores the centre of a window, in screen pixels: for a dialog the
+  // frame's top-left corner plus half its client size, for a view the
+  // centre of its client area.
+  void RememberDialogCenter(QWidget* window);
+  // Moves a dialog (sized for showing) onto the stored centre, inside the
+  // work area of the nearest screen.
+  void PlaceDialog(QWidget* dialog);
+  // The screens PlaceDialog keeps dialogs on; the desktop's when not set.
+  std::function<std::vector<CScreenArea>()> m_screenSource;
+
+  // Tells every view of the document what to redraw.
+  void SendHint(EUpdateHint hint) { UpdateAllViews(nullptr, static_cast<int>(hint)); }
+
  private:
   void CollectViewRecords();
   void Adopt(CDocumentContents& contents);
+
+  // Working model := committed model, groups reset, centre from the active
+  // view, then the mode.
+  void BeginEditing(EEditMode mode);
+  void TakeCenterFromActiveView();
+  // Opens what the current mode names (a list or an editor of 3 to 32).
+  void DispatchEditMode();
+  // Runs the mode's dialog modally; false when the mode has none.
+  bool RunModalDialog(int mode, int& result);
+  // Creates and shows the mode's dialog as the document's modeless dialog.
+  void OpenModelessDialog(int mode);
+  const CEditDialogTable* GetDialogTable() const;
+  bool HasDialogsFor(int command) const;
+
+  // The target of the queued continuation; goes with the document.
+  std::unique_ptr<QObject> m_pNextStep;
 };

@@ -5,6 +5,7 @@
 
 #include "app/Icons.h"
 #include "app/KerodinApp.h"
+#include "dialogs/EditDialogs.h"
 #include "platform/qt/AppSetup.h"
 
 int main(int argc, char* argv[]) {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
   PrepareQtApplication();
   QApplication::setWindowIcon(MakeAppIcon());
   CKerodinApp app;
+  RegisterEditDialogs(app.m_editDialogs);
   if (!app.InitInstance()) {
     app.ExitInstance();
     return 1;

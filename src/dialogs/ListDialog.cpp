@@ -1,0 +1,143 @@
+#include "dialogs/ListDialog.h"
+
+#include <algorithm>
+
+#include "app/ControlIds.h"
+#include "platform/qt/FrameworkIds.h"
+#include "platform/qt/ReportList.h"
+
+namespace {
+
+void EnableControl(DialogBase& dialog, int id, bool on) {
+  if (QWidget* control = dialog.GetDlgItem(id)) control->setEnabled(on);
+}
+
+}  // namespace
+
+CListDialog::CListDialog(CKerodinDoc& doc, int listMode, QWidget* parent)
+    : CDocDialog(&doc, parent), m_nListMode(listMode) {
+  OnButton(IDC_ADD, [this] { OnAdd(); });
+  OnButton(IDC_CHANGE, [this] { OnChange(); });
+  OnButton(IDC_DELETE, [this] { OnDelete(); });
+  OnButton(IDC_UP, [this] { OnMoveUp(); });
+  OnButton(IDC_DOWN, [this] { OnMoveDown(); });
+}
+
+void CListDialog::BindListControls() {
+  BindControls();
+  if (ReportList* list = GetList()) connect(list, &ReportList::rowSelected, this, [this](int row) { OnItemChangedList(row); });
+}
+
+ReportList* CListDialog::GetList() const { return qobject_cast<ReportList*>(GetDlgItem(IDC_LIST)); }
+
+bool CListDialog::OnInitDialog() {
+  DialogBase::OnInitDialog();
+  SetTargetOnOpen();
+  EntryMode() = Doc().m_nEditMode;
+  if (ReportList* list = GetList()) list->SetColumns(GetColumnTitles());
+  // The list reopens on the item just edited.
+  FillList(SelIndex());
+  Doc().PlaceDialog(this);
+  return true;
+}
+
+void CListDialog::FillList(int nSelect) {
+  ReportList* list = GetList();
+  if (list == nullptr) return;
+  list->DeleteAllItems();
+  const int count = GetItemCount();
+  for (int i = 0; i < count; ++i) list->AppendRow(GetRowTexts(i));
+  EnableControl(*this, IDC_CHANGE, count >= 1);
+  EnableControl(*this, IDC_DELETE, count >= 1);
+  if (count >= 1) {
+    // The selection handler stores the row and redraws the highlight.
+    list->SelectRow(std::clamp(nSelect, 0, count - 1));
+  } else {
+    SelIndex() = -1;
+    Doc().SendHint(IsTopLevel() ? EUpdateHint::CopyBase : EUpdateHint::RedrawOverlay);
+  }
+  if (count <= 1) {
+    EnableControl(*this, IDC_UP, false);
+    EnableControl(*this, IDC_DOWN, false);
+  }
+}
+
+void CListDialog::UpdateMoveButtons(int row) {
+  const int count = GetItemCount();
+  EnableControl(*this, IDC_UP, row != 0 && count >= 2);
+  EnableControl(*this, IDC_DOWN, row != count - 1);
+}
+
+void CListDialog::OnItemChangedList(int row) {
+  UpdateMoveButtons(row);
+  SelIndex() = row;
+  Doc().SendHint(EUpdateHint::RedrawOverlay);
+}
+
+void CListDialog::OnAdd() {
+  if (!AddItem()) return;
+  Doc().RememberDialogCenter(this);
+  Doc().m_nEditMode = m_nListMode + 1;
+  EndDialog(IDOK);
+}
+
+void CListDialog::OnChange() {
+  if (!BeginChangeItem()) return;
+  Doc().RememberDialogCenter(this);
+  Doc().m_nEditMode = m_nListMode + 2;
+  EndDialog(IDOK);
+}
+
+void CListDialog::OnDelete() {
+  const ReportList* list = GetList();
+  const int row = list != nullptr ? list->GetSelectedRow() : -1;
+  const int next = DeleteItem(row);
+  if (next < 0) return;
+  Doc().SendHint(EUpdateHint::RedrawBase);
+  FillList(next);
+}
+
+void CListDialog::OnMoveUp() {
+  const ReportList* list = GetList();
+  const int to = MoveItem(list != nullptr ? list->GetSelectedRow() : -1, -1);
+  if (to >= 0) FillList(to);
+}
+
+void CListDialog::OnMoveDown() {
+  const ReportList* list = GetList();
+  const int to = MoveItem(list != nullptr ? list->GetSelectedRow() : -1, +1);
+  if (to >= 0) FillList(to);
+}
+
+void CListDialog::OnOK() { Close(true); }
+
+void CListDialog::OnCancel() { Close(false); }
+
+void CListDialog::Close(bool ok) {
+  CKerodinDoc& doc = Doc();
+  if (IsTopLevel()) {
+    doc.RememberDialogCenter(this);
+    CloseTopLevel(ok);
+    doc.m_nEditMode = static_cast<int>(EEditMode::Idle);
+    if (ok) {
+      doc.SetModifiedFlag(true);
+      doc.ClearPathName();
+    }
+  } else {
+    if (!ok) RestoreParent();
+    doc.RememberDialogCenter(this);
+    CloseChild();
+    doc.m_nEditMode = GetParentEntryMode();
+  }
+  EndDialog(ok ? IDOK : IDCANCEL);
+}
+
+void CListDialog::OnShowWindow(bool show) {
+  if (!show || !TakesPartInCascade()) return;
+  int& cascade = Doc().m_nCascadeClose;
+  if (cascade == 0) return;
+  const int button = cascade > 0 ? IDOK : IDCANCEL;
+  // The top of the chain ends it.
+  if (IsTopLevel()) cascade = 0;
+  PostCommand(button);
+}

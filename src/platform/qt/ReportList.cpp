@@ -1,0 +1,73 @@
+#include "platform/qt/ReportList.h"
+
+#include <QHeaderView>
+
+#include "platform/qt/QtText.h"
+
+ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(true);
+  setWordWrap(false);
+  setTabKeyNavigation(false);
+  verticalHeader()->setVisible(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  // The selection looks the same whether or not the list has the focus.
+  QPalette p = palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+    p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+  setPalette(p);
+  connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+    const int row = GetSelectedRow();
+    if (row >= 0) emit rowSelected(row);
+  });
+}
+
+void ReportList::SetColumns(const std::vector<CString>& titles) {
+  setColumnCount(static_cast<int>(titles.size()));
+  QStringList labels;
+  for (const CString& t : titles) labels << ToQString(t);
+  setHorizontalHeaderLabels(labels);
+  // A column as wide as its title: the header's own size for the text.
+  for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, horizontalHeader()->sectionSizeHint(c));
+}
+
+CString ReportList::GetColumnTitle(int column) const {
+  const QTableWidgetItem* item = horizontalHeaderItem(column);
+  return item != nullptr ? FromQString(item->text()) : CString();
+}
+
+void ReportList::AppendRow(const std::vector<CString>& texts) {
+  const int row = rowCount();
+  insertRow(row);
+  for (int c = 0; c < columnCount() && c < static_cast<int>(texts.size()); ++c)
+    setItem(row, c, new QTableWidgetItem(ToQString(texts[static_cast<std::size_t>(c)])));
+}
+
+CString ReportList::GetItemText(int row, int column) const {
+  const QTableWidgetItem* cell = item(row, column);
+  return cell != nullptr ? FromQString(cell->text()) : CString();
+}
+
+void ReportList::SelectRow(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollToItem(item(row, 0));
+}
+
+int ReportList::GetSelectedRow() const {
+  const QModelIndexList rows = selectionModel() != nullptr ? selectionModel()->selectedRows() : QModelIndexList();
+  return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+QItemSelectionModel::SelectionFlags ReportList::selectionCommand(const QModelIndex& index, const QEvent*) const {
+  // Never a deselection: the empty area changes nothing, a click on a row
+  // (with or without Ctrl) selects that row alone.
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+  return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The report list of the list dialogs: a table with grid lines in which a
+// click selects a whole row and only one; the selection stays visible while
+// the dialog is inactive and cannot be taken away by a click into the empty
+// area or a Ctrl-click, so a list with rows always has a selected row once
+// one has been selected. Every change of the selected row, whether the user
+// or the code made it, reports the row through rowSelected.
+
+#include <QTableWidget>
+#include <vector>
+
+#include "platform/core/Text.h"
+
+class ReportList : public QTableWidget {
+  Q_OBJECT
+ public:
+  explicit ReportList(QWidget* parent = nullptr);
+
+  // Replaces the columns: left-aligned, each as wide as its title (the
+  // titles' trailing ideographic spaces widen their columns).
+  void SetColumns(const std::vector<CString>& titles);
+  int GetColumnCount() const { return columnCount(); }
+  CString GetColumnTitle(int column) const;
+
+  void DeleteAllItems() { setRowCount(0); }
+  // Appends a row with the texts (missing cells stay empty).
+  void AppendRow(const std::vector<CString>& texts);
+  CString GetItemText(int row, int column) const;
+
+  // Selects and focuses the row; rowSelected follows.
+  void SelectRow(int row);
+  // The selected row, -1 for none.
+  int GetSelectedRow() const;
+
+ signals:
+  void rowSelected(int row);
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event = nullptr) const override;
+};

@@ -1,0 +1,8 @@
+#pragma once
+// The screens of the desktop with the part of each that windows may use.
+
+#include <vector>
+
+#include "editing/DialogPlacement.h"
+
+std::vector<CScreenArea> GetScreenAreas();

@@ -1,0 +1,136 @@
+// The building dialogs as a user meets them: the list from the Edit menu, a
+// building added in the editor with its input checks, and the commit.
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QPointer>
+
+#include "EditingSupport.h"
+#include "app/CommandIds.h"
+#include "app/ControlIds.h"
+#include "app/KerodinView.h"
+#include "app/MainFrm.h"
+#include "dialogs/DialogBL.h"
+#include "platform/qt/FrameworkIds.h"
+#include "platform/qt/ReportList.h"
+
+namespace {
+
+constexpr int kBuildingList = static_cast<int>(EEditMode::BuildingList);
+constexpr int kBuildingAdd = static_cast<int>(EEditMode::BuildingAdd);
+
+CString StatusText(AppSession& s) { return s.Frame().GetMessageText(); }
+
+TEST(BuildingDialogs, AddABuildingAndCommitIt) {
+  AppSession s;
+  StartWithDialogs(s);
+  CKerodinDoc* doc = OpenScene(s, "scene.krd");
+  ASSERT_NE(doc, nullptr);
+  HintSpy spy(*doc);
+  ASSERT_TRUE(s.IsCommandEnabled(ID_EDIT_BUILDINGS));
+
+  // The list opens empty: nothing to change, delete or move.
+  WhenModal([&](QWidget* modal) {
+    DialogBase& list = AsDialog(modal);
+    DialogDriver drive(list);
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("建物情報一覧"));
+    EXPECT_EQ(doc->m_nEditMode, kBuildingList);
+    EXPECT_TRUE(PumpUntil([&] { return list.isActiveWindow(); }));
+    EXPECT_EQ(StatusText(s), u"[建物リスト]");
+    EXPECT_EQ(list.GetItem<ReportList>(IDC_LIST)->rowCount(), 0);
+    for (int id : {IDC_CHANGE, IDC_DELETE, IDC_UP, IDC_DOWN}) EXPECT_FALSE(drive.IsEnabled(id)) << id;
+    EXPECT_TRUE(drive.IsEnabled(IDC_ADD));
+    EXPECT_EQ(doc->m_buildingGroup.m_nSelIndex, -1);
+    drive.Click(IDC_ADD);
+  });
+  s.RunCommand(ID_EDIT_BUILDINGS);
+  ASSERT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; })) << "the editor opens after the list";
+
+  // The editor, on a new building of 5 m with all corners at the origin.
+  DialogBase& editor = *doc->m_pDialog;
+  DialogDriver drive(editor);
+  EXPECT_NE(dynamic_cast<CDialogBLEdit*>(&editor), nullptr);
+  EXPECT_EQ(editor.windowTitle(), QStringLiteral("建物情報編集"));
+  EXPECT_TRUE(editor.isVisible());
+  EXPECT_EQ(doc->m_nEditMode, kBuildingAdd);
+  EXPECT_EQ(doc->m_workingModel.m_buildings.size(), 1u);
+  EXPECT_EQ(drive.Text(IDC_BL_HEIGHT), QStringLiteral("5"));
+  editor.activateWindow();
+  PumpUntil([&] { return editor.isActiveWindow(); });
+  EXPECT_EQ(StatusText(s), u"[建物編集]");
+  // Editing: no other editing command, no background change, no closing.
+  for (int id : {ID_CHANGE_BACKGROUND, ID_EDIT_BUILDINGS, ID_EDIT_SIZE, ID_EDIT_GROUND_LINES, ID_EDIT_PREDICTION})
+    EXPECT_FALSE(s.IsCommandEnabled(id)) << id;
+  EXPECT_FALSE(s.RequestClose());
+  EXPECT_TRUE(s.Frame().isVisible());
+
+  // OK at once: edge A has no length.
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  drive.Click(IDOK);
+  ScriptedUiPort::Prompt box = LastPrompt(s.m_ui);
+  EXPECT_EQ(box.caption, u"入力チェック");
+  EXPECT_EQ(box.text, u"辺Aの長さが短すぎます");
+  EXPECT_EQ(box.icon, EMessageIcon::Information);
+  EXPECT_EQ(drive.FocusedId(), IDC_BL_X2);
+  EXPECT_EQ(doc->m_pDialog, &editor);
+
+  // A rectangle 10 m x 8 m, but 12 m high: the field's limits refuse it.
+  for (const auto& [id, text] : std::vector<std::pair<int, QString>>{{IDC_BL_X1, "0"},
+                                                                     {IDC_BL_Y1, "0"},
+                                                                     {IDC_BL_X2, "10"},
+                                                                     {IDC_BL_Y2, "0"},
+                                                                     {IDC_BL_X3, "3"},
+                                                                     {IDC_BL_Y3, "8"},
+                                                                     {IDC_BL_HEIGHT, "12"}})
+    drive.SetText(id, text);
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  drive.Click(IDOK);
+  box = LastPrompt(s.m_ui);
+  EXPECT_EQ(box.text, u"4 から 10 までの数字を入力してください。");
+  EXPECT_EQ(drive.FocusedId(), IDC_BL_HEIGHT);
+  EXPECT_EQ(doc->m_workingModel.m_buildings[0].m_corners[1], CVertex2D(0, 0)) << "nothing written";
+
+  // 6 m and OK: back in the list, on the new row.
+  drive.SetText(IDC_BL_HEIGHT, QStringLiteral("6"));
+  drive.SetText(IDC_MEMO, QStringLiteral("倉庫"));
+  QPointer<DialogBase> gone(&editor);
+  WhenModal([&](QWidget* modal) {
+    DialogBase& list = AsDialog(modal);
+    const ReportList& rows = *list.GetItem<ReportList>(IDC_LIST);
+    EXPECT_EQ(doc->m_nEditMode, kBuildingList);
+    EXPECT_FALSE(gone && gone->isVisible()) << "the editor went";
+    EXPECT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.GetSelectedRow(), 0);
+    EXPECT_EQ(rows.GetItemText(0, 0), u"10.000[m] × 8.000[m]");
+    EXPECT_EQ(rows.GetItemText(0, 1), u"6.000000");
+    EXPECT_EQ(rows.GetItemText(0, 2), u"(0.000, 0.000)→(10.000, 0.000)");
+    EXPECT_EQ(rows.GetItemText(0, 3), u"(0.000, 8.000)");
+    EXPECT_EQ(rows.GetItemText(0, 4), u"倉庫");
+    EXPECT_TRUE(doc->m_committedModel.m_buildings.empty()) << "nothing committed before the list's OK";
+    DialogDriver(list).Click(IDOK);
+  });
+  spy.m_hints.clear();
+  drive.Click(IDOK);
+  Pump();
+  EXPECT_TRUE(gone.isNull());
+
+  // The list's OK committed the building and ended the editing.
+  ASSERT_EQ(doc->m_committedModel.m_buildings.size(), 1u);
+  const CBuilding& b = doc->m_committedModel.m_buildings[0];
+  const CVertex2D corners[4] = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(b.m_corners[i], corners[i]) << i;
+  EXPECT_EQ(b.m_dHeight, 6);
+  EXPECT_EQ(b.m_strMemo, u"倉庫");
+  EXPECT_EQ(doc->m_nEditMode, 0);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_TRUE(doc->GetPathName().empty()) << "the next Save asks for a name";
+  EXPECT_TRUE(doc->m_workingModel.m_buildings.empty());
+  EXPECT_EQ(doc->m_pDialog, nullptr);
+  ASSERT_FALSE(spy.m_hints.empty());
+  EXPECT_EQ(spy.m_hints.back(), static_cast<int>(EUpdateHint::RedrawAll));
+  EXPECT_TRUE(s.IsCommandEnabled(ID_EDIT_BUILDINGS));
+  EXPECT_EQ(StatusText(s), GetEditModeStatusText(0));
+}
+
+}  // namespace
