@@ -14,6 +14,7 @@
 
 class CPredictivePoint;
 class CRoadTrafficNoise;
+class CSound;
 class CSourceLevelPort;
 
 class CRoad {
@@ -40,4 +41,17 @@ class CRoad {
   // lanes; kNoSoundLevel when nothing contributes. Sets the model's current
   // lane and elevated road. Defined by the calculation library.
   double CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSourceLevelPort& levels);
+
+  // Coefficient c of the diffraction correction at a station [m]: 0.6 on
+  // an elevated road of this road, else by the pavement. Defined by the
+  // calculation library, as is the dispatch below.
+  double GetDiffractionCoefficient(double station) const;
+
+  // Level [dB] at the point of a source of this road, the model's current
+  // road, by where its station lies: inside a tunnel the tunnel's portal
+  // sound, else inside a semi-underground section that section's sound,
+  // else the open-air propagation (whose result the source keeps). held
+  // receives the levels that the propagation reports apart.
+  double CalcSourceLevel(const CRoadTrafficNoise& model, CSound& sound, const CPredictivePoint& point,
+                         std::vector<double>& held) const;
 };
