@@ -1,0 +1,269 @@
+// The propagation of one source to one prediction point: the paths found
+// between them, each with its directivity, section, reflection, absorption
+// and distance corrections and the building correction, summed by energy
+// into the source's level at the point.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "calc/BreakdownLines.h"
+#include "calc/PathSearch.h"
+#include "calc/PropagationPaths.h"
+#include "calc/RTNTransmission.h"
+#include "calc/RectObstacle.h"
+#include "calc/Sound.h"
+#include "model/Band.h"
+#include "model/Building.h"
+#include "model/Enums.h"
+#include "model/GroundLine.h"
+#include "model/PredictivePoint.h"
+#include "model/RoadTrafficNoise.h"
+#include "model/Vertex2D.h"
+#include "platform/core/Format.h"
+
+namespace {
+
+constexpr double kEnergyFloor = 1e-13;
+constexpr double kDegree = std::numbers::pi / 180.0;
+// Directivity applies from this speed [km/h] and below this angle from the
+// vertical; the angle in the road's plane is taken at most this large.
+constexpr double kDirectivitySpeed = 40.0;
+constexpr double kMaxDirectivityTheta = 75.0 * kDegree;
+constexpr double kMaxDirectivityPsi = 80.0 * kDegree;
+// Extra distance correction of a path over a scattering face [dB].
+constexpr double kScatteredDistanceCorrection = -5.0;
+
+void WriteValueLine(const CPredictivePoint& point, const char16_t* format, double value) {
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(format, value); });
+}
+
+// True when the node reflects on a side that scatters.
+bool ScattersAt(const COnePath& node) {
+  const CRectObstacle* face = node.m_pReflector;
+  if (face == nullptr) return false;
+  return (node.m_nSide != 0 ? face->m_nReflectionType1 : face->m_nReflectionType2) == EReflectionType::Scattered;
+}
+
+// The first edge point of the shortest route into the node when every route
+// is diffracted, else the node's point: where sound leaving the previous
+// node heads for.
+CVector3D FirstPointTowards(const COnePath& node) {
+  CVector3D first, last;
+  return node.GetShortestRouteEnds(first, last) ? first : node.m_ptNode;
+}
+
+// The last edge point of the shortest route into the node when every route
+// is diffracted, else the previous node's point: where sound arriving at the
+// node comes from.
+CVector3D LastPointBefore(const COnePath& node, const COnePath& previous) {
+  CVector3D first, last;
+  return node.GetShortestRouteEnds(first, last) ? last : previous.m_ptNode;
+}
+
+// A vehicle route over the top edge of one low barrier on level ground: the
+// barrier's own correction then stands for the ground and reflections.
+bool IsLowBarrierDetour(const CDiffractionPath& route, const CSound& source, const CPredictivePoint& point,
+                        const CRoadTrafficNoise& model) {
+  if (route.m_crossed.size() != 1 || source.m_nKind != ESoundSourceKind::Vehicle) return false;
+  const CDiffractionWall& edge = route.m_crossed.front();
+  if (edge.m_pObstacle->m_nKind != EObstacleKind::LowBarrier || edge.m_nEdge != 0) return false;
+  const double touch = point.m_dTouchDistance;
+  const double before = model.GetGroundHeight(edge.m_ptPrev);
+  return std::fabs(model.GetGroundHeight(edge.m_ptNext) - before) <= touch &&
+         std::fabs(model.GetGroundHeight(edge.m_ptEdge) - before) <= touch;
+}
+
+// Keeps only the direct path when a direct path goes over a low barrier on
+// level ground.
+void FilterLowBarrier(std::vector<CPropagationPaths>& paths, const CSound& source, const CPredictivePoint& point,
+                      const CRoadTrafficNoise& model) {
+  auto direct = [](const CPropagationPaths& p) { return p.m_nodes.size() == 2; };
+  const bool triggered = std::any_of(paths.begin(), paths.end(), [&](const CPropagationPaths& p) {
+    return direct(p) &&
+           std::any_of(p.m_nodes[1].m_routes.begin(), p.m_nodes[1].m_routes.end(),
+                       [&](const CDiffractionPath& r) { return IsLowBarrierDetour(r, source, point, model); });
+  });
+  if (triggered) std::erase_if(paths, [&](const CPropagationPaths& p) { return !direct(p); });
+}
+
+// The reflection correction at the face of node i, dB, and in absorption
+// the absorption correction of the side it reflects on, with their lines.
+double ReflectionCorrection(const std::vector<CRectObstacle>& obstacles, const std::vector<COnePath>& nodes,
+                            std::size_t i, const CVector3D& aim, const CSound& source, const CPredictivePoint& point,
+                            double& absorption, int& held) {
+  const COnePath& node = nodes[i];
+  const CRectObstacle& face = *node.m_pReflector;
+  const CVector3D incoming = LastPointBefore(node, nodes[i - 1]);
+  // A reflection the routine cannot form counts with 0 dB.
+  double r = 0.0;
+  if (ScattersAt(node)) {
+    if (face.m_nKind == EObstacleKind::BridgeUnderside && face.m_bOnSourceGroundLine == 0) held = 1;
+    const std::array<const CRectObstacle*, 3> excluded = {&face, nodes[i - 1].m_pReflector, nodes[i + 1].m_pReflector};
+    CRTNTransmission::CalcScatteredReflection(nodes[i - 1].m_ptNode, nodes[i + 1].m_ptNode, obstacles, face, excluded,
+                                              point, r);
+  } else {
+    CRTNTransmission::CalcSpecularReflection(incoming, aim, face, source, point, r);
+  }
+  CBand other;
+  const double alpha = CRTNTransmission::GetalphaARTN(face.GetSideBands(incoming, other), source.m_nSpectrumType);
+  absorption = 10.0 * std::log10(std::max(kEnergyFloor, 1.0 - alpha));
+  WriteValueLine(point, u"<反射面吸音補正量[dB]>, %.2f", absorption);
+  return r;
+}
+
+}  // namespace
+
+double CRTNTransmission::GetdeltaLdir(const CGroundLine* groundLine, const CVector3D& S, const CVector3D& D,
+                                      int vehicleClass, double speed) {
+  if (speed < kDirectivitySpeed || groundLine == nullptr) return 0.0;
+  const double theta = kUnitZ3D.AngleBetween(D - S);
+  if (!(0.0 < theta && theta < kMaxDirectivityTheta)) return 0.0;
+  CVector3D P1, P2;
+  if (!groundLine->m_polyline.GetNearestSegment(S, P1, P2)) return 0.0;
+
+  // The horizontal normal of the road, on D's side of it.
+  CVector3D n = CVector3D::PlaneNormal(P1, P2, P2 + kUnitZ3D);
+  if (!(Dot(D - P1, n) > 0.0)) n = -n;
+  // D projected onto the road's plane, which holds the road and its normal.
+  const CVector3D road[3] = {P1, P2, P2 + n};
+  const double phi = n.AngleBetween(CVector3D::ProjectOntoPlane(D, road) - S);
+  // A direction beyond the normal (phi above 90 degrees) gives a negative
+  // angle; its size is capped, so that directions mirrored about the normal
+  // get the same correction.
+  const double psi = std::min(kMaxDirectivityPsi, std::fabs(std::atan(std::sin(theta) * std::tan(phi))));
+
+  double a = -3.4, b = -1.1, c = -2.6;
+  switch (vehicleClass) {
+    case EVehicleClass::Small:
+    case EVehicleClass::Medium:
+    case EVehicleClass::TwoWheeler:
+      a = -2.3;
+      b = -0.9;
+      c = -1.8;
+      break;
+    default:
+      break;
+  }
+  return (a * std::cos(2.0 * theta) + b * std::cos(theta) + c) * std::cos(psi);
+}
+
+void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obstacles, double T, double h,
+                                          const CPropagationPaths& path, const CSound& source,
+                                          const CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                          double& correction, int& held) {
+  held = 0;
+  const std::vector<COnePath>& nodes = path.m_nodes;
+  const int sections = static_cast<int>(nodes.size()) - 1;
+  for (std::size_t i = 1; i < nodes.size(); ++i) {
+    const COnePath& node = nodes[i];
+    const int number = static_cast<int>(i);
+    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"区間(%d/%d)", number, sections); });
+    const CRectObstacle* reflector = node.m_pReflector;
+    // Behind a reflection the sound heads for the first edge of the next
+    // leg's shortest route, or for the next node.
+    const CVector3D aim = reflector != nullptr ? FirstPointTowards(nodes[i + 1]) : CVector3D();
+
+    ShiftBreakdownDepth(point, 1);
+    double s = 0.0;
+    CalcSectionCorrection(nodes[i - 1].m_ptNode, node.m_ptNode, obstacles, T, h, node, source, point, model, reflector,
+                          aim, s);
+    double d = s;
+    if (reflector != nullptr) {
+      double a = 0.0;
+      const double r = ReflectionCorrection(obstacles, nodes, i, aim, source, point, a, held);
+      d = a + (r + s);
+    }
+    correction += d;
+    ShiftBreakdownDepth(point, -1);
+    WriteValueLine(point, u"<区間補正量[dB]>, %.2f", d);
+  }
+
+  // The distance over the legs that meet no scattering face: the scattered
+  // correction holds their distances itself.
+  double r = 0.0;
+  bool scattered = false;
+  for (std::size_t k = 1; k < nodes.size(); ++k) {
+    if (ScattersAt(nodes[k]) || ScattersAt(nodes[k - 1]))
+      scattered = true;
+    else
+      r += (nodes[k].m_ptNode - nodes[k - 1].m_ptNode).GetLength();
+  }
+  double dist = 10.0 * std::log10(source.m_dQ) - 11.0;
+  if (r >= 1.0) dist -= 20.0 * std::log10(r);
+  if (scattered) dist += kScatteredDistanceCorrection;
+  correction += dist;
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
+    return Format(u"<散乱反射経路除く最短伝搬距離[m]>→, %.3f, <距離補正量[dB]>→, %.2f", r, dist);
+  });
+}
+
+int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePoint& point,
+                                             const std::vector<CRectObstacle>& obstacles, double T, double h,
+                                             const CRoadTrafficNoise& model, std::vector<double>& held) {
+  const CVector3D& S = source.m_ptPosition;
+  const CVertex2D plan{S.x, S.y};
+  for (const CBuilding& building : model.m_buildings) {
+    if (building.IsPointInside(plan)) {
+      source.m_result.m_dValue = kNoSoundLevel;
+      WriteBreakdownLine(point, u"【音源が建物と重複】");
+      return 0;
+    }
+  }
+
+  std::vector<CPropagationPaths> paths;
+  FindPropagationPaths(S, point, obstacles, paths);
+  if (paths.empty()) {
+    source.m_result.m_dValue = kNoSoundLevel;
+    WriteBreakdownLine(point, u"【伝搬経路無し】");
+    return 0;
+  }
+
+  const double C = model.GetBuildingCorrection(S, point);
+  FilterLowBarrier(paths, source, point, model);
+
+  const double LWA = source.m_power.m_dValue;
+  double summed = kNoSoundLevel;
+  double heldSum = kNoSoundLevel;
+  const int count = static_cast<int>(paths.size());
+  for (int p = 0; p < count; ++p) {
+    const CPropagationPaths& path = paths[static_cast<std::size_t>(p)];
+    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"伝搬経路(%d/%d)", p + 1, count); });
+    double correction = 0.0;
+    if (source.m_pGroundLine != nullptr) {
+      // Directivity towards where the sound leaves the source: the first
+      // edge of the shortest route, or the next node.
+      const double dir = GetdeltaLdir(source.m_pGroundLine, S, FirstPointTowards(path.m_nodes[1]),
+                                      source.m_nVehicleClass, source.m_dSpeed);
+      correction = dir;
+      WriteBreakdownText(point, EBreakdownMode::Append,
+                         [&] { return Format(u", <指向性に関する補正量ΔＬdir[dB]>, %.2f", dir); });
+    }
+    ShiftBreakdownDepth(point, 1);
+    int isHeld = 0;
+    CalcPathCorrection(obstacles, T, h, path, source, point, model, correction, isHeld);
+    ShiftBreakdownDepth(point, -1);
+    WriteValueLine(point, u"<伝搬経路補正量[dB]>, %.2f", correction);
+    if (C != 0.0) WriteValueLine(point, u"<建物・建物群背後における補正量[dB]>, %.2f", C);
+    const double L = (correction + LWA) + C;
+    WriteValueLine(point, u"<音圧レベル[dB]>, %.2f", L);
+    if (isHeld) {
+      held.push_back(L);
+      heldSum = DecibelSum(heldSum, L);
+      WriteValueLine(
+          point, u"【伝搬経路の音圧レベル[dB]】→, %.2f, <注意>高架裏面散乱反射で音源道路平行でないのでdB和を保留", L);
+    } else {
+      summed = DecibelSum(summed, L);
+      WriteValueLine(point, u"【伝搬経路の音圧レベル[dB]】→, %.2f", L);
+    }
+  }
+
+  source.m_result.m_dValue = summed;
+  WriteValueLine(point, u"【A特性音圧レベル[dB]】→, %.2f", summed);
+  if (heldSum != kNoSoundLevel)
+    WriteBreakdownText(point, EBreakdownMode::Append,
+                       [&] { return Format(u", 【合成保留A特性音圧レベル[dB](交差散乱反射音)】→, %.2f", heldSum); });
+  return 1;
+}
