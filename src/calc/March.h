@@ -8,6 +8,7 @@
 
 class CLongJob;
 class CPredictivePoint;
+class CTrafficLane;
 
 // Moves the run's breakdown depth by delta, never below 0.
 void ShiftBreakdownDepth(const CPredictivePoint& point, int delta);
@@ -16,6 +17,21 @@ void ShiftBreakdownDepth(const CPredictivePoint& point, int delta);
 // computed) has been asked to stop. The march calls it at every step, also
 // at the steps that write nothing.
 void CheckCancel(const CLongJob& job);
+
+// Which source positions of a lane get their details in the breakdown:
+// those of a selected class inside the lane's output range, while fewer
+// than the lane's output count have had them.
+class CDetailCounter {
+ public:
+  explicit CDetailCounter(const CTrafficLane& lane) : m_lane(lane) {}
+  // 1, counting the position, when a source at the station gets details;
+  // 0 when it does not or the class is not selected.
+  int Next(bool selected, double station);
+
+ private:
+  const CTrafficLane& m_lane;
+  int m_count = 0;
+};
 
 // Adds the held levels of a pattern to its values: every held level within
 // 15 dB of the largest one is energy-added to the value it belongs to; the

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/Emission.h"
+#include "calc/March.h"
 #include "calc/Sound.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
@@ -64,35 +65,14 @@ CString CurrentSectionLabel(const CRoadTrafficNoise& model, const CTrafficLane& 
       GetLaneLabel(model.m_nCurGroundLine, model.m_nCurRoad, model.m_nCurBridge, model.m_nCurLane), index);
 }
 
-// Moves the shared breakdown depth, never below 0.
-void ShiftDepth(const CPredictivePoint& point, int delta) {
-  if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = std::max(0, *point.m_pBreakdownDepth + delta);
+// The signal methods' sources get details while any class of the lane is
+// selected and its output count is above 0.
+bool IsDetailPermitted(const CTrafficLane& lane) {
+  if (lane.m_nOutputCount <= 0) return false;
+  for (int flag : lane.m_bOutput)
+    if (flag) return true;
+  return false;
 }
-
-// Which source positions get their details in the breakdown: those inside
-// the lane's output range, up to the lane's count, while any class of the
-// lane is selected.
-class DetailCounter {
- public:
-  explicit DetailCounter(const CTrafficLane& lane) : m_lane(lane) {}
-  static bool IsPermitted(const CTrafficLane& lane) {
-    if (lane.m_nOutputCount <= 0) return false;
-    for (int flag : lane.m_bOutput)
-      if (flag) return true;
-    return false;
-  }
-  int Next(double station) {
-    if (!IsPermitted(m_lane) || !(m_lane.m_dOutputFrom <= station && station <= m_lane.m_dOutputTo) ||
-        m_count >= m_lane.m_nOutputCount)
-      return 0;
-    ++m_count;
-    return 1;
-  }
-
- private:
-  const CTrafficLane& m_lane;
-  int m_count = 0;
-};
 
 // The level of one source and the energy sum of its held levels.
 struct SourceLevel {
@@ -108,7 +88,7 @@ SourceLevel CalcMixtureSource(CPredictivePoint& point, const CurrentLane& curren
                               double station, double power, double speed, const CString& header,
                               const CVector3D& position) {
   point.WriteBreakdown(header, EBreakdownMode::NewLine, 1);
-  ShiftDepth(point, 1);
+  ShiftBreakdownDepth(point, 1);
   CSound sound;
   sound.m_ptPosition = position;
   sound.m_power.m_dValue = power;
@@ -129,7 +109,7 @@ SourceLevel CalcMixtureSource(CPredictivePoint& point, const CurrentLane& curren
     point.WriteBreakdown(Format(u", 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, %.2f",
                                 10.0 * std::log10(result.heldEnergy)),
                          EBreakdownMode::Append);
-  ShiftDepth(point, -1);
+  ShiftBreakdownDepth(point, -1);
   return result;
 }
 
@@ -306,7 +286,8 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
   greenHeld.clear();
   redHeld.clear();
   const auto [current, dt, L, v, n] = BeginSignalPatterns(*this, model);
-  DetailCounter greenDetails(current.lane), redDetails(current.lane);
+  CDetailCounter greenDetails(current.lane), redDetails(current.lane);
+  const bool permitted = IsDetailPermitted(current.lane);
   auto stationAt = [&](double d) { return direction != 0 ? m_dStart + d : m_dEnd - d; };
 
   // Step until neither the green vehicle nor any queued vehicle is inside
@@ -320,7 +301,7 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
     if (d <= L) {
       inside = true;
       const double station = stationAt(d);
-      point.m_bBreakdownOutput = greenDetails.Next(station);
+      point.m_bBreakdownOutput = greenDetails.Next(permitted, station);
       const double power = GetMeanPowerLevel(m_dSpeedStart, ERunningState::Steady, p, current.road);
       const CVector3D P = SourcePosition(current, station);
       const SourceLevel s = CalcMixtureSource(point, current, levels, station, power, m_dSpeedStart,
@@ -337,7 +318,7 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
         if (!(dk <= L)) continue;
         inside = true;
         const double station = stationAt(dk);
-        point.m_bBreakdownOutput = redDetails.Next(station);
+        point.m_bBreakdownOutput = redDetails.Next(permitted, station);
         const double power = GetMeanPowerLevel(speed, state, p, current.road);
         const CVector3D P = SourcePosition(current, station);
         const char16_t* stateText = state == ERunningState::Decelerating   ? u", 減速走行"
@@ -359,7 +340,7 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
 
   // The patterns of all vehicles of a cycle, for the reader; the stored
   // ones stay those of one green vehicle and the red mean.
-  point.m_bBreakdownOutput = DetailCounter::IsPermitted(current.lane) ? 1 : 0;
+  point.m_bBreakdownOutput = IsDetailPermitted(current.lane) ? 1 : 0;
   const int passing = m_nCycleVolume - n;
   WritePattern(point, Format(u"青現示で通過する台数(%d)ぶんの青現示ユニットパターン[dB]", passing), green,
                10.0 * std::log10(passing));
@@ -401,7 +382,8 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
   // and the n that stopped accelerate.
   const double mixed =
       10.0 * std::log10(((m_nCycleVolume - n) * Energy(steady) + n * Energy(pulling)) / m_nCycleVolume);
-  DetailCounter details(current.lane);
+  CDetailCounter details(current.lane);
+  const bool permitted = IsDetailPermitted(current.lane);
 
   for (long long step = 0;; ++step) {
     const double t = (static_cast<double>(step) + 0.5) * dt;
@@ -410,7 +392,7 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
     const double d = GetSimplifiedPosition(t, p, direction, state);
     if (!(d <= L)) continue;
     const double station = direction != 0 ? m_dStart + d : m_dEnd - d;
-    point.m_bBreakdownOutput = details.Next(station);
+    point.m_bBreakdownOutput = details.Next(permitted, station);
     const double power = state == ERunningState::Accelerating ? mixed : steady;
     const CVector3D P = SourcePosition(current, station);
     const CString header = SourceHeader(u"", P, power) +
@@ -419,7 +401,7 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
     AppendLevel(pattern, held, s);
   }
 
-  point.m_bBreakdownOutput = DetailCounter::IsPermitted(current.lane) ? 1 : 0;
+  point.m_bBreakdownOutput = IsDetailPermitted(current.lane) ? 1 : 0;
   WritePattern(point, u"信号交差点部簡易計算法ユニットパターン[dB]", pattern, 0.0);
 }
 

@@ -80,25 +80,6 @@ bool IsWithinEffectiveDistance(const CVector3D& P, const CPredictivePoint& point
   return (P - point.m_ptPosition).GetLength() <= point.m_dEffectiveDistance;
 }
 
-// Details of the source positions of one lane, shared by its classes: a
-// position inside the output range gets them while fewer than the lane's
-// count have had them.
-class DetailCounter {
- public:
-  explicit DetailCounter(const CTrafficLane& lane) : m_lane(lane) {}
-  int Next(int vehicleClass, double station) {
-    if (!m_lane.m_bOutput[vehicleClass] || !(m_lane.m_dOutputFrom <= station && station <= m_lane.m_dOutputTo) ||
-        m_count >= m_lane.m_nOutputCount)
-      return 0;
-    ++m_count;
-    return 1;
-  }
-
- private:
-  const CTrafficLane& m_lane;
-  int m_count = 0;
-};
-
 // Computes the signal patterns of the lane's sections near signalised
 // intersections and keeps them in the sections.
 void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoadTrafficNoise& model,
@@ -168,6 +149,14 @@ void ShiftBreakdownDepth(const CPredictivePoint& point, int delta) {
   if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = std::max(0, *point.m_pBreakdownDepth + delta);
 }
 
+int CDetailCounter::Next(bool selected, double station) {
+  if (!selected || !(m_lane.m_dOutputFrom <= station && station <= m_lane.m_dOutputTo) ||
+      m_count >= m_lane.m_nOutputCount)
+    return 0;
+  ++m_count;
+  return 1;
+}
+
 void CheckCancel(const CLongJob& job) {
   if (job.IsCancelRequested()) throw -1;
 }
@@ -221,7 +210,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
 
   const double lateral = m_dOffset + road.m_dHorizontalOffset;
   const double height = road.m_dVerticalOffset + 0.01;
-  DetailCounter details(*this);
+  CDetailCounter details(*this);
   for (int c = 0; c < EVehicleClass::kCount; ++c) {
     std::vector<double>& pattern = patterns[static_cast<size_t>(c)];
     point.m_bBreakdownOutput = m_bOutput[c] && m_nOutputCount > 0 ? 1 : 0;
@@ -238,7 +227,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
       const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
       if (!IsWithinEffectiveDistance(P, point)) continue;
 
-      point.m_bBreakdownOutput = details.Next(c, u);
+      point.m_bBreakdownOutput = details.Next(m_bOutput[c] != 0, u);
       double dLgrad;
       const double LWA = GetSoundPowerAt(u, speed, model, c, dLgrad);
       double L = kNoSoundLevel, S = 0;
@@ -280,7 +269,7 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
   const double lateral = m_dOffset + road.m_dHorizontalOffset;
   // Under the deck.
   const double height = road.m_dVerticalOffset - bridge.m_dGirderHeight - 0.01;
-  DetailCounter details(*this);
+  CDetailCounter details(*this);
   for (long long step = 0;; ++step) {
     CheckCancel(model);
     // Constant speed from the entry end; running sections play no part.
@@ -291,7 +280,7 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
     if (!IsWithinEffectiveDistance(P, point)) continue;
 
     CheckFinite(LWA, model, kPowerLabel, P);
-    point.m_bBreakdownOutput = details.Next(EVehicleClass::Large, u);
+    point.m_bBreakdownOutput = details.Next(m_bOutput[EVehicleClass::Large] != 0, u);
     point.WriteBreakdown(Format(u"高架構造物音の仮想点音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, "
                                 u"A特性音響パワーレベル[dB]→, %.1f",
                                 P.x, P.y, P.z, LWA),
