@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BreakdownCapture.h"
+#include "calc/SceneFacesTestUtil.h"
 #include "model/Building.h"
 #include "model/ElevatedBridge.h"
 #include "model/GroundLine.h"
@@ -19,26 +20,11 @@
 
 using breakdown_capture::Capture;
 using breakdown_capture::ToCp932;
+using scene_faces_test::Box;
+using scene_faces_test::Line;
+using scene_faces_test::Point;
 
 namespace {
-
-// A building over the plan rectangle x0..x1, y0..y1, corners counter-clockwise
-// from (x0, y0).
-CBuilding Box(double x0, double y0, double x1, double y1, double height) {
-  CBuilding b;
-  b.m_dHeight = height;
-  b.m_corners[0] = {x0, y0};
-  b.m_corners[1] = {x1, y0};
-  b.m_corners[2] = {x1, y1};
-  b.m_corners[3] = {x0, y1};
-  return b;
-}
-
-CPredictivePoint PointAt(const CVector3D& position) {
-  CPredictivePoint p;
-  p.m_ptPosition = position;
-  return p;
-}
 
 // The scene of most cases: the lane along the x axis, the source at the
 // origin, the prediction point P = (0, 50) 1.2 m above its ground (at height
@@ -199,7 +185,7 @@ TEST(BuildingGroup, PairedAnglesAreTakenInOrderFromTheOriginWithDuplicatesMerged
 }
 
 TEST(BuildingGroup, PracticalMethodWritesItsFiguresAndResult) {
-  CPredictivePoint point = PointAt(kPoint);
+  CPredictivePoint point = Point(kPoint);
   Capture capture(point, 2);
   // Phi = 2 atan(0.1) = 0.19934; phi = atan(1/30) + atan(0.1) = 0.13299.
   // Strip x -7.5..7.5, y 0..50: Sr = 750; building 1 has 6.5 x 10 = 65 m2
@@ -236,7 +222,7 @@ TEST(BuildingGroup, PracticalFormulaCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const CPredictivePoint point = PointAt(kPoint);
+    const CPredictivePoint point = Point(kPoint);
     EXPECT_NEAR(CalcBuildingGroupPractical(kLaneStart, kLaneEnd, kSource, point, 0, c.buildings), c.expected, 1e-6);
   }
 }
@@ -249,7 +235,7 @@ struct Outcome {
 
 template <class Call>
 Outcome CallAndCapture(Call call) {
-  CPredictivePoint point = PointAt(kPoint);
+  CPredictivePoint point = Point(kPoint);
   Capture capture(point, 1);
   const double value = call(point);
   return {value, capture.Bytes()};
@@ -304,7 +290,7 @@ TEST(BuildingGroup, DegenerateGeometryGivesZeroAndWritesNothing) {
     SCOPED_TRACE(c.name);
     for (const bool detailed : {false, true}) {
       SCOPED_TRACE(detailed ? "detailed" : "practical");
-      CPredictivePoint point = PointAt(c.point);
+      CPredictivePoint point = Point(c.point);
       Capture capture(point);
       const double value =
           detailed ? CalcBuildingGroupDetailed(c.laneStart, c.laneEnd, c.source, point, 0, c.buildings)
@@ -332,7 +318,7 @@ TEST(BuildingGroup, DetailedMethodWithAWallBehindThePoint) {
   // corner diffracts.
   // R = 0.201 * (1 * 50/52) = 0.193269;
   // dLB = 10 log10(0.288 * 1 + 1.16 * 1 + 0.039 + 0.193269) = 2.253789.
-  CPredictivePoint point = PointAt(kPoint);
+  CPredictivePoint point = Point(kPoint);
   Capture capture(point);
   EXPECT_NEAR(CalcBuildingGroupDetailed(kLaneStart, kLaneEnd, kSource, point, 0, {kBehind}), 2.253789, 1e-6);
   EXPECT_EQ(capture.Bytes(),
@@ -408,7 +394,7 @@ const char kDetailedBlock[] =
 constexpr double kDetailedResult = -0.263020;
 
 TEST(BuildingGroup, DetailedMethodWithReflectionsAndDiffraction) {
-  CPredictivePoint point = PointAt(kPoint);
+  CPredictivePoint point = Point(kPoint);
   Capture capture(point);
   EXPECT_NEAR(CalcBuildingGroupDetailed(kLaneStart, kLaneEnd, kSource, point, 0, {kMiddle, kAtP}), kDetailedResult,
               1e-6);
@@ -426,7 +412,7 @@ TEST(BuildingGroup, DetailedMethodLeavesOutAnImageOnTheLaneLine) {
   const CBuilding wall{10, {{7, -3}, {10, 0}, {12, -2}, {9, -5}}, u""};
   const CBuilding aside = Box(0.5, 5.5, 1.5, 6.5, 5);
   const CVector3D S{0, -3, 0};
-  CPredictivePoint point = PointAt({10, 6, 1.2});
+  CPredictivePoint point = Point({10, 6, 1.2});
   Capture capture(point);
   const double value = CalcBuildingGroupDetailed(kLaneStart, kLaneEnd, S, point, 0, {wall, aside});
   EXPECT_TRUE(std::isfinite(value)) << value;
@@ -439,8 +425,7 @@ TEST(BuildingGroup, DetailedMethodLeavesOutAnImageOnTheLaneLine) {
 // the origin (2.3 m high), P = (0, 50) 1.2 m above the ground.
 CRoadTrafficNoise LaneScene(std::vector<CBuilding> buildings) {
   CRoadTrafficNoise model;
-  CGroundLine g;
-  g.m_polyline.m_points = {{-100, -3.5, 2}, {100, -3.5, 2}};
+  CGroundLine g = Line({{-100, -3.5, 2}, {100, -3.5, 2}});
   CRoad road;
   road.m_dHorizontalOffset = 2;
   CTrafficLane lane;
@@ -465,7 +450,7 @@ const CBuilding kFar = Box(30, 20, 40, 30, 30);
 TEST(BuildingCorrection, SelectsTheCorridorAndTheLaneAndSwitchesTheMethod) {
   CRoadTrafficNoise practical = LaneScene({kFar, kHidesQ1, kBeside});
   ASSERT_EQ(practical.GetGroundHeight(kScenePoint), 2.0);
-  CPredictivePoint point = PointAt(kScenePoint);
+  CPredictivePoint point = Point(kScenePoint);
   {
     Capture capture(point, 0, &practical);
     // The practical example above.
@@ -523,7 +508,7 @@ TEST(BuildingCorrection, ZeroAndNothingWrittenWhenNoBuildingActs) {
     SCOPED_TRACE(c.name);
     CRoadTrafficNoise model = LaneScene(c.buildings);
     model.m_groundLines[0].m_polyline.m_points = c.groundLine;
-    CPredictivePoint point = PointAt(kScenePoint);
+    CPredictivePoint point = Point(kScenePoint);
     Capture capture(point, 0, &model);
     EXPECT_EQ(model.GetBuildingCorrection(c.source, point), 0);
     EXPECT_EQ(capture.Bytes(), "");

@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "calc/SceneFacesTestUtil.h"
 #include "model/Building.h"
 #include "model/Vertex2D.h"
 #include "platform/core/Archive.h"
 #include "support/ArchiveTestUtil.h"
+
+using scene_faces_test::Box;
 
 namespace {
 
@@ -18,18 +21,6 @@ namespace {
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << "), expected (" << expected.x
                                        << ", " << expected.y << ")";
-}
-
-// A building over the plan rectangle x0..x1, y0..y1, corners counter-clockwise
-// from (x0, y0).
-CBuilding Box(double x0, double y0, double x1, double y1) {
-  CBuilding b;
-  b.m_dHeight = 10;
-  b.m_corners[0] = {x0, y0};
-  b.m_corners[1] = {x1, y0};
-  b.m_corners[2] = {x1, y1};
-  b.m_corners[3] = {x0, y1};
-  return b;
 }
 
 // The edge (0,0) -> (10,0) of a building that lies above it.
@@ -105,7 +96,7 @@ TEST(LineObstacle, ImageCrossingMeetsTheTargetSegmentOrComesWithinTheTolerance) 
 TEST(LineObstacle, EdgesOfABuildingCarryTheSideOfItsInterior) {
   // Corners counter-clockwise: the interior lies left of every edge.
   std::vector<CLineObstacle> lines;
-  Box(0, 0, 10, 5).GetEdgeLines(lines);
+  Box(0, 0, 10, 5, 10).GetEdgeLines(lines);
   // Corners clockwise: right of every edge. Appended after the others.
   CBuilding clockwise;
   clockwise.m_corners[0] = {0, 0};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/RectObstacle.h"
+#include "model/Building.h"
 #include "model/GeometryTestUtil.h"
 #include "model/GroundLine.h"
 #include "model/PredictivePoint.h"
@@ -20,6 +21,18 @@ inline CGroundLine Line(std::vector<CVector3D> points) {
   CGroundLine g;
   g.m_polyline.m_points = std::move(points);
   return g;
+}
+
+// A building over the plan rectangle x0..x1, y0..y1, corners counter-clockwise
+// from (x0, y0).
+inline CBuilding Box(double x0, double y0, double x1, double y1, double height) {
+  CBuilding b;
+  b.m_dHeight = height;
+  b.m_corners[0] = {x0, y0};
+  b.m_corners[1] = {x1, y0};
+  b.m_corners[2] = {x1, y1};
+  b.m_corners[3] = {x0, y1};
+  return b;
 }
 
 // A prediction point at the position, with the default conditions.
