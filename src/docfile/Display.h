@@ -7,15 +7,9 @@
 
 #include "model/Vector3D.h"
 #include "model/Vertex2D.h"
+#include "platform/core/Point.h"
 
 class CArchive;
-
-// An integer client point.
-struct CPoint {
-  int x = 0;
-  int y = 0;
-  bool operator==(const CPoint&) const = default;
-};
 
 class CDisplay {
  public:
