@@ -42,3 +42,17 @@ inline constexpr int IDC_SIZE_SCREEN_Y = 1006;
 inline constexpr int IDC_SIZE_IMAGE_LOWER_LEFT = 1008;  // "画像左下(デフォルト値)"
 inline constexpr int IDC_SIZE_LOGICAL_X = 1013;
 inline constexpr int IDC_SIZE_LOGICAL_Y = 1016;
+
+// The other controls that the view writes picks into (the same id carries
+// the same meaning in every dialog that has it).
+inline constexpr int IDC_POINT_X = 1014;      // a vertex's or a prediction point's X
+inline constexpr int IDC_POINT_Y = 1030;      // its Y
+inline constexpr int IDC_LINE_X1 = 1018;      // vertical grid's base line: start X
+inline constexpr int IDC_LINE_Y1 = 1032;      //   start Y
+inline constexpr int IDC_LINE_X2 = 1021;      //   end X
+inline constexpr int IDC_LINE_Y2 = 1035;      //   end Y
+inline constexpr int IDC_RANGE_START = 1024;  // station where a lane, section or structure starts
+inline constexpr int IDC_RANGE_END = 1040;    // station where it ends
+inline constexpr int IDC_OUTPUT_FROM = 1112;  // start of the breakdown output range
+inline constexpr int IDC_OUTPUT_TO = 1114;    // end of the breakdown output range
+inline constexpr int IDC_STOP_LINE = 1138;    // station of a signal's stop line

@@ -51,8 +51,8 @@ CDocumentContents Read(const fs::path& path) {
 // A new document shown in two windows (New, then Window > New).
 CKerodinDoc* NewDocumentInTwoWindows(AppSession& s) {
   s.Start();
-  s.RunCommand(ID_FILE_NEW);
-  s.RunCommand(ID_WINDOW_NEW);
+  s.NewWindow(ID_FILE_NEW);
+  s.NewWindow(ID_WINDOW_NEW);
   return s.Documents().at(0);
 }
 
@@ -78,7 +78,7 @@ TEST(AppShell, StartUpAndNewDocuments) {
   EXPECT_FALSE(s.IsCommandEnabled(ID_FILE_SAVE));  // no document: nobody handles it
   EXPECT_FALSE(s.Frame().GetCommandAction(ID_FILE_SAVE)->isEnabled());
 
-  ASSERT_TRUE(s.RunCommand(ID_FILE_NEW));
+  ASSERT_TRUE(s.NewWindow(ID_FILE_NEW));
   ASSERT_EQ(s.Documents().size(), 1u);
   CKerodinDoc* doc = s.Documents()[0];
   EXPECT_EQ(doc->GetTitle(), u"Kerodin1");
@@ -86,7 +86,9 @@ TEST(AppShell, StartUpAndNewDocuments) {
   EXPECT_FALSE(doc->IsModified());
   EXPECT_EQ(s.Frame().GetMenuResourceId(), IDR_KERODIN_TYPE);
   EXPECT_EQ(s.Frame().windowTitle(), QStringLiteral("Kerodin - Kerodin1"));
-  for (int id = ID_CHANGE_BACKGROUND; id <= ID_EDIT_PREDICTION; ++id) EXPECT_FALSE(s.IsCommandEnabled(id)) << id;
+  // Editing commands are offered only once their dialogs are registered,
+  // which this test does not do.
+  for (int id = ID_EDIT_GROUND_LINES; id <= ID_EDIT_PREDICTION; ++id) EXPECT_FALSE(s.IsCommandEnabled(id)) << id;
   for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_CLOSE, ID_WINDOW_NEW, ID_APP_ABOUT})
     EXPECT_TRUE(s.IsCommandEnabled(id)) << id;
   // The idle update brought the toolbar's buttons up to date.
@@ -105,14 +107,14 @@ TEST(AppShell, StartUpAndNewDocuments) {
   EXPECT_DOUBLE_EQ(far.x, 500);
   EXPECT_DOUBLE_EQ(far.y, 300);
 
-  ASSERT_TRUE(s.RunCommand(ID_FILE_NEW));
+  ASSERT_TRUE(s.NewWindow(ID_FILE_NEW));
   EXPECT_EQ(s.Documents()[1]->GetTitle(), u"Kerodin2");
 }
 
 TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
   AppSession s;
   s.Start();
-  s.RunCommand(ID_FILE_NEW);
+  s.NewWindow(ID_FILE_NEW);
   CKerodinDoc* doc = s.Documents()[0];
   Draw(doc);
   FrameOf(doc)->MoveTo({30, 40, 530, 380});
@@ -123,9 +125,9 @@ TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
   s.m_ui.ExpectSaveFile(Path16(file));
   s.RunCommand(ID_FILE_SAVE_AS);
   const auto prompts = s.m_ui.Prompts();
-  ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts[0].initialPath, u"Kerodin1.krd");
-  EXPECT_EQ(prompts[0].request.defaultExtension, u"krd");
+  ASSERT_EQ(prompts.size(), 2u);  // the background image, then the file
+  EXPECT_EQ(prompts[1].initialPath, u"Kerodin1.krd");
+  EXPECT_EQ(prompts[1].request.defaultExtension, u"krd");
 
   const CDocumentContents saved = Read(file);
   ASSERT_EQ(saved.m_viewRecords.size(), 1u);
@@ -143,7 +145,7 @@ TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
   doc->SetModifiedFlag(true);
   s.RunCommand(ID_FILE_SAVE);
   EXPECT_TRUE(Read(file).m_model.m_buildings.empty());
-  EXPECT_EQ(s.m_ui.Prompts().size(), 1u);
+  EXPECT_EQ(s.m_ui.Prompts().size(), 2u);
 }
 
 TEST(AppShell, AFileWithThreeRecordsOpensThreeWindows) {
@@ -232,7 +234,7 @@ class FileSizeLimit {
 TEST(AppShell, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   AppSession s;
   s.Start();
-  s.RunCommand(ID_FILE_NEW);
+  s.NewWindow(ID_FILE_NEW);
   CKerodinDoc* doc = s.Documents()[0];
   Draw(doc);
 
@@ -271,6 +273,7 @@ TEST(AppShell, CloseRuleWorkspaceAndRestore) {
   AppSession s;
   ObservingUiPort ui;
   s.Start().SetUiPort(&ui);
+  ui.ExpectOpenFile(std::nullopt);  // no background image
   s.RunCommand(ID_FILE_NEW);
   CKerodinDoc* doc = s.Documents()[0];
   Draw(doc);
@@ -312,7 +315,7 @@ TEST(AppShell, CloseRuleWorkspaceAndRestore) {
 TEST(AppShell, WorkspaceCopiesNeverTakeTheUsersWork) {
   AppSession s;
   s.Start();
-  s.RunCommand(ID_FILE_NEW);
+  s.NewWindow(ID_FILE_NEW);
   Draw(s.Documents()[0]);
   // Exit, declining to save.
   s.m_ui.ExpectMessageBox(EMessageAnswer::No);
@@ -357,14 +360,14 @@ TEST(AppShell, ARestartRestoresTheWindows) {
   AppSession s;
   s.Start();
   s.Frame().MoveTo({20, 30, 920, 730});
-  s.RunCommand(ID_FILE_NEW);
-  s.RunCommand(ID_FILE_NEW);
+  s.NewWindow(ID_FILE_NEW);
+  s.NewWindow(ID_FILE_NEW);
   CKerodinDoc* first = s.Documents()[0];
   const fs::path file = s / "first.krd";
   s.m_ui.ExpectSaveFile(Path16(file));
   s.Frame().ActivateChild(FrameOf(first));
   s.RunCommand(ID_FILE_SAVE_AS);
-  s.RunCommand(ID_WINDOW_NEW);
+  s.NewWindow(ID_WINDOW_NEW);
   ASSERT_EQ(first->GetViews().size(), 2u);
   FrameOf(first, 0)->MoveTo({0, 0, 300, 200});
   FrameOf(first, 1)->MoveTo({40, 50, 340, 250});
@@ -400,7 +403,7 @@ TEST(AppShell, ADocumentThatIsNotIdleDoesNotClose) {
   FrameOf(doc)->close();
   Pump();
   ASSERT_EQ(s.Documents().size(), 1u);
-  EXPECT_TRUE(s.m_ui.Prompts().empty());
+  EXPECT_EQ(s.m_ui.Prompts().size(), 2u) << "nothing asked but the two windows' background images";
 
   doc->m_nEditMode = static_cast<int>(EEditMode::Idle);
   s.RunCommand(ID_FILE_CLOSE);
@@ -446,7 +449,7 @@ TEST(AppShell, RecentFilesReopenAndStayFour) {
   std::vector<fs::path> files;
   for (int i = 0; i < 5; ++i) {
     files.push_back(s / ("scene" + std::to_string(i) + ".krd"));
-    s.RunCommand(ID_FILE_NEW);
+    s.NewWindow(ID_FILE_NEW);
     s.m_ui.ExpectSaveFile(Path16(files.back()));
     s.RunCommand(ID_FILE_SAVE_AS);
     s.RunCommand(ID_FILE_CLOSE);

@@ -15,6 +15,9 @@ namespace {
 // program; everything else Qt reports goes through.
 void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.contains(QLatin1String("propagateSizeHints"))) return;
+  // Nor its notes about what it cannot do (raising windows, grabbing the
+  // keyboard for a popup menu).
+  if (message.startsWith(QLatin1String("This plugin does not support"))) return;
   qt_message_output(type, context, message);
 }
 

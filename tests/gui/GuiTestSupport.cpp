@@ -147,4 +147,9 @@ bool AppSession::RunCommand(int id) {
   return handled;
 }
 
+bool AppSession::NewWindow(int id) {
+  m_ui.ExpectOpenFile(std::nullopt);
+  return RunCommand(id);
+}
+
 bool AppSession::IsCommandEnabled(int id) { return Frame().QueryCommand(id).m_bEnabled; }

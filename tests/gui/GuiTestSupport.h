@@ -87,6 +87,9 @@ class AppSession {
   std::vector<CKerodinDoc*> Documents();
   // The command as the menu or the toolbar gives it.
   bool RunCommand(int id);
+  // New (ID_FILE_NEW) or Window > New (ID_WINDOW_NEW): the new view asks for
+  // a background image, and the user cancels.
+  bool NewWindow(int id);
   bool IsCommandEnabled(int id);
 
   ScriptedUiPort m_ui;

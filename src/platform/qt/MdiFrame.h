@@ -107,6 +107,11 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   void OnUpdateFrameTitle();
   // The menus shown now: the resource id given with them.
   int GetMenuResourceId() const { return m_nMenuId; }
+  // A menu of the set shown while a document is open, by position; null
+  // when there is none.
+  QMenu* GetDocumentMenu(std::size_t index) const {
+    return index < m_documentMenus.size() ? m_documentMenus[index] : nullptr;
+  }
 
  protected:
   // WM_CLOSE: true when the window may close. The framework's part asks

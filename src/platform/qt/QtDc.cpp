@@ -1,0 +1,300 @@
+#include "platform/qt/QtDc.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "platform/qt/QtText.h"
+
+namespace {
+
+// On and off runs of the styled one-pixel pens, in pixels.
+std::span<const int> DashPattern(int style) {
+  static constexpr int kDash[] = {18, 6};
+  static constexpr int kDot[] = {3, 3};
+  static constexpr int kDashDot[] = {9, 6, 3, 6};
+  static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+  switch (style) {
+    case PS_DASH: return kDash;
+    case PS_DOT: return kDot;
+    case PS_DASHDOT: return kDashDot;
+    case PS_DASHDOTDOT: return kDashDotDot;
+    default: return {};
+  }
+}
+
+// Whether the pattern is "on" at the pixel position.
+bool DashOn(std::span<const int> pattern, int pos) {
+  int period = 0;
+  for (int run : pattern) period += run;
+  int p = pos % period;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (p < pattern[i]) return i % 2 == 0;
+    p -= pattern[i];
+  }
+  return true;
+}
+
+// Rows of the 8 x 8 hatch patterns; the high bit is the leftmost pixel.
+constexpr std::array<std::array<std::uint8_t, 8>, 6> kHatch = {{
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF},  // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // forward diagonal "\"
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // backward diagonal "/"
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF},  // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // diagonal cross
+}};
+
+QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QRect Normalized(const CRect& r) {
+  const int left = std::min(r.left, r.right);
+  const int top = std::min(r.top, r.bottom);
+  return QRect(left, top, std::max(r.left, r.right) - left, std::max(r.top, r.bottom) - top);
+}
+
+QPolygon ToQPolygon(std::span<const CPoint> points) {
+  QPolygon polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const CPoint& p : points) polygon << QPoint(p.x, p.y);
+  return polygon;
+}
+
+// Pixel centres of a wide pen's path sit on the integer coordinates.
+QPointF Centre(const CPoint& p) { return QPointF(p.x + 0.5, p.y + 0.5); }
+
+}  // namespace
+
+QRegion ToQRegion(const DcRegion& region) {
+  return QRegion(ToQPolygon(region.points), region.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+QtDc::QtDc(QImage& image) : m_image(image) {}
+
+void QtDc::Plot(int x, int y, COLORREF color) {
+  if (x < 0 || y < 0 || x >= m_image.width() || y >= m_image.height()) return;
+  auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+  if (m_state.rop2 == R2_NOT)
+    line[x] = (line[x] ^ 0x00FFFFFFu) | 0xFF000000u;
+  else
+    line[x] = ToRgb(color);
+}
+
+void QtDc::FillRegion(const QRegion& region, const DcBrush& brush) {
+  if (brush.kind == DcBrush::Kind::Null) return;
+  const QRegion clipped = region.intersected(m_image.rect());
+  const bool hatch = brush.kind == DcBrush::Kind::Hatch;
+  const auto& rows = kHatch[static_cast<std::size_t>(std::clamp(brush.hatch, 0, 5))];
+  for (const QRect& r : clipped) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) {
+        if (!hatch) {
+          Plot(x, y, brush.color);
+        } else if ((rows[static_cast<std::size_t>(y & 7)] & (0x80 >> (x & 7))) != 0) {
+          Plot(x, y, brush.color);
+        } else if (m_state.bkMode == OPAQUE) {
+          Plot(x, y, m_state.bkColor);
+        }
+      }
+    }
+  }
+}
+
+void QtDc::ThinLine(CPoint from, CPoint to) {
+  const std::span<const int> pattern = DashPattern(m_state.pen.style);
+  int x = from.x;
+  int y = from.y;
+  const int dx = std::abs(to.x - x);
+  const int dy = -std::abs(to.y - y);
+  const int sx = x < to.x ? 1 : -1;
+  const int sy = y < to.y ? 1 : -1;
+  int err = dx + dy;
+  while (x != to.x || y != to.y) {
+    if (pattern.empty() || DashOn(pattern, m_nStylePos))
+      Plot(x, y, m_state.pen.color);
+    else if (m_state.bkMode == OPAQUE)
+      Plot(x, y, m_state.bkColor);
+    ++m_nStylePos;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void QtDc::PreparePainter(QPainter& painter) const {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  QPen pen(QColor::fromRgb(ToRgb(m_state.pen.color)));
+  pen.setWidth(m_state.pen.width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  if (m_state.rop2 == R2_NOT) painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+}
+
+void QtDc::MoveTo(int x, int y) {
+  Dc::MoveTo(x, y);
+  m_nStylePos = 0;
+}
+
+void QtDc::LineTo(int x, int y) {
+  const CPoint from = m_state.position;
+  m_state.position = {x, y};
+  if (IsNullPen()) return;
+  if (!IsWidePen()) {
+    ThinLine(from, {x, y});
+    return;
+  }
+  QPainter painter(&m_image);
+  PreparePainter(painter);
+  painter.drawLine(Centre(from), Centre({x, y}));
+}
+
+void QtDc::Polygon(std::span<const CPoint> points) {
+  if (points.size() < 2) return;
+  FillRegion(ToQRegion({{points.begin(), points.end()}, m_state.polyFillMode}), m_state.brush);
+  if (IsNullPen()) return;
+  if (!IsWidePen()) {
+    m_nStylePos = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) ThinLine(points[i], points[(i + 1) % points.size()]);
+    return;
+  }
+  QPainter painter(&m_image);
+  PreparePainter(painter);
+  QPolygonF outline;
+  for (const CPoint& p : points) outline << Centre(p);
+  painter.drawPolygon(outline);
+}
+
+void QtDc::Rectangle(const CRect& rect) {
+  const QRect r = Normalized(rect);
+  if (r.isEmpty()) return;
+  FillRegion(QRegion(r), m_state.brush);
+  if (IsNullPen()) return;
+  if (!IsWidePen()) {
+    const CPoint corners[] = {{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}};
+    m_nStylePos = 0;
+    if (r.width() == 1 || r.height() == 1) {
+      // A line of pixels: every pixel once.
+      ThinLine(corners[0], corners[2]);
+      Plot(r.right(), r.bottom(), m_state.pen.color);
+      return;
+    }
+    for (int i = 0; i < 4; ++i) ThinLine(corners[i], corners[(i + 1) % 4]);
+    return;
+  }
+  QPainter painter(&m_image);
+  PreparePainter(painter);
+  painter.drawRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
+}
+
+void QtDc::Ellipse(const CRect& rect) {
+  const QRect r = Normalized(rect);
+  if (r.isEmpty()) return;
+  if (m_state.rop2 == R2_NOT) {
+    // Outline and inside together, each pixel inverted once.
+    FillRegion(QRegion(r, QRegion::Ellipse), DcBrush::Solid(0));
+    return;
+  }
+  FillRegion(QRegion(r, QRegion::Ellipse), m_state.brush);
+  if (IsNullPen()) return;
+  QPainter painter(&m_image);
+  PreparePainter(painter);
+  QPen pen = painter.pen();
+  if (!IsWidePen()) pen.setWidth(0);
+  painter.setPen(pen);
+  painter.drawEllipse(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
+}
+
+void QtDc::FillRect(const CRect& rect, const DcBrush& brush) { FillRegion(QRegion(Normalized(rect)), brush); }
+
+void QtDc::FillRgn(const DcRegion& region, const DcBrush& brush) { FillRegion(ToQRegion(region), brush); }
+
+void QtDc::FrameRgn(const DcRegion& region, const DcBrush& brush, int w, int h) {
+  const QRegion all = ToQRegion(region);
+  const QRegion inner =
+      all.translated(-w, 0).intersected(all.translated(w, 0)).intersected(all.translated(0, -h)).intersected(
+          all.translated(0, h));
+  FillRegion(all.subtracted(inner), brush);
+}
+
+QFont QtDc::MakeFont(const LOGFONT& lf) {
+  // Fonts are made often and with few distinct records.
+  static std::vector<std::pair<LOGFONT, QFont>> cache;
+  for (const auto& [key, font] : cache)
+    if (key == lf) return font;
+
+  QFont font;
+  QStringList families;
+  const CString face = lf.GetFaceName();
+  if (!face.empty()) families << ToQString(face);
+  families << QStringLiteral("Noto Sans CJK JP") << QStringLiteral("Noto Sans JP") << QStringLiteral("sans-serif");
+  font.setFamilies(families);
+  font.setWeight(lf.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp(lf.lfWeight, 1, 1000)));
+  font.setItalic(lf.lfItalic != 0);
+  font.setUnderline(lf.lfUnderline != 0);
+  font.setStrikeOut(lf.lfStrikeOut != 0);
+  // Antialiased qualities (4 and 5) smooth; every other quality draws hard
+  // pixels as the GDI's draft and default qualities do.
+  font.setStyleStrategy(lf.lfQuality == 4 || lf.lfQuality == 5 ? QFont::PreferAntialias : QFont::NoAntialias);
+  if (lf.lfHeight < 0) {
+    font.setPixelSize(-lf.lfHeight);
+  } else {
+    // The cell (ascent plus descent) is the height asked for.
+    const int cell = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+    int pixels = cell;
+    font.setPixelSize(pixels);
+    const int measured = QFontMetrics(font).height();
+    if (measured > cell) {
+      pixels = std::max(1, pixels * cell / measured);
+      font.setPixelSize(pixels);
+      while (pixels > 1 && QFontMetrics(font).height() > cell) font.setPixelSize(--pixels);
+    }
+  }
+  if (cache.size() > 64) cache.clear();
+  cache.emplace_back(lf, font);
+  return font;
+}
+
+CSize QtDc::GetTextExtent(const CString& text) {
+  const QFontMetrics metrics(MakeFont(m_state.font));
+  return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+void QtDc::TextOut(int x, int y, const CString& text) {
+  const QFont font = MakeFont(m_state.font);
+  const QFontMetrics metrics(font);
+  const QString q = ToQString(text);
+  if (m_state.bkMode == OPAQUE)
+    FillRegion(QRegion(x, y, metrics.horizontalAdvance(q), metrics.height()), DcBrush::Solid(m_state.bkColor));
+  QPainter painter(&m_image);
+  painter.setRenderHint(QPainter::TextAntialiasing, font.styleStrategy() == QFont::PreferAntialias);
+  painter.setFont(font);
+  painter.setPen(QColor::fromRgb(ToRgb(m_state.textColor)));
+  painter.drawText(QPoint(x, y + metrics.ascent()), q);
+}
+
+void QtDc::StretchImage(const QImage& source, const QRect& target) {
+  if (source.isNull() || target.isEmpty()) return;
+  const QRect visible = target.intersected(m_image.rect());
+  if (visible.isEmpty()) return;
+  // The part of the source behind the visible part of the target.
+  const double sx = double(source.width()) / target.width();
+  const double sy = double(source.height()) / target.height();
+  const QRectF from((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy, visible.width() * sx,
+                    visible.height() * sy);
+  QPainter painter(&m_image);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, m_state.stretchMode == HALFTONE);
+  painter.drawImage(QRectF(visible), source, from);
+}
