@@ -3,18 +3,29 @@
 // the opening above the vehicle whose power carries the corrections of the
 // opening's geometry, its directivity gain, the surface absorption and the
 // louver; after the open-air propagation the level is corrected by the
-// opening's directivity towards the point. This file holds the directivity
-// coefficients and the placing of the virtual source.
+// opening's directivity towards the point.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <numbers>
+#include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/RTNTransmission.h"
+#include "calc/Sound.h"
+#include "calc/StructureSources.h"
 #include "model/CanalRoad.h"
+#include "model/Enums.h"
+#include "model/GroundLine.h"
 #include "model/Polyline.h"
+#include "model/PredictivePoint.h"
 #include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
 #include "model/Vector3D.h"
+#include "platform/core/Format.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -26,6 +37,10 @@ constexpr double kOpeningPlaneReach = 5000.0;
 // A road surface with a larger spectrum-weighted absorption coefficient
 // counts as absorbing.
 constexpr double kAbsorbingSurface = 0.04;
+// Above this absorption coefficient the road surface lowers the power by
+// 1 dB.
+constexpr double kAbsorptionCorrectionFrom = 0.15;
+constexpr double kAbsorptionCorrection = -1.0;
 
 // Directivity coefficients (q1, q2, q3, q4) of an opening, by the class of
 // the road width [m], of the overhang thickness [m] and of the opening ratio
@@ -119,4 +134,60 @@ bool CCanalRoad::GetVirtualSourcePosition(const CPolyline& polyline, const CRoad
   theta2 = along.AngleBetween(projected - virtualSource);
   if (theta2 > std::numbers::pi / 2) theta2 = std::numbers::pi - theta2;
   return true;
+}
+
+double CCanalRoad::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
+                             double LWA, std::vector<double>& held) const {
+  held.clear();
+  const CCurrentRoad current = GetCurrentRoad(model);
+  const CRoad& road = current.road;
+  const double W = road.m_dWidth;
+  const double b = m_dOpeningWidth;
+  const double h = m_dDepth;
+  const double alpha = CRTNTransmission::GetalphaARTN(m_surfaceAbsorption, road.m_nPavement);
+
+  // Correction for the opening's geometry. On dense-graded pavement the
+  // surface counts as reflecting here. An opening without width, or one
+  // for which the logarithm has no positive argument, lets no sound out.
+  const double a = road.m_nPavement == EPavementKind::DenseGraded ? 0.0 : alpha;
+  const double argument = (W - b) * (1 - a) * b / (((1 - a) * b + a * W) * W) +
+                          (2 / std::numbers::pi) * std::atan(b / (2 * h)) + std::numbers::pi * b * h / (3 * W * W);
+  if (!(b > 0) || !(argument > 0)) {
+    WriteBreakdownLine(point, u"半地下構造道路, 開口部が閉じているので音源無しとする");
+    return kNoSoundLevel;
+  }
+  const double dim = 10 * std::log10(argument);
+  double q1 = 0, q2 = 0, q3 = 0, q4 = 0;
+  GetDirectivityCoefficients(W, road.m_nPavement, q1, q2, q3, q4);
+  const double dir = q4;
+  const double abs = alpha > kAbsorptionCorrectionFrom ? kAbsorptionCorrection : 0.0;
+  const double louver = m_dLouverCorrection;
+
+  CVector3D at;
+  double theta1 = 0, theta2 = 0;
+  if (!GetVirtualSourcePosition(current.groundLine.m_polyline, road, source, point.m_ptPosition, at, theta1, theta2))
+    throw CString(u"半地下構造情報取得エラー");
+
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
+    return Format(u"半地下構造道路, 仮想点音源S' X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f", at.x, at.y, at.z);
+  });
+  WriteBreakdownText(point, EBreakdownMode::Append, [&] {
+    return Format(u", LWA[dB]→, %.2f, ΔLdim_su[dB]→, %.2f, ΔLdir_su[dB]→, %.2f, ΔLabs_su[dB]→, %.2f, ΔLlouver[dB]→, %.2f",
+                  LWA, dim, dir, abs, louver);
+  });
+  ShiftBreakdownDepth(point, 1);
+  CSound sound = MakeStructureSource(at, LWA + dim + dir + abs + louver, ESoundSourceKind::SemiUnderground, road);
+  sound.m_dDistanceLimit = W / 2;
+  const double L = PropagateInOpenAir(model, sound, point, held);
+
+  // Directivity of the opening: full towards the zenith, down to q1 level
+  // with the opening and across the road. A point below the opening's
+  // plane gets the value at its level.
+  const double cosTheta1 = std::max(0.0, std::cos(theta1));
+  const double dL = 10 * std::log10(q1 + (1 - q1) * std::pow(cosTheta1, q2 * std::pow(std::sin(theta2), q3)));
+  const double level = L + dL;
+  WriteBreakdownText(point, EBreakdownMode::Append,
+                     [&] { return Format(u", 指向性補正後のA特性音圧レベル[dB]→, %.2f", level); });
+  ShiftBreakdownDepth(point, -1);
+  return level;
 }

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
+#include "calc/RTNTransmission.h"
+#include "calc/RectObstacle.h"
+#include "calc/Sound.h"
 #include "calc/StructureSources.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
+#include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 
@@ -46,4 +51,38 @@ double CRoad::GetDiffractionCoefficient(double station) const {
   for (const CElevatedBridge& bridge : m_bridges)
     if (IsWithin(station, bridge.m_dStart, bridge.m_dEnd)) return kElevatedRoadCoefficient;
   return GetPavementDiffractionCoefficient(m_nPavement);
+}
+
+CSound MakeStructureSource(const CVector3D& position, double power, int kind, const CRoad& road) {
+  CSound sound;
+  sound.m_ptPosition = position;
+  sound.m_power = MakeUniformBand(power);
+  sound.m_dQ = 2.0;
+  sound.m_dC = GetPavementDiffractionCoefficient(road.m_nPavement);
+  sound.m_nSpectrumType = road.m_nPavement;
+  sound.m_nKind = kind;
+  sound.m_pGroundLine = nullptr;
+  return sound;
+}
+
+double PropagateInOpenAir(const CRoadTrafficNoise& model, CSound& sound, const CPredictivePoint& point,
+                          std::vector<double>& held) {
+  std::vector<CRectObstacle> obstacles;
+  model.BuildObstacles(sound.m_ptPosition, point, obstacles);
+  CRTNTransmission::CalcSoundPressureLevel(sound, point, obstacles, model.m_dTemperature, model.m_dHumidity, model,
+                                           held);
+  return sound.m_result.m_dValue;
+}
+
+double CRoad::CalcSourceLevel(const CRoadTrafficNoise& model, CSound& sound, const CPredictivePoint& point,
+                              std::vector<double>& held) const {
+  const double s = sound.m_dStation;
+  const double LWA = sound.m_power.m_dValue;
+  for (const CTunnel& tunnel : m_tunnels)
+    if (IsWithin(s, tunnel.m_dStart, tunnel.m_dEnd))
+      return tunnel.CalcLevel(model, sound.m_ptPosition, point, LWA, held);
+  for (const CCanalRoad& section : m_canalRoads)
+    if (IsWithin(s, section.m_dStart, section.m_dEnd))
+      return section.CalcLevel(model, sound.m_ptPosition, point, LWA, held);
+  return PropagateInOpenAir(model, sound, point, held);
 }

@@ -3,20 +3,30 @@
 // sound, and virtual sources spread over the opening carry the sound that
 // the lining reflects and diffuses. Two faces at the portal, the side wall
 // on the point's side and the ceiling, let the propagation diffract round
-// the portal's jamb and lintel. This file places the portal, its faces and
-// its virtual sources, and gives the lining's mean absorption.
+// the portal's jamb and lintel. The level at the point is the energy sum
+// over the two portals.
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
+#include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
+#include "calc/Sound.h"
+#include "calc/StructureSources.h"
 #include "model/Enums.h"
+#include "model/GroundLine.h"
 #include "model/Polyline.h"
+#include "model/PredictivePoint.h"
 #include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
 #include "model/Tunnel.h"
 #include "model/Vector3D.h"
+#include "platform/core/Format.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -105,6 +115,75 @@ void PlaceSemicircularSources(const CTunnelPortal& p, double W, std::vector<CVec
   }
 }
 
+double Energy(double level) { return std::pow(10.0, level / 10.0); }
+
+// Sound power [W] of the reflected and diffused sound that leaves an
+// opening of width W and height H [m], for a source of power Ws [W] at the
+// distance d [m] from the portal and the lining's mean absorption alpha:
+// the part of the source's image sources that the opening sees, between
+// the depth alpha d and d. 0 for a source at the portal.
+double GetOpeningPower(int shape, double Ws, double W, double H, double alpha, double d) {
+  const double ad = alpha * d;
+  if (shape == EPortalShape::Semicircular)
+    return (Ws / 2) * ((1 - ad / std::sqrt(ad * ad + H * H)) - (1 - d / std::sqrt(d * d + H * H)));
+  const double h = W / 2;
+  const double E = h * H;
+  const double F = h * h + H * H;
+  return (Ws / std::numbers::pi) * (std::atan(E / (ad * std::sqrt(ad * ad + F))) - std::atan(E / (d * std::sqrt(d * d + F))));
+}
+
+// Exponent of the opening's directivity about the axis for a source d [m]
+// inside: 0 when any absorbing lining lies between the portal and the
+// source, else 1.6 (1 - e^(-0.1 d)).
+double GetDirectivityExponent(const std::vector<std::pair<double, int>>& lining, double d) {
+  for (const auto& [distance, finish] : lining) {
+    if (finish != ELiningFinish::None) return 0.0;
+    if (d <= distance) break;
+  }
+  return 1.6 * (1 - std::exp(-0.1 * d));
+}
+
+// Energy-adds energies[j] to held[j], appending where held is shorter.
+void MergeHeldEnergies(std::vector<double>& held, const std::vector<double>& energies) {
+  for (std::size_t j = 0; j < energies.size(); ++j) {
+    if (j < held.size())
+      held[j] = 10 * std::log10(Energy(held[j]) + energies[j]);
+    else
+      held.push_back(10 * std::log10(energies[j]));
+  }
+}
+
+// Writes the block of one portal (its header, its level as the block's
+// result) and returns the level, or writes that the portal is silent and
+// returns kNoSoundLevel.
+double CalcPortalLevel(const CTunnel& tunnel, const CRoadTrafficNoise& model, const CVector3D& source,
+                       const CPredictivePoint& point, double LWA, int which, std::vector<double>& held) {
+  const bool end = which == ETunnelPortal::End;
+  const CCurrentRoad current = GetCurrentRoad(model);
+  const CPolyline& line = current.groundLine.m_polyline;
+  CTunnelPortal portal;
+  const int used = end ? tunnel.GetEndPortal(line, current.road, portal) : tunnel.GetStartPortal(line, current.road, portal);
+  if (used == 0) {
+    WriteBreakdownLine(point, end ? u"終点側坑口音無し" : u"始点側坑口音無し");
+    return kNoSoundLevel;
+  }
+  WriteBreakdownLine(point, end ? u"終点側坑口音" : u"始点側坑口音");
+  ShiftBreakdownDepth(point, 1);
+  double d = 0, meanAbsorption = 0;
+  CVector3D interior;
+  CRectObstacle sideWall, topWall;
+  std::vector<CVector3D> sources;
+  tunnel.BuildPortalEdges(line, current.road, source, point.m_ptPosition, portal, which, d, interior, meanAbsorption,
+                          sideWall, topWall, sources);
+  const double level = tunnel.CalcPortalSources(model, point, LWA, portal.a, d, interior, meanAbsorption, sideWall,
+                                                topWall, sources, held);
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
+    return Format(end ? u"終点側坑口A特性音圧レベル[dB]→, %.2f" : u"始点側坑口A特性音圧レベル[dB]→, %.2f", level);
+  });
+  ShiftBreakdownDepth(point, -1);
+  return level;
+}
+
 }  // namespace
 
 int CTunnel::GetStartPortal(const CPolyline& polyline, const CRoad& road, CTunnelPortal& portal) const {
@@ -181,4 +260,89 @@ void CTunnel::BuildPortalEdges(const CPolyline& polyline, const CRoad& road, con
   topWall.m_nWallKind = wallKind;
   topWall.m_nKind = EObstacleKind::PortalTopWall;
   topWall.m_strName = u"坑口回折トンネル上壁";
+}
+
+double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredictivePoint& point, double LWA,
+                                  const CVector3D& a, double d, const CVector3D& interior, double meanAbsorption,
+                                  const CRectObstacle& sideWall, const CRectObstacle& topWall,
+                                  const std::vector<CVector3D>& sources, std::vector<double>& held) const {
+  const CRoad& road = GetCurrentRoad(model).road;
+
+  // Direct sound of the interior source. The faces come after the scene of
+  // the portal's jamb top and serve every source of the portal.
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
+    return Format(u"トンネル内仮想点音源, X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, パワーレベル[dB]→, %.1f", interior.x,
+                  interior.y, interior.z, LWA);
+  });
+  ShiftBreakdownDepth(point, 1);
+  std::vector<CRectObstacle> obstacles;
+  model.BuildObstacles(sideWall.m_rect.m_pt[0], point, obstacles);
+  obstacles.push_back(sideWall);
+  obstacles.push_back(topWall);
+  CSound direct = MakeStructureSource(interior, LWA, ESoundSourceKind::TunnelInterior, road);
+  CRTNTransmission::CalcSoundPressureLevel(direct, point, obstacles, model.m_dTemperature, model.m_dHumidity, model,
+                                           held);
+  const double LTD = direct.m_result.m_dValue;
+  WriteBreakdownText(point, EBreakdownMode::NewLine,
+                     [&] { return Format(u"仮想点音源からの直接音の寄与ＬA_TD[dB]→, %.2f", LTD); });
+  ShiftBreakdownDepth(point, -1);
+
+  // Reflected and diffused sound through the opening, shared evenly by its
+  // virtual sources and radiated about the axis. A source at the portal
+  // itself sends nothing this way.
+  const double Ws = Energy(LWA) * 1e-12;
+  const double Po = GetOpeningPower(m_nPortalShape, Ws, road.m_dWidth, m_dPortalHeight, meanAbsorption, d);
+  const int count = static_cast<int>(sources.size());
+  double sum = 0;                     // energy of the portal's contributions
+  std::vector<double> heldEnergies;  // energy of their held levels, index by index
+  if (Po > 0 && count > 0) {
+    const double Lv = 10 * std::log10(Po / 1e-12) - 10 * std::log10(count);
+    const double eta = GetDirectivityExponent(m_lining, d);
+    const double spread = 10 * std::log10(eta + 1);
+    for (int k = 0; k < count; ++k) {
+      const CVector3D& at = sources[static_cast<std::size_t>(k)];
+      WriteBreakdownText(point, EBreakdownMode::NewLine,
+                         [&] { return Format(u"仮想面音源を%d分割した仮想点音源%d", count, k + 1); });
+      point.WritePosition(at);
+      const double cosTheta = std::cos(a.AngleBetween(point.m_ptPosition - at));
+      if (cosTheta <= 0) {
+        AppendBreakdown(point, u", 道路進行方向と予測点方向のなす角度が90度以上なので無しとする");
+        continue;
+      }
+      const double D = eta * 10 * std::log10(cosTheta);
+      WriteBreakdownText(point, EBreakdownMode::Append, [&] {
+        return Format(u", A特性音響パワーレベル[dB]→, %.2f, 指向性補正量[dB]→, %.2f", Lv, D);
+      });
+      ShiftBreakdownDepth(point, 1);
+      CSound virtualSource = MakeStructureSource(at, Lv, ESoundSourceKind::TunnelPortal, road);
+      std::vector<double> sourceHeld;
+      CRTNTransmission::CalcSoundPressureLevel(virtualSource, point, obstacles, model.m_dTemperature,
+                                               model.m_dHumidity, model, sourceHeld);
+      const double X = D + virtualSource.m_result.m_dValue + spread;
+      sum += Energy(X);
+      for (std::size_t j = 0; j < sourceHeld.size(); ++j) {
+        if (j >= heldEnergies.size()) heldEnergies.push_back(0);
+        heldEnergies[j] += Energy(D + sourceHeld[j] + spread);
+      }
+      WriteBreakdownText(point, EBreakdownMode::NewLine,
+                         [&] { return Format(u"トンネルの反射音・拡散音の仮想音源の寄与ＬA_TR_i[dB]→, %.2f", X); });
+      ShiftBreakdownDepth(point, -1);
+    }
+  }
+  const double LTR = sum > 0 ? 10 * std::log10(sum) : kNoSoundLevel;
+  MergeHeldEnergies(held, heldEnergies);
+  return 10 * std::log10(Energy(LTD) + Energy(LTR));
+}
+
+double CTunnel::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
+                          double LWA, std::vector<double>& held) const {
+  WriteBreakdownLine(point, u"トンネル内");
+  ShiftBreakdownDepth(point, 1);
+  held.clear();
+  const double Ls = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::Start, held);
+  const double Le = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::End, held);
+  ShiftBreakdownDepth(point, -1);
+  if (Le <= kNoSoundLevel) return Ls;
+  if (Ls <= kNoSoundLevel) return Le;
+  return 10 * std::log10(Energy(Ls) + Energy(Le));
 }
