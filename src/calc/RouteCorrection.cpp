@@ -209,12 +209,12 @@ void CRTNTransmission::CalcSectionCorrection(const CVector3D& A, const CVector3D
   const int count = static_cast<int>(node.m_routes.size());
   for (int j = 0; j < count; ++j) {
     WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"一区間経路(%d/%d)", j + 1, count); });
-    ShiftBreakdownDepth(point, 1);
+    MoveBreakdownDepth(point, 1);
     double r = 0.0;
     CalcRouteCorrection(A, B, obstacles, T, h, node.m_routes[static_cast<std::size_t>(j)], source, point, model,
                         reflector, aim, r);
     correction = DecibelSum(correction, r);
-    ShiftBreakdownDepth(point, -1);
+    MoveBreakdownDepth(point, -1);
     WriteValueLine(point, u"<一区間経路補正量[dB]>, %.2f", r);
   }
 

@@ -166,7 +166,7 @@ void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obst
     // leg's shortest route, or for the next node.
     const CVector3D aim = reflector != nullptr ? FirstPointTowards(nodes[i + 1]) : CVector3D();
 
-    ShiftBreakdownDepth(point, 1);
+    MoveBreakdownDepth(point, 1);
     double s = 0.0;
     CalcSectionCorrection(nodes[i - 1].m_ptNode, node.m_ptNode, obstacles, T, h, node, source, point, model, reflector,
                           aim, s);
@@ -177,7 +177,7 @@ void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obst
       d = a + (r + s);
     }
     correction += d;
-    ShiftBreakdownDepth(point, -1);
+    MoveBreakdownDepth(point, -1);
     WriteValueLine(point, u"<区間補正量[dB]>, %.2f", d);
   }
 
@@ -241,10 +241,10 @@ int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePo
       WriteBreakdownText(point, EBreakdownMode::Append,
                          [&] { return Format(u", <指向性に関する補正量ΔＬdir[dB]>, %.2f", dir); });
     }
-    ShiftBreakdownDepth(point, 1);
+    MoveBreakdownDepth(point, 1);
     int isHeld = 0;
     CalcPathCorrection(obstacles, T, h, path, source, point, model, correction, isHeld);
-    ShiftBreakdownDepth(point, -1);
+    MoveBreakdownDepth(point, -1);
     WriteValueLine(point, u"<伝搬経路補正量[dB]>, %.2f", correction);
     if (C != 0.0) WriteValueLine(point, u"<建物・建物群背後における補正量[dB]>, %.2f", C);
     const double L = (correction + LWA) + C;

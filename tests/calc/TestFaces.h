@@ -8,9 +8,8 @@
 #include <ostream>
 
 #include "calc/RectObstacle.h"
+#include "model/GeometryTestUtil.h"
 #include "model/Vector3D.h"
-
-inline void PrintTo(const CVector3D& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
 
 namespace test_faces {
 
