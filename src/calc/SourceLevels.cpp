@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "calc/Emission.h"
+#include "calc/RTNTransmission.h"
+#include "calc/RectObstacle.h"
 #include "calc/Sound.h"
 #include "model/PredictivePoint.h"
 #include "model/Road.h"
@@ -14,24 +16,32 @@
 
 namespace {
 
-// Until the source dispatch and the propagation entry are part of the
-// library, a run stops at its first source with this text instead of
-// reporting levels it did not compute.
-constexpr char16_t kPropagationMissing[] = u"音源から予測点までの伝搬計算が組み込まれていません";
+// Until the road's source dispatch is part of the library, a run stops at
+// its first vehicle source with this text instead of reporting levels it
+// did not compute.
+constexpr char16_t kDispatchMissing[] = u"音源から予測点までの伝搬計算が組み込まれていません";
 
 class CPropagationSourceLevels : public CSourceLevelPort {
  public:
   CPropagationSourceLevels(CRoadTrafficNoise& model, const CRoad& road, CPredictivePoint& point)
       : m_model(model), m_road(road), m_point(point) {}
 
-  double GetDiffractionCoefficient(double) const override { throw CString(kPropagationMissing); }
-  double CalcSourceLevel(CSound&, std::vector<double>&) override { throw CString(kPropagationMissing); }
-  double CalcOpenAirLevel(CSound&, std::vector<double>&) override { throw CString(kPropagationMissing); }
+  double GetDiffractionCoefficient(double station) const override { return m_road.GetDiffractionCoefficient(station); }
+  double CalcSourceLevel(CSound&, std::vector<double>&) override { throw CString(kDispatchMissing); }
+  // The obstacles of the source and the point, then the propagation, which
+  // writes the level into the source.
+  double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) override {
+    std::vector<CRectObstacle> obstacles;
+    m_model.BuildObstacles(sound.m_ptPosition, m_point, obstacles);
+    CRTNTransmission::CalcSoundPressureLevel(sound, m_point, obstacles, m_model.m_dTemperature,
+                                             m_model.m_dHumidity, m_model, held);
+    return sound.m_result.m_dValue;
+  }
 
  private:
-  [[maybe_unused]] CRoadTrafficNoise& m_model;
-  [[maybe_unused]] const CRoad& m_road;
-  [[maybe_unused]] CPredictivePoint& m_point;
+  CRoadTrafficNoise& m_model;
+  const CRoad& m_road;
+  CPredictivePoint& m_point;
 };
 
 class CPropagationFactory : public CSourceLevelFactory {

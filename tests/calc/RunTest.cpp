@@ -13,6 +13,7 @@
 
 #include "FakeSourceLevels.h"
 #include "model/Building.h"
+#include "model/ElevatedBridge.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
 #include "model/PredictivePoint.h"
@@ -397,6 +398,36 @@ TEST(ProgramRun, ASceneWithoutRoadsSucceedsOnTheWorkerThread) {
   EXPECT_EQ(sink.WaitForStatus(), kSucceeded);
   t.join();
   EXPECT_EQ(model.m_calcInfo.m_point.m_result.m_dValue, kNoSoundLevel);
+}
+
+TEST(ProgramRun, ElevatedStructureSoundThroughThePropagation) {
+  // A steel-box bridge over the first 100 m of a road, its virtual lane at
+  // 60 km/h with 300 large vehicles an hour; the point 20 m beside it.
+  CTrafficLane deck;
+  deck.m_dStart = 0;
+  deck.m_dEnd = 100;
+  deck.m_dSpeed = 60;
+  deck.m_nVolume[EVehicleClass::Large] = 300;
+  CElevatedBridge bridge;
+  bridge.m_dEnd = 100;
+  bridge.m_nBridgeKind = EBridgeKind::SteelDeckSteelBox;
+  bridge.m_dGirderHeight = 1;
+  bridge.m_virtualLanes = {deck};
+  CRoad road;
+  road.m_dVerticalOffset = 8;
+  road.m_bridges = {bridge};
+  CRoadTrafficNoise model;
+  model.m_groundLines.resize(1);
+  model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}};
+  model.m_groundLines[0].m_roads = {road};
+  model.m_calcInfo.m_point.m_ptPosition = {50, 20, 1.2};
+  RecordingJobSink sink;
+  model.PrepareToStart(&sink, nullptr);
+  EXPECT_EQ(model.Run(), 1);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded});
+  const double L = model.m_calcInfo.m_point.m_result.m_dValue;
+  // 30 lg 60 + 40.5 = 93.8 dB of power 20 m away: some tens of decibels.
+  EXPECT_TRUE(L > 20 && L < 90) << L;
 }
 
 }  // namespace
