@@ -116,8 +116,7 @@ void CCanalRoad::GetDirectivityCoefficients(double roadWidth, int spectrumType, 
 bool CCanalRoad::GetVirtualSourcePosition(const CPolyline& polyline, const CRoad& road, const CVector3D& source,
                                           const CVector3D& target, CVector3D& virtualSource, double& theta1,
                                           double& theta2) const {
-  const CPolyline opening =
-      polyline.GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset + m_dDepth);
+  const CPolyline opening = polyline.GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset + m_dDepth);
   CVector3D P0, P1;
   if (opening.GetNearestSegment(source, P0, P1) == 0) return false;
   virtualSource = CVector3D::FootOnLine(source, P0, P1) + kAboveOpening * kUnitZ3D;
@@ -172,8 +171,9 @@ double CCanalRoad::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& so
     return Format(u"半地下構造道路, 仮想点音源S' X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f", at.x, at.y, at.z);
   });
   WriteBreakdownText(point, EBreakdownMode::Append, [&] {
-    return Format(u", LWA[dB]→, %.2f, ΔLdim_su[dB]→, %.2f, ΔLdir_su[dB]→, %.2f, ΔLabs_su[dB]→, %.2f, ΔLlouver[dB]→, %.2f",
-                  LWA, dim, dir, abs, louver);
+    return Format(
+        u", LWA[dB]→, %.2f, ΔLdim_su[dB]→, %.2f, ΔLdir_su[dB]→, %.2f, ΔLabs_su[dB]→, %.2f, ΔLlouver[dB]→, %.2f", LWA,
+        dim, dir, abs, louver);
   });
   ShiftBreakdownDepth(point, 1);
   CSound sound = MakeStructureSource(at, LWA + dim + dir + abs + louver, ESoundSourceKind::SemiUnderground, road);

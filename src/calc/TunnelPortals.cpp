@@ -129,7 +129,8 @@ double GetOpeningPower(int shape, double Ws, double W, double H, double alpha, d
   const double h = W / 2;
   const double E = h * H;
   const double F = h * h + H * H;
-  return (Ws / std::numbers::pi) * (std::atan(E / (ad * std::sqrt(ad * ad + F))) - std::atan(E / (d * std::sqrt(d * d + F))));
+  return (Ws / std::numbers::pi) *
+         (std::atan(E / (ad * std::sqrt(ad * ad + F))) - std::atan(E / (d * std::sqrt(d * d + F))));
 }
 
 // Exponent of the opening's directivity about the axis for a source d [m]
@@ -162,7 +163,8 @@ double CalcPortalLevel(const CTunnel& tunnel, const CRoadTrafficNoise& model, co
   const CCurrentRoad current = GetCurrentRoad(model);
   const CPolyline& line = current.groundLine.m_polyline;
   CTunnelPortal portal;
-  const int used = end ? tunnel.GetEndPortal(line, current.road, portal) : tunnel.GetStartPortal(line, current.road, portal);
+  const int used =
+      end ? tunnel.GetEndPortal(line, current.road, portal) : tunnel.GetStartPortal(line, current.road, portal);
   if (used == 0) {
     WriteBreakdownLine(point, end ? u"終点側坑口音無し" : u"始点側坑口音無し");
     return kNoSoundLevel;
@@ -196,8 +198,8 @@ int CTunnel::GetEndPortal(const CPolyline& polyline, const CRoad& road, CTunnelP
 
 double CTunnel::GetMeanAbsorption(double x, int porous) const {
   if (x <= 0) return 0.0;
-  double sum = 0;     // absorption times length
-  double reached = 0; // distance from the portal covered so far
+  double sum = 0;      // absorption times length
+  double reached = 0;  // distance from the portal covered so far
   for (const auto& [distance, finish] : m_lining) {
     // An entry that does not reach beyond the ones before it covers nothing.
     const double end = std::min(distance, x);
@@ -293,7 +295,7 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
   const double Ws = Energy(LWA) * 1e-12;
   const double Po = GetOpeningPower(m_nPortalShape, Ws, road.m_dWidth, m_dPortalHeight, meanAbsorption, d);
   const int count = static_cast<int>(sources.size());
-  double sum = 0;                     // energy of the portal's contributions
+  double sum = 0;                    // energy of the portal's contributions
   std::vector<double> heldEnergies;  // energy of their held levels, index by index
   if (Po > 0 && count > 0) {
     const double Lv = 10 * std::log10(Po / 1e-12) - 10 * std::log10(count);
@@ -310,14 +312,13 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
         continue;
       }
       const double D = eta * 10 * std::log10(cosTheta);
-      WriteBreakdownText(point, EBreakdownMode::Append, [&] {
-        return Format(u", A特性音響パワーレベル[dB]→, %.2f, 指向性補正量[dB]→, %.2f", Lv, D);
-      });
+      WriteBreakdownText(point, EBreakdownMode::Append,
+                         [&] { return Format(u", A特性音響パワーレベル[dB]→, %.2f, 指向性補正量[dB]→, %.2f", Lv, D); });
       ShiftBreakdownDepth(point, 1);
       CSound virtualSource = MakeStructureSource(at, Lv, ESoundSourceKind::TunnelPortal, road);
       std::vector<double> sourceHeld;
-      CRTNTransmission::CalcSoundPressureLevel(virtualSource, point, obstacles, model.m_dTemperature,
-                                               model.m_dHumidity, model, sourceHeld);
+      CRTNTransmission::CalcSoundPressureLevel(virtualSource, point, obstacles, model.m_dTemperature, model.m_dHumidity,
+                                               model, sourceHeld);
       const double X = D + virtualSource.m_result.m_dValue + spread;
       sum += Energy(X);
       for (std::size_t j = 0; j < sourceHeld.size(); ++j) {

@@ -13,7 +13,7 @@ TEST(DiffractionCoefficient, ByPavementOutsideElevatedRoads) {
     int pavement;
     double c;
   } cases[] = {
-      {EPavementKind::DenseGraded, 1.0},    {EPavementKind::Porous, 0.75},
+      {EPavementKind::DenseGraded, 1.0},        {EPavementKind::Porous, 0.75},
       {EPavementKind::HighPerformanceII, 0.96}, {EPavementKind::TwoLayerPorous, 0.75},
       {EPavementKind::ElevatedStructure, 0.6},  {7, 0.6},
   };
@@ -34,8 +34,8 @@ TEST(DiffractionCoefficient, OnAnElevatedRoadWhateverThePavement) {
   road.m_bridges[1].m_dEnd = 50;
   struct Case {
     double station, c;
-  } cases[] = {{10, 0.6}, {15, 0.6}, {20, 0.6}, {20.001, 0.75}, {49.999, 0.75}, {50, 0.6}, {65, 0.6}, {80, 0.6},
-               {80.5, 0.75}};
+  } cases[] = {{10, 0.6}, {15, 0.6}, {20, 0.6}, {20.001, 0.75}, {49.999, 0.75},
+               {50, 0.6}, {65, 0.6}, {80, 0.6}, {80.5, 0.75}};
   for (const Case& c : cases) EXPECT_EQ(road.GetDiffractionCoefficient(c.station), c.c) << c.station;
 }
 

@@ -133,7 +133,7 @@ TEST_F(TunnelLevel, PortalSumsTheInteriorAndTheOpeningsSources) {
   const double Po = (Ws / std::numbers::pi) *
                     (std::atan(30 / (5 * std::sqrt(25.0 + 61))) - std::atan(30 / (50 * std::sqrt(2500.0 + 61))));
   const double Lv = 10 * std::log10(Po / 1e-12) - 10;  // shared by 10 sources
-  const double eta = 1.6 * (1 - std::exp(-5.0));        // no absorbing lining
+  const double eta = 1.6 * (1 - std::exp(-5.0));       // no absorbing lining
   // Columns at y = 5 - 10 i / 6, rows at 0.5 + 1.5 and 0.5 + 4.5.
   double sum = 0;
   for (int i = 1; i <= 5; ++i) {
@@ -282,8 +282,7 @@ class SemiUndergroundLevel : public StructureScene {
 TEST_F(SemiUndergroundLevel, OpenAirLevelOfTheVirtualSourceWithTheOpeningsDirectivity) {
   // Porous pavement, alpha 0: alpha' = 0, W = 10, b = 2.5, h = 5:
   // dLdim = 10 log10(7.5 * 2.5 / 25 + (2 / pi) atan(0.25) + pi * 12.5 / 300)
-  const double dim =
-      10 * std::log10(0.75 + (2 / std::numbers::pi) * std::atan(0.25) + std::numbers::pi * 12.5 / 300);
+  const double dim = 10 * std::log10(0.75 + (2 / std::numbers::pi) * std::atan(0.25) + std::numbers::pi * 12.5 / 300);
   // Coefficients (20, 1, 25), reflecting: q1 0.15, q2 1.4, q3 1.7, q4 1.61;
   // no absorption correction.
   const double power = 90 + dim + 1.61 + 0 - 2;
@@ -318,8 +317,7 @@ TEST_F(SemiUndergroundLevel, DenseGradedPavementTakesNoAbsorptionInTheOpeningCor
   // the absorbing coefficients (20, 1, 25): q4 2.68, and dLabs -1 dB.
   Road().m_nPavement = EPavementKind::DenseGraded;
   m_section.m_surfaceAbsorption = MakeUniformBand(0.2);
-  const double dim =
-      10 * std::log10(0.75 + (2 / std::numbers::pi) * std::atan(0.25) + std::numbers::pi * 12.5 / 300);
+  const double dim = 10 * std::log10(0.75 + (2 / std::numbers::pi) * std::atan(0.25) + std::numbers::pi * 12.5 / 300);
   const double power = 90 + dim + 2.68 - 1 - 2;
   CPredictivePoint point = Point({50, 0, 40});
   EXPECT_NEAR(Calc(point), FreeField(power, 34.49, EPavementKind::DenseGraded), 1e-6);

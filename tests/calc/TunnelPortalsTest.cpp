@@ -71,8 +71,7 @@ TEST(TunnelMeanAbsorption, LengthWeightedOverTheLiningUpToTheDistance) {
       {&twoEntries, 0, 1, 0.0},
       {&twoEntries, -5, 1, 0.0},
   };
-  for (const Case& c : cases)
-    EXPECT_TRUE(Near(c.tunnel->GetMeanAbsorption(c.x, c.porous), c.expected)) << "x " << c.x;
+  for (const Case& c : cases) EXPECT_TRUE(Near(c.tunnel->GetMeanAbsorption(c.x, c.porous), c.expected)) << "x " << c.x;
 }
 
 TEST(TunnelMeanAbsorption, AnEntryNotBeyondTheOnesBeforeItCoversNothing) {
@@ -127,8 +126,8 @@ TEST(TunnelPortal, UnusedWithoutSoundOrLine) {
 TEST(TunnelPortal, StationOffTheLineThrowsItsText) {
   const CTunnel tunnel = Tunnel(-1, 150, 6);
   CTunnelPortal p;
-  for (auto [end, text] : {std::pair{0, u"トンネルの始点に相当する線分取得失敗"},
-                           std::pair{1, u"トンネルの終点に相当する線分取得失敗"}}) {
+  for (auto [end, text] :
+       {std::pair{0, u"トンネルの始点に相当する線分取得失敗"}, std::pair{1, u"トンネルの終点に相当する線分取得失敗"}}) {
     try {
       if (end == 0)
         tunnel.GetStartPortal(StraightLine(100), Road(10, 0, 0), p);
@@ -187,9 +186,8 @@ TEST_F(PortalEdges, RectangularOpeningHasTenSourcesInTwoRows) {
   Build(ETunnelPortal::Start, {45, 0, 0.01}, {0, 0, 1.2});
   // A = (20, 6, 0) and across the opening towards B = (20, -6, 0) in steps
   // of 12 / 6 = 2 m; rows at 6 / 4 = 1.5 m and 4.5 m.
-  const std::vector<CVector3D> expected = {{20, 4, 1.5},  {20, 4, 4.5},  {20, 2, 1.5},  {20, 2, 4.5},
-                                           {20, 0, 1.5},  {20, 0, 4.5},  {20, -2, 1.5}, {20, -2, 4.5},
-                                           {20, -4, 1.5}, {20, -4, 4.5}};
+  const std::vector<CVector3D> expected = {{20, 4, 1.5}, {20, 4, 4.5},  {20, 2, 1.5},  {20, 2, 4.5},  {20, 0, 1.5},
+                                           {20, 0, 4.5}, {20, -2, 1.5}, {20, -2, 4.5}, {20, -4, 1.5}, {20, -4, 4.5}};
   ASSERT_EQ(m_sources.size(), expected.size());
   for (size_t k = 0; k < expected.size(); ++k) EXPECT_TRUE(Near(m_sources[k], expected[k])) << "source " << k;
 }
@@ -216,7 +214,7 @@ TEST_F(PortalEdges, SideWallStandsOnThePointsSideAndItsJambFacesTheInside) {
   const CVector3D inside{40, 0, 1};
   struct Case {
     CVector3D target;
-    double y;  // of the wall
+    double y;                                                               // of the wall
   } cases[] = {{{0, 30, 1.2}, 6}, {{0, -30, 1.2}, -6}, {{0, 0, 1.2}, -6}};  // on the axis: B's side
   for (const Case& c : cases) {
     Build(ETunnelPortal::Start, {45, 0, 0.01}, c.target);
@@ -255,8 +253,7 @@ TEST_F(PortalEdges, TopWallLintelDiffractsTheSoundFromBelow) {
   EXPECT_EQ(m_top.GetSide(m_sources.back()), -1);
   EXPECT_EQ((std::vector<int>(m_top.m_bRightDiffraction, m_top.m_bRightDiffraction + 4)),
             (std::vector<int>{0, 0, 0, 1}));
-  EXPECT_EQ((std::vector<int>(m_top.m_bLeftDiffraction, m_top.m_bLeftDiffraction + 4)),
-            (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ((std::vector<int>(m_top.m_bLeftDiffraction, m_top.m_bLeftDiffraction + 4)), (std::vector<int>{0, 0, 0, 0}));
   EXPECT_EQ(m_top.m_nKind, EObstacleKind::PortalTopWall);
   EXPECT_EQ(m_top.m_nWallKind, EWallKind::OverhangT);
   EXPECT_EQ(m_top.m_strName, CString(u"坑口回折トンネル上壁"));
