@@ -158,10 +158,10 @@ TEST(EditingStateMachine, DialogsOpenInsideTheNearestWorkArea) {
     DialogBase& dialog = *doc->m_pDialog;
     EXPECT_EQ(dialog.pos(), c.corner(dialog.width(), dialog.height())) << c.center.x << ", " << c.center.y;
     // Closing stores the dialog's own centre for the next one.
-    const QPoint at = dialog.pos();
+    const CPoint centre{dialog.x() + dialog.width() / 2, dialog.y() + dialog.height() / 2};
     DialogDriver(dialog).Click(IDOK);
     Pump();
-    EXPECT_EQ(doc->m_ptDialogCenter, (CPoint{at.x() + dialog.width() / 2, at.y() + dialog.height() / 2}));
+    EXPECT_EQ(doc->m_ptDialogCenter, centre);
   }
 }
 

@@ -127,6 +127,8 @@ int DialogBase::DoModal() {
 void DialogBase::CreateModeless() {
   OnInitDialog();
   show();
+  // A new dialog takes the keyboard, as a dialog opened by the user does.
+  activateWindow();
 }
 
 void DialogBase::EndDialog(int result) { QDialog::done(result); }

@@ -1,6 +1,8 @@
 #include "platform/qt/ReportList.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "platform/qt/QtText.h"
 
@@ -34,7 +36,15 @@ void ReportList::SetColumns(const std::vector<CString>& titles) {
   for (const CString& t : titles) labels << ToQString(t);
   setHorizontalHeaderLabels(labels);
   // A column as wide as its title: the header's own size for the text.
-  for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, horizontalHeader()->sectionSizeHint(c));
+  int total = 0;
+  for (int c = 0; c < columnCount(); ++c) {
+    setColumnWidth(c, horizontalHeader()->sectionSizeHint(c));
+    total += columnWidth(c);
+  }
+  // Wide enough to show every column, within reason for a small screen.
+  constexpr int kMaxWidth = 1000;
+  const int wanted = total + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  setMinimumWidth(std::min(std::max(wanted, minimumWidth()), kMaxWidth));
 }
 
 CString ReportList::GetColumnTitle(int column) const {
