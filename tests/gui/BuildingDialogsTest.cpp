@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "EditingSupport.h"
+#include "ViewTestSupport.h"
 #include "app/CommandIds.h"
 #include "app/ControlIds.h"
 #include "app/KerodinView.h"
@@ -21,6 +22,8 @@ constexpr int kBuildingList = static_cast<int>(EEditMode::BuildingList);
 constexpr int kBuildingAdd = static_cast<int>(EEditMode::BuildingAdd);
 
 CString StatusText(AppSession& s) { return s.Frame().GetMessageText(); }
+
+CKerodinView* ViewOf(CKerodinDoc* doc) { return doc->GetKerodinViews().at(0); }
 
 TEST(BuildingDialogs, AddABuildingAndCommitIt) {
   AppSession s;
@@ -59,6 +62,7 @@ TEST(BuildingDialogs, AddABuildingAndCommitIt) {
   editor.activateWindow();
   PumpUntil([&] { return editor.isActiveWindow(); });
   EXPECT_EQ(StatusText(s), u"[建物編集]");
+  EXPECT_EQ(ViewOf(doc)->cursor().shape(), Qt::CrossCursor) << "the view takes picks";
   // Editing: no other editing command, no background change, no closing.
   for (int id : {ID_CHANGE_BACKGROUND, ID_EDIT_BUILDINGS, ID_EDIT_SIZE, ID_EDIT_GROUND_LINES, ID_EDIT_PREDICTION})
     EXPECT_FALSE(s.IsCommandEnabled(id)) << id;
@@ -131,6 +135,49 @@ TEST(BuildingDialogs, AddABuildingAndCommitIt) {
   EXPECT_EQ(spy.m_hints.back(), static_cast<int>(EUpdateHint::RedrawAll));
   EXPECT_TRUE(s.IsCommandEnabled(ID_EDIT_BUILDINGS));
   EXPECT_EQ(StatusText(s), GetEditModeStatusText(0));
+}
+
+TEST(BuildingDialogs, TheSameRectangleDrawnInTheView) {
+  AppSession s;
+  StartWithDialogs(s);
+  CKerodinDoc* doc = OpenScene(s, "scene.krd");
+  CKerodinView* view = ViewOf(doc);
+  SetClientSize(view, 500, 300);
+  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDC_ADD); });
+  s.RunCommand(ID_EDIT_BUILDINGS);
+  ASSERT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; }));
+  DialogDriver drive(*doc->m_pDialog);
+  drive.SetText(IDC_BL_HEIGHT, QStringLiteral("6"));
+
+  // 5 pixels a metre, world y up from the image's bottom (client y 300):
+  // a drag from (0, 300) to (50, 300) is edge A from (0, 0) to (10, 0); the
+  // mouse at (15, 260) puts line C 40 pixels, 8 m, above it.
+  Drag(view, Qt::LeftButton, {0, 300}, {50, 300});
+  MouseMove(view, {15, 260});
+  EXPECT_EQ(drive.Text(IDC_BL_X1), QStringLiteral("0.000"));
+  EXPECT_EQ(drive.Text(IDC_BL_Y1), QStringLiteral("0.000"));
+  EXPECT_EQ(drive.Text(IDC_BL_X2), QStringLiteral("10.000"));
+  EXPECT_EQ(drive.Text(IDC_BL_Y2), QStringLiteral("0.000"));
+  EXPECT_EQ(drive.Text(IDC_BL_X3), QStringLiteral("0.000"));
+  EXPECT_EQ(drive.Text(IDC_BL_Y3), QStringLiteral("8.000"));
+  EXPECT_EQ(doc->m_workingModel.m_buildings[0].m_corners[1], CVertex2D(0, 0)) << "not applied yet";
+
+  // The next left press clicks "適用": the rectangle reaches the building.
+  MousePress(view, Qt::LeftButton, {300, 100});
+  MouseRelease(view, Qt::LeftButton, {300, 100});
+  Pump();
+  const CVertex2D corners[4] = {{0, 0}, {10, 0}, {10, 8}, {0, 8}};
+  const CBuilding& working = doc->m_workingModel.m_buildings.at(0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(working.m_corners[i], corners[i]) << i;
+  EXPECT_EQ(working.m_dHeight, 6);
+  EXPECT_EQ(doc->m_nEditMode, kBuildingAdd) << "Apply keeps the editor open";
+
+  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDOK); });
+  drive.Click(IDOK);
+  Pump();
+  ASSERT_EQ(doc->m_committedModel.m_buildings.size(), 1u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(doc->m_committedModel.m_buildings[0].m_corners[i], corners[i]) << i;
+  EXPECT_EQ(doc->m_nEditMode, 0);
 }
 
 }  // namespace
