@@ -175,7 +175,7 @@ double CCanalRoad::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& so
         u", LWA[dB]→, %.2f, ΔLdim_su[dB]→, %.2f, ΔLdir_su[dB]→, %.2f, ΔLabs_su[dB]→, %.2f, ΔLlouver[dB]→, %.2f", LWA,
         dim, dir, abs, louver);
   });
-  ShiftBreakdownDepth(point, 1);
+  MoveBreakdownDepth(point, 1);
   CSound sound = MakeStructureSource(at, LWA + dim + dir + abs + louver, ESoundSourceKind::SemiUnderground, road);
   sound.m_dDistanceLimit = W / 2;
   const double L = PropagateInOpenAir(model, sound, point, held);
@@ -188,6 +188,6 @@ double CCanalRoad::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& so
   const double level = L + dL;
   WriteBreakdownText(point, EBreakdownMode::Append,
                      [&] { return Format(u", 指向性補正後のA特性音圧レベル[dB]→, %.2f", level); });
-  ShiftBreakdownDepth(point, -1);
+  MoveBreakdownDepth(point, -1);
   return level;
 }

@@ -170,7 +170,7 @@ double CalcPortalLevel(const CTunnel& tunnel, const CRoadTrafficNoise& model, co
     return kNoSoundLevel;
   }
   WriteBreakdownLine(point, end ? u"終点側坑口音" : u"始点側坑口音");
-  ShiftBreakdownDepth(point, 1);
+  MoveBreakdownDepth(point, 1);
   double d = 0, meanAbsorption = 0;
   CVector3D interior;
   CRectObstacle sideWall, topWall;
@@ -182,7 +182,7 @@ double CalcPortalLevel(const CTunnel& tunnel, const CRoadTrafficNoise& model, co
   WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
     return Format(end ? u"終点側坑口A特性音圧レベル[dB]→, %.2f" : u"始点側坑口A特性音圧レベル[dB]→, %.2f", level);
   });
-  ShiftBreakdownDepth(point, -1);
+  MoveBreakdownDepth(point, -1);
   return level;
 }
 
@@ -276,7 +276,7 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
     return Format(u"トンネル内仮想点音源, X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, パワーレベル[dB]→, %.1f", interior.x,
                   interior.y, interior.z, LWA);
   });
-  ShiftBreakdownDepth(point, 1);
+  MoveBreakdownDepth(point, 1);
   std::vector<CRectObstacle> obstacles;
   model.BuildObstacles(sideWall.m_rect.m_pt[0], point, obstacles);
   obstacles.push_back(sideWall);
@@ -287,7 +287,7 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
   const double LTD = direct.m_result.m_dValue;
   WriteBreakdownText(point, EBreakdownMode::NewLine,
                      [&] { return Format(u"仮想点音源からの直接音の寄与ＬA_TD[dB]→, %.2f", LTD); });
-  ShiftBreakdownDepth(point, -1);
+  MoveBreakdownDepth(point, -1);
 
   // Reflected and diffused sound through the opening, shared evenly by its
   // virtual sources and radiated about the axis. A source at the portal
@@ -314,7 +314,7 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
       const double D = eta * 10 * std::log10(cosTheta);
       WriteBreakdownText(point, EBreakdownMode::Append,
                          [&] { return Format(u", A特性音響パワーレベル[dB]→, %.2f, 指向性補正量[dB]→, %.2f", Lv, D); });
-      ShiftBreakdownDepth(point, 1);
+      MoveBreakdownDepth(point, 1);
       CSound virtualSource = MakeStructureSource(at, Lv, ESoundSourceKind::TunnelPortal, road);
       std::vector<double> sourceHeld;
       CRTNTransmission::CalcSoundPressureLevel(virtualSource, point, obstacles, model.m_dTemperature, model.m_dHumidity,
@@ -327,7 +327,7 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
       }
       WriteBreakdownText(point, EBreakdownMode::NewLine,
                          [&] { return Format(u"トンネルの反射音・拡散音の仮想音源の寄与ＬA_TR_i[dB]→, %.2f", X); });
-      ShiftBreakdownDepth(point, -1);
+      MoveBreakdownDepth(point, -1);
     }
   }
   const double LTR = sum > 0 ? 10 * std::log10(sum) : kNoSoundLevel;
@@ -338,11 +338,11 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
 double CTunnel::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
                           double LWA, std::vector<double>& held) const {
   WriteBreakdownLine(point, u"トンネル内");
-  ShiftBreakdownDepth(point, 1);
+  MoveBreakdownDepth(point, 1);
   held.clear();
   const double Ls = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::Start, held);
   const double Le = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::End, held);
-  ShiftBreakdownDepth(point, -1);
+  MoveBreakdownDepth(point, -1);
   if (Le <= kNoSoundLevel) return Ls;
   if (Ls <= kNoSoundLevel) return Le;
   return 10 * std::log10(Energy(Ls) + Energy(Le));
