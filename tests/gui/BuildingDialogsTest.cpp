@@ -137,6 +137,40 @@ TEST(BuildingDialogs, AddABuildingAndCommitIt) {
   EXPECT_EQ(StatusText(s), GetEditModeStatusText(0));
 }
 
+TEST(BuildingDialogs, ChangingAStoredBuildingKeepsItsCorners) {
+  AppSession s;
+  StartWithDialogs(s);
+  CRoadTrafficNoise model;
+  CBuilding& stored = model.m_buildings.emplace_back();
+  stored.m_dHeight = 7.5;
+  // Edge A (2, 1) -> (5, 5), 5 m long; line C 2 m to its left:
+  // n = 2 x (-0.8, 0.6) = (-1.6, 1.2).
+  stored.m_corners[0] = {2, 1};
+  stored.m_corners[1] = {5, 5};
+  stored.m_corners[2] = {3.4, 6.2};
+  stored.m_corners[3] = {0.4, 2.2};
+  CKerodinDoc* doc = OpenScene(s, "stored.krd", model);
+  HintSpy spy(*doc);
+  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDC_CHANGE); });
+  s.RunCommand(ID_EDIT_BUILDINGS);
+  ASSERT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; }));
+  EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::BuildingChange));
+  // The building under change leaves the base layer before its editor opens.
+  EXPECT_EQ(spy.m_hints.back(), static_cast<int>(EUpdateHint::RedrawBase));
+  DialogDriver drive(*doc->m_pDialog);
+  EXPECT_EQ(drive.Text(IDC_BL_X3), QStringLiteral("0.4")) << "a point of line C: P4";
+  EXPECT_EQ(drive.Text(IDC_BL_Y3), QStringLiteral("2.2"));
+  EXPECT_EQ(drive.Text(IDC_BL_HEIGHT), QStringLiteral("7.5"));
+  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDOK); });
+  drive.Click(IDOK);
+  Pump();
+  const CBuilding& b = doc->m_committedModel.m_buildings.at(0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(b.m_corners[i].x, stored.m_corners[i].x, 1e-12) << i;
+    EXPECT_NEAR(b.m_corners[i].y, stored.m_corners[i].y, 1e-12) << i;
+  }
+}
+
 TEST(BuildingDialogs, TheSameRectangleDrawnInTheView) {
   AppSession s;
   StartWithDialogs(s);
