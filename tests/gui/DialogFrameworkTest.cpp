@@ -66,14 +66,6 @@ class TestLineList : public CListDialogOf<CGroundLine> {
   std::vector<CString> GetColumnTitles() const override { return {u"メモ"}; }
   std::vector<CString> GetRowTexts(const CGroundLine& g) override { return {g.m_strMemo}; }
   using CListDialogOf::GetRowTexts;
-  void OnOK() override {
-    g_pressed.push_back("line list OK");
-    CListDialogOf::OnOK();
-  }
-  void OnCancel() override {
-    g_pressed.push_back("line list Cancel");
-    CListDialogOf::OnCancel();
-  }
 };
 
 class TestWallList : public CChildListDialogOf<CWall, CGroundLine> {
@@ -88,14 +80,6 @@ class TestWallList : public CChildListDialogOf<CWall, CGroundLine> {
   std::vector<CString> GetColumnTitles() const override { return {u"メモ"}; }
   std::vector<CString> GetRowTexts(const CWall& w) override { return {w.m_strMemo}; }
   using CChildListDialogOf::GetRowTexts;
-  void OnOK() override {
-    g_pressed.push_back("wall list OK");
-    CChildListDialogOf::OnOK();
-  }
-  void OnCancel() override {
-    g_pressed.push_back("wall list Cancel");
-    CChildListDialogOf::OnCancel();
-  }
 };
 
 // An editor of the memo of an item; the ground-line editor refuses OK on
@@ -103,8 +87,7 @@ class TestWallList : public CChildListDialogOf<CWall, CGroundLine> {
 template <class T>
 class TestEditor : public CEditorDialogOf<T> {
  public:
-  TestEditor(CKerodinDoc& doc, CEditGroup<T>& group, const char* name, QWidget* parent)
-      : CEditorDialogOf<T>(doc, group, parent), m_name(name) {
+  TestEditor(CKerodinDoc& doc, CEditGroup<T>& group, QWidget* parent) : CEditorDialogOf<T>(doc, group, parent) {
     const bool lines = std::is_same_v<T, CGroundLine>;
     AddControls(*this, false, {IDC_MEMO},
                 lines ? std::vector<int>{IDC_APPLY, IDOK, IDCANCEL, kWallsButton}
@@ -135,28 +118,42 @@ class TestEditor : public CEditorDialogOf<T> {
     ShowInputCheckMessage(*this, u"メモが不正です", IDC_MEMO);
     return false;
   }
+};
+
+// A dialog of the chain that notes its OK and Cancel in g_pressed.
+template <class Dialog>
+class Logged : public Dialog {
+ public:
+  template <class... Args>
+  explicit Logged(std::string name, Args&&... args) : Dialog(std::forward<Args>(args)...), m_name(std::move(name)) {}
+
+ protected:
   void OnOK() override {
-    g_pressed.push_back(std::string(m_name) + " OK");
-    CEditorDialogOf<T>::OnOK();
+    g_pressed.push_back(m_name + " OK");
+    Dialog::OnOK();
   }
   void OnCancel() override {
-    g_pressed.push_back(std::string(m_name) + " Cancel");
-    CEditorDialogOf<T>::OnCancel();
+    g_pressed.push_back(m_name + " Cancel");
+    Dialog::OnCancel();
   }
 
  private:
-  const char* m_name;
+  std::string m_name;
 };
 
 void RegisterTestChain(CEditDialogTable& table) {
-  table.Register(EEditMode::GroundLineList, [](CKerodinDoc& doc, QWidget* p) { return new TestLineList(doc, p); });
-  table.Register(EEditMode::WallList, [](CKerodinDoc& doc, QWidget* p) { return new TestWallList(doc, p); });
+  table.Register(EEditMode::GroundLineList,
+                 [](CKerodinDoc& doc, QWidget* p) { return new Logged<TestLineList>("line list", doc, p); });
+  table.Register(EEditMode::WallList,
+                 [](CKerodinDoc& doc, QWidget* p) { return new Logged<TestWallList>("wall list", doc, p); });
   for (EEditMode mode : {EEditMode::GroundLineAdd, EEditMode::GroundLineChange})
     table.Register(mode, [](CKerodinDoc& doc, QWidget* p) {
-      return new TestEditor<CGroundLine>(doc, doc.m_groundLineGroup, "line editor", p);
+      return new Logged<TestEditor<CGroundLine>>("line editor", doc, doc.m_groundLineGroup, p);
     });
   for (EEditMode mode : {EEditMode::WallAdd, EEditMode::WallChange})
-    table.Register(mode, [](CKerodinDoc& doc, QWidget* p) { return new TestEditor<CWall>(doc, doc.m_wallGroup, "wall editor", p); });
+    table.Register(mode, [](CKerodinDoc& doc, QWidget* p) {
+      return new Logged<TestEditor<CWall>>("wall editor", doc, doc.m_wallGroup, p);
+    });
 }
 
 CString LineMemo(const CRoadTrafficNoise& m) { return m.m_groundLines.at(0).m_strMemo; }
