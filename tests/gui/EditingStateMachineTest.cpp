@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include "EditingSupport.h"
 #include "app/CommandIds.h"
+#include "app/DocDialog.h"
+#include "app/EditDialogTable.h"
 #include "app/ControlIds.h"
 #include "app/KerodinView.h"
 #include "app/MainFrm.h"
@@ -163,6 +167,72 @@ TEST(EditingStateMachine, DialogsOpenInsideTheNearestWorkArea) {
     Pump();
     EXPECT_EQ(doc->m_ptDialogCenter, centre);
   }
+}
+
+// A stand-in for the prediction and progress dialogs: OK hands back to the
+// document as theirs do.
+class FinishingDialog : public CDocDialog {
+ public:
+  explicit FinishingDialog(CKerodinDoc& doc, QWidget* parent) : CDocDialog(&doc, parent) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ctl_%1").arg(IDOK));
+    BindControls();
+  }
+
+ protected:
+  void OnOK() override { m_pDoc->OnDialogFinished(); }
+};
+
+TEST(EditingStateMachine, PredictionCommitsOnOkAndBeforeACalculation) {
+  AppSession s;
+  StartWithDialogs(s);
+  for (EEditMode mode : {EEditMode::PredictionEdit, EEditMode::Calculating})
+    s.App().m_editDialogs.Register(mode, [](CKerodinDoc& doc, QWidget* p) { return new FinishingDialog(doc, p); });
+  CRoadTrafficNoise model;
+  model.m_calcInfo.m_nMode = EPredictionMode::Multiple;
+  model.m_calcInfo.m_points.resize(3);
+  CKerodinDoc* doc = OpenScene(s, "prediction.krd", model);
+  HintSpy spy(*doc);
+  const auto change = [&] { doc->m_workingModel.m_calcInfo.m_strMemo = u"edited"; };
+  const auto memo = [&] { return doc->m_committedModel.m_calcInfo.m_strMemo; };
+
+  // Cancel (entry mode 0): nothing reaches the committed model.
+  ASSERT_TRUE(s.RunCommand(ID_EDIT_PREDICTION));
+  EXPECT_EQ(doc->m_nEditMode, 35);
+  EXPECT_EQ(doc->m_predictionGroup.m_nSelIndex, 2) << "the last listed point";
+  EXPECT_EQ(spy.m_hints, std::vector<int>{static_cast<int>(EUpdateHint::RedrawBase)});
+  change();
+  doc->m_predictionGroup.m_nEntryMode = 0;
+  DialogDriver(*doc->m_pDialog).Click(IDOK);
+  EXPECT_EQ(doc->m_nEditMode, 0);
+  EXPECT_EQ(memo(), u"");
+  EXPECT_EQ(spy.m_hints.back(), static_cast<int>(EUpdateHint::RedrawAll));
+
+  // OK (entry mode 35): the whole working model is committed.
+  ASSERT_TRUE(s.RunCommand(ID_EDIT_PREDICTION));
+  change();
+  doc->m_predictionGroup.m_nEntryMode = 35;
+  DialogDriver(*doc->m_pDialog).Click(IDOK);
+  EXPECT_EQ(memo(), u"edited");
+  EXPECT_EQ(doc->m_predictionGroup.m_nEntryMode, 0);
+
+  // The calculation's start commits too and opens the progress dialog,
+  // which ends the calculation.
+  ASSERT_TRUE(s.RunCommand(ID_EDIT_PREDICTION));
+  doc->m_workingModel.m_calcInfo.m_strMemo = u"calculated";
+  doc->m_nEditMode = 1;
+  DialogBase* prediction = doc->m_pDialog;
+  DialogDriver(*prediction).Click(IDOK);
+  EXPECT_EQ(memo(), u"calculated");
+  EXPECT_EQ(doc->m_nEditMode, 1);
+  ASSERT_NE(doc->m_pDialog, nullptr);
+  EXPECT_NE(doc->m_pDialog, prediction);
+  EXPECT_FALSE(s.IsCommandEnabled(ID_EDIT_BUILDINGS));
+  doc->m_nEditMode = 0;
+  DialogDriver(*doc->m_pDialog).Click(IDOK);
+  Pump();
+  EXPECT_EQ(doc->m_pDialog, nullptr);
+  EXPECT_EQ(spy.m_hints.back(), static_cast<int>(EUpdateHint::RedrawAll));
 }
 
 }  // namespace
