@@ -2,10 +2,11 @@
 // y north. The road's ground line runs 300 m from x = -150 to 150, so a
 // station s lies at x = s - 150.
 //
-// The grid has 5 x 6 = 30 points, 1.2 m above the ground, from 50 m south
-// to 50 m north of the road; every lane lies within the effective distance
-// of every point, so a point computes 2 lanes x 5 classes x 36 source
-// positions. The size is chosen so that a run takes well under a minute.
+// The grid has 13 x 11 = 143 points 10 m apart, 1.2 m above the ground,
+// from 60 m west to 60 m east and from 50 m south to 50 m north of the
+// road's middle. Every lane lies within the effective distance of every
+// point, so a point computes 2 lanes x 5 classes x 36 source positions;
+// the whole run takes a few seconds.
 
 #include "examples/ExampleScene.h"
 
@@ -122,19 +123,20 @@ CRoadTrafficNoise MakeExampleScene() {
 
   model.m_groundLines = {road, gardens};
 
-  // Houses behind the barrier and a block of flats and a shop north of the
-  // road.
+  // Houses behind the barrier, and a block of flats and a shop north of
+  // the road; they stand between the grid's lines, so that no prediction
+  // point falls inside one.
   model.m_buildings = {
-      MakeBuilding(-50, -32, -40, -20, 7, u"住宅A"), MakeBuilding(-20, -32, -10, -20, 7, u"住宅B"),
-      MakeBuilding(10, -32, 20, -20, 7, u"住宅C"),   MakeBuilding(40, -32, 50, -20, 7, u"住宅D"),
-      MakeBuilding(-40, 16, -10, 26, 15, u"集合住宅"), MakeBuilding(20, 15, 40, 27, 6, u"店舗"),
+      MakeBuilding(-49, -32, -41, -21, 7, u"住宅A"),  MakeBuilding(-19, -32, -11, -21, 7, u"住宅B"),
+      MakeBuilding(11, -32, 19, -21, 7, u"住宅C"),    MakeBuilding(41, -32, 49, -21, 7, u"住宅D"),
+      MakeBuilding(-39, 21, -11, 29, 15, u"集合住宅"), MakeBuilding(21, 11, 39, 19, 6, u"店舗"),
   };
 
   // The grid: stored lines from west to east, each from south to north.
   CCalcInfo& info = model.m_calcInfo;
   info.m_nMode = EPredictionMode::HorizontalGrid;
-  info.m_nDivH = 4;
-  info.m_nDivV = 5;
+  info.m_nDivH = 12;
+  info.m_nDivV = 10;
   info.m_dHeightFrom = 1.2;
   info.m_point.m_ptPosition = {0, -10, 1.2};
   info.m_strMemo = u"水平格子（地上1.2m）";

@@ -4,14 +4,25 @@
 
 #include <vector>
 
+#include "calc/Sound.h"
 #include "model/RunningSection.h"
 
+class CGroundLine;
 class CLongJob;
 class CPredictivePoint;
+class CRoad;
 class CTrafficLane;
+class CVector3D;
 
 // Moves the run's breakdown depth by delta, never below 0.
 void ShiftBreakdownDepth(const CPredictivePoint& point, int delta);
+
+// A vehicle on the road: a point source at P with the power LWA [dB],
+// directivity factor 2, the coefficient c of the diffraction correction and
+// the road's pavement as its spectrum, with its ground line, class, speed
+// [km/h] and station.
+CSound MakeVehicleSource(const CVector3D& P, double power, double c, const CGroundLine& groundLine,
+                         const CRoad& road, int vehicleClass, double speed, double station);
 
 // Throws int -1, as the breakdown writer does, when the job (the model being
 // computed) has been asked to stop. The march calls it at every step, also

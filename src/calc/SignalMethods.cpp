@@ -89,17 +89,8 @@ SourceLevel CalcMixtureSource(CPredictivePoint& point, const CurrentLane& curren
                               const CVector3D& position) {
   point.WriteBreakdown(header, EBreakdownMode::NewLine, 1);
   ShiftBreakdownDepth(point, 1);
-  CSound sound;
-  sound.m_ptPosition = position;
-  sound.m_power.m_dValue = power;
-  sound.m_dQ = 2.0;
-  sound.m_dC = levels.GetDiffractionCoefficient(station);
-  sound.m_nSpectrumType = current.road.m_nPavement;
-  sound.m_nKind = ESoundSourceKind::Vehicle;
-  sound.m_pGroundLine = &current.groundLine;
-  sound.m_nVehicleClass = EVehicleClass::Medium;
-  sound.m_dSpeed = speed;
-  sound.m_dStation = station;
+  CSound sound = MakeVehicleSource(position, power, levels.GetDiffractionCoefficient(station), current.groundLine,
+                                   current.road, EVehicleClass::Medium, speed, station);
   std::vector<double> held;
   SourceLevel result{levels.CalcSourceLevel(sound, held), 0.0, !held.empty()};
   for (double h : held) result.heldEnergy += Energy(h);

@@ -117,17 +117,8 @@ std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoad
                        EBreakdownMode::Append);
   ShiftBreakdownDepth(point, 1);
 
-  CSound sound;
-  sound.m_ptPosition = P;
-  sound.m_power.m_dValue = LWA + dLgrad;
-  sound.m_dQ = 2.0;
-  sound.m_dC = levels.GetDiffractionCoefficient(station);
-  sound.m_nSpectrumType = road.m_nPavement;
-  sound.m_nKind = ESoundSourceKind::Vehicle;
-  sound.m_pGroundLine = &groundLine;
-  sound.m_nVehicleClass = vehicleClass;
-  sound.m_dSpeed = speed;
-  sound.m_dStation = station;
+  CSound sound = MakeVehicleSource(P, LWA + dLgrad, levels.GetDiffractionCoefficient(station), groundLine, road,
+                                   vehicleClass, speed, station);
   std::vector<double> held;
   const double L = levels.CalcSourceLevel(sound, held);
   double S = 0;
@@ -155,6 +146,22 @@ int CDetailCounter::Next(bool selected, double station) {
     return 0;
   ++m_count;
   return 1;
+}
+
+CSound MakeVehicleSource(const CVector3D& P, double power, double c, const CGroundLine& groundLine,
+                         const CRoad& road, int vehicleClass, double speed, double station) {
+  CSound sound;
+  sound.m_ptPosition = P;
+  sound.m_power.m_dValue = power;
+  sound.m_dQ = 2.0;
+  sound.m_dC = c;
+  sound.m_nSpectrumType = road.m_nPavement;
+  sound.m_nKind = ESoundSourceKind::Vehicle;
+  sound.m_pGroundLine = &groundLine;
+  sound.m_nVehicleClass = vehicleClass;
+  sound.m_dSpeed = speed;
+  sound.m_dStation = station;
+  return sound;
 }
 
 void CheckCancel(const CLongJob& job) {

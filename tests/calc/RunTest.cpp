@@ -13,6 +13,7 @@
 
 #include "FakeSourceLevels.h"
 #include "model/Building.h"
+#include "model/CanalRoad.h"
 #include "model/ElevatedBridge.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
@@ -20,6 +21,7 @@
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/TrafficLane.h"
+#include "model/Tunnel.h"
 #include "model/Wall.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
@@ -428,6 +430,89 @@ TEST(ProgramRun, ElevatedStructureSoundThroughThePropagation) {
   const double L = model.m_calcInfo.m_point.m_result.m_dValue;
   // 30 lg 60 + 40.5 = 93.8 dB of power 20 m away: some tens of decibels.
   EXPECT_TRUE(L > 20 && L < 90) << L;
+}
+
+TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
+  // A 300 m road with one lane at 50 km/h, 20 m from the point, and one
+  // structure or signal section on it. At 50 km/h the ten vehicles queued
+  // on red (p = 0.23) reach back 70 m from the stop line at 200 m and brake
+  // over 74 m; the first pulls away over 96 m.
+  struct Case {
+    const char* name;
+    void (*build)(CRoad&);
+  } cases[] = {
+      {"tunnel",
+       [](CRoad& r) {
+         CTunnel t;
+         t.m_dStart = 100;
+         t.m_dEnd = 200;
+         r.m_tunnels = {t};
+       }},
+      {"semi-underground",
+       [](CRoad& r) {
+         CCanalRoad c;
+         c.m_dStart = 100;
+         c.m_dEnd = 200;
+         c.m_dDepth = 6;
+         c.m_dOpeningWidth = 8;
+         c.m_dOverhangThickness = 1;
+         c.m_surfaceAbsorption = MakeUniformBand(0.1);
+         r.m_canalRoads = {c};
+       }},
+      {"elevated road",
+       [](CRoad& r) {
+         CElevatedBridge b;
+         b.m_dStart = 100;
+         b.m_dEnd = 200;
+         CTrafficLane deck = r.m_lanes[0];
+         deck.m_dStart = 100;
+         deck.m_dEnd = 200;
+         deck.m_dSpeed = 60;
+         b.m_virtualLanes = {deck};
+         r.m_bridges = {b};
+         r.m_dVerticalOffset = 8;
+       }},
+      {"signal, practical method",
+       [](CRoad& r) {
+         CRunningSection s;
+         s.m_dStart = 20;
+         s.m_dEnd = 300;
+         s.m_nTrafficType = ETrafficType::SignalPractical;
+         s.m_dSpeedStart = 50;
+         s.m_dStopLine = 200;
+         r.m_lanes[0].m_sections = {s};
+       }},
+      {"signal, simplified method",
+       [](CRoad& r) {
+         CRunningSection s;
+         s.m_dStart = 20;
+         s.m_dEnd = 300;
+         s.m_nTrafficType = ETrafficType::SignalSimplified;
+         s.m_dSpeedStart = 50;
+         s.m_dStopLine = 200;
+         r.m_lanes[0].m_sections = {s};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTrafficLane lane;
+    lane.m_dEnd = 300;
+    lane.m_dSpeed = 50;
+    CRoad road;
+    road.m_lanes = {lane};
+    c.build(road);
+    CRoadTrafficNoise model;
+    model.m_groundLines.resize(1);
+    model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {300, 0, 0}};
+    model.m_groundLines[0].m_roads = {road};
+    model.m_calcInfo.m_point.m_ptPosition = {150, 20, 1.2};
+    RecordingJobSink sink;
+    model.PrepareToStart(&sink, nullptr);
+    EXPECT_EQ(model.Run(), 1);
+    EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded}) << Utf16ToUtf8(model.m_strMessage);
+    const double L = model.m_calcInfo.m_point.m_result.m_dValue;
+    EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
+  }
 }
 
 }  // namespace
