@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BreakdownCapture.h"
+#include "SceneFacesTestUtil.h"
 #include "TestFaces.h"
 #include "calc/PropagationPaths.h"
 #include "calc/RTNTransmission.h"
@@ -28,6 +29,8 @@ namespace {
 
 using breakdown_capture::Capture;
 using breakdown_capture::ToCp932;
+using scene_faces_test::Box;
+using scene_faces_test::Line;
 using test_faces::SetDiffractionEdges;
 using test_faces::UprightAtX;
 using test_faces::UprightAtY;
@@ -50,23 +53,6 @@ double EnergySum(std::initializer_list<double> levels) {
   double energy = 1e-13;
   for (double L : levels) energy += std::pow(10, L / 10);
   return 10 * std::log10(energy);
-}
-
-// A building over the plan rectangle x0..x1, y0..y1.
-CBuilding Box(double x0, double y0, double x1, double y1, double height) {
-  CBuilding b;
-  b.m_dHeight = height;
-  b.m_corners[0] = {x0, y0};
-  b.m_corners[1] = {x1, y0};
-  b.m_corners[2] = {x1, y1};
-  b.m_corners[3] = {x0, y1};
-  return b;
-}
-
-CGroundLine Line(std::vector<CVector3D> points) {
-  CGroundLine g;
-  g.m_polyline.m_points = std::move(points);
-  return g;
 }
 
 // ---------------------------------------------------------------------------
