@@ -114,8 +114,11 @@ void CKerodinView::DrawBand(bool asQuad) {
   }
   if (m_screen.isNull()) return;
   QtDc dc(m_screen);
-  InvertQuad(dc, m_ptBand);
-  m_shownBand = std::array<CPoint, 4>{m_ptBand[0], m_ptBand[1], m_ptBand[2], m_ptBand[3]};
+  // Around the rectangle: corners 0 and 1 on the first edge, 3 and 2 on the
+  // opposite one (in the order 0, 1, 2, 3 the outline would cross itself).
+  const std::array<CPoint, 4> quad = {m_ptBand[0], m_ptBand[1], m_ptBand[3], m_ptBand[2]};
+  InvertQuad(dc, quad.data());
+  m_shownBand = quad;
   UpdateScreen();
 }
 

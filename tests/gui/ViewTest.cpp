@@ -215,32 +215,19 @@ TEST(View, TheEditMenuOpensOnTheRightButtonsReleaseInIdleOnly) {
   AppSession s;
   s.Start();
   CKerodinView* view = NewView(s);
-  QString title;
-  bool seen = false;
-  QTimer poll;
-  poll.setInterval(5);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      title = menu->title();
-      seen = true;
-      menu->close();
-    }
-  });
-  poll.start();
-
+  PopupCloser menus;
   MousePress(view, Qt::RightButton, {100, 100});
   Pump();
-  EXPECT_FALSE(seen) << "nothing opens at the press";
+  EXPECT_EQ(menus.m_nSeen, 0) << "nothing opens at the press";
   MouseRelease(view, Qt::RightButton, {100, 100});
   Pump();
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(title, QStringLiteral("編集(&E)"));
+  EXPECT_EQ(menus.m_nSeen, 1);
+  EXPECT_EQ(menus.m_strLastTitle, QStringLiteral("編集(&E)"));
 
-  seen = false;
   view->GetDocument()->m_nEditMode = static_cast<int>(EEditMode::GroundLineList);
   Click(view, Qt::RightButton, {100, 100});
   Pump();
-  EXPECT_FALSE(seen);
+  EXPECT_EQ(menus.m_nSeen, 1);
   view->GetDocument()->m_nEditMode = 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -71,6 +72,20 @@ void Drag(CKerodinView* view, Qt::MouseButton button, QPoint from, QPoint to, Qt
   MouseRelease(view, button, to, keys);
 }
 
+PopupCloser::PopupCloser() : m_pPoll(new QTimer) {
+  m_pPoll->setInterval(2);
+  QObject::connect(m_pPoll, &QTimer::timeout, [this] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      ++m_nSeen;
+      m_strLastTitle = menu->title();
+      menu->close();
+    }
+  });
+  m_pPoll->start();
+}
+
+PopupCloser::~PopupCloser() { delete m_pPoll; }
+
 const std::vector<int>& StandInDialog::EditIds() {
   static const std::vector<int> ids = {
       IDC_SIZE_SCREEN_LENGTH, IDC_SIZE_SCREEN_X, IDC_SIZE_SCREEN_Y, IDC_POINT_X, IDC_POINT_Y, IDC_LINE_X1,
@@ -97,7 +112,7 @@ StandInDialog::StandInDialog() {
     layout->addWidget(button);
   }
   BindControls();
-  for (int id : ButtonIds()) OnButton(id, [this, id] { ++m_clicks[id]; });
+  for (int id : ButtonIds()) OnButton(id, [clicks = m_clicks, id] { ++(*clicks)[id]; });
 }
 
 std::map<int, QString> StandInDialog::Written() const {

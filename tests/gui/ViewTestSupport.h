@@ -6,7 +6,9 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QTimer>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,12 +37,27 @@ void MouseRelease(CKerodinView* view, Qt::MouseButton button, QPoint at, Qt::Key
 void Click(CKerodinView* view, Qt::MouseButton button, QPoint at, Qt::KeyboardModifiers keys = {});
 void Drag(CKerodinView* view, Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers keys = {});
 
+// While it lives, every popup menu that opens is closed at once; it keeps
+// the title of the last one.
+class PopupCloser {
+ public:
+  PopupCloser();
+  ~PopupCloser();
+  int m_nSeen = 0;
+  QString m_strLastTitle;
+
+ private:
+  QTimer* m_pPoll;
+};
+
 // A modeless dialog with an edit for every control the view writes and the
 // buttons it presses, which count their clicks.
 class StandInDialog : public DialogBase {
  public:
   StandInDialog();
-  std::map<int, int> m_clicks;
+  // Clicks per button; shared, so that a test can count after the dialog
+  // has gone.
+  std::shared_ptr<std::map<int, int>> m_clicks = std::make_shared<std::map<int, int>>();
   // The texts of the edits that are not empty.
   std::map<int, QString> Written() const;
   static const std::vector<int>& EditIds();
