@@ -15,7 +15,9 @@
 #include "calc/Emission.h"
 #include "calc/March.h"
 #include "calc/SourceLevels.h"
+#include "model/Band.h"
 #include "model/Building.h"
+#include "model/CanalRoad.h"
 #include "model/ElevatedBridge.h"
 #include "model/EnumNames.h"
 #include "model/Enums.h"
@@ -24,6 +26,7 @@
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/TrafficLane.h"
+#include "model/Tunnel.h"
 #include "model/Wall.h"
 #include "platform/core/Format.h"
 #include "platform/core/JobPorts.h"
@@ -91,11 +94,28 @@ void CheckLane(const CTrafficLane& lane, const CString& laneLabel, bool virtualL
         int state;
         s.GetSimplifiedPosition(0, p, lane.m_nDirection, state);
       } else {
+        // No sound power equation exists for any other running state.
+        if (s.m_nTrafficType != ETrafficType::SignalPractical &&
+            !(s.m_nRunningState >= ERunningState::Steady && s.m_nRunningState <= ERunningState::Accelerating))
+          throw Format(u"走行状態(%d)が範囲外です", s.m_nRunningState);
         for (int c = 0; c < EVehicleClass::kCount; ++c) s.GetTravelTime(c, fourClass, p, lane.m_nDirection);
       }
     });
   }
 }
+
+bool IsFiniteBand(const CBand& band) {
+  bool finite = std::isfinite(band.m_dValue);
+  for (double v : band.m_dOctave) finite = finite && std::isfinite(v);
+  for (double v : band.m_dThird) finite = finite && std::isfinite(v);
+  return finite;
+}
+
+void CheckBand(const CBand& band, const CString& label, const char16_t* quantity) {
+  if (!IsFiniteBand(band)) throw Format(u"%sの%sが有限の値ではありません", label, quantity);
+}
+
+bool IsWallKind(int kind) { return kind >= EWallKind::KnifeEdge && kind <= EWallKind::Shoulder; }
 
 void CheckWall(const CWall& w, const CString& label) {
   const double values[] = {w.m_dStart,         w.m_dEnd,           w.m_dHorizontalOffset, w.m_dVerticalOffset,
@@ -103,6 +123,26 @@ void CheckWall(const CWall& w, const CString& label) {
                            w.m_dMiddleHeight,  w.m_dTopOffset,     w.m_dEdgeCorrection};
   for (double v : values)
     if (!std::isfinite(v)) throw Format(u"%sの位置または形状が有限の値ではありません", label);
+  for (const CBand* band : {&w.m_leftAbsorption, &w.m_rightAbsorption, &w.m_topAbsorption, &w.m_bottomAbsorption,
+                            &w.m_startAbsorption, &w.m_endAbsorption})
+    CheckBand(*band, label, u"吸音率");
+  CheckBand(w.m_transmissionLoss, label, u"透過損失");
+}
+
+// The structures of a road: the bands their faces take and the wall kinds
+// of the tunnel portals, which choose the diffraction formula.
+void CheckStructures(const CRoad& road, const CString& roadLabel) {
+  for (size_t t = 0; t < road.m_tunnels.size(); ++t) {
+    const CTunnel& tunnel = road.m_tunnels[t];
+    if (!IsWallKind(tunnel.m_nStartPortalWallKind) || !IsWallKind(tunnel.m_nEndPortalWallKind))
+      throw Format(u"%s_トンネルNo.%dの坑口の壁の種類が範囲外です", roadLabel, static_cast<int>(t) + 1);
+  }
+  for (size_t b = 0; b < road.m_bridges.size(); ++b)
+    CheckBand(road.m_bridges[b].m_undersideAbsorption, Format(u"%s_高架No.%d", roadLabel, static_cast<int>(b) + 1),
+              u"裏面の吸音率");
+  for (size_t c = 0; c < road.m_canalRoads.size(); ++c)
+    CheckBand(road.m_canalRoads[c].m_surfaceAbsorption,
+              Format(u"%s_半地下No.%d", roadLabel, static_cast<int>(c) + 1), u"路面の吸音率");
 }
 
 void CheckBuilding(const CBuilding& b, int number) {
@@ -222,8 +262,11 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
   for (size_t g = 0; g < m_groundLines.size(); ++g) {
     const CGroundLine& groundLine = m_groundLines[g];
     const int gi = static_cast<int>(g);
+    const CString groundLabel = Format(u"地表線No.%d", gi + 1);
     for (const CVector3D& p : groundLine.m_polyline.m_points)
-      if (!IsFinitePoint(p)) throw Format(u"地表線No.%dの座標が有限の値ではありません", gi + 1);
+      if (!IsFinitePoint(p)) throw groundLabel + u"の座標が有限の値ではありません";
+    CheckBand(groundLine.m_leftAbsorption, groundLabel, u"左側の地表面の吸音率");
+    CheckBand(groundLine.m_rightAbsorption, groundLabel, u"右側の地表面の吸音率");
     for (size_t w = 0; w < groundLine.m_walls.size(); ++w)
       CheckWall(groundLine.m_walls[w], Format(u"地表線No.%d_壁No.%d", gi + 1, static_cast<int>(w) + 1));
     for (size_t r = 0; r < groundLine.m_roads.size(); ++r) {
@@ -234,6 +277,7 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
         throw roadLabel + u"の位置が有限の値ではありません";
       if (road.m_nPavement < EPavementKind::DenseGraded || road.m_nPavement > EPavementKind::TwoLayerPorous)
         throw Format(u"%sの舗装種別(%d)が範囲外です", roadLabel, road.m_nPavement);
+      CheckStructures(road, roadLabel);
       for (size_t l = 0; l < road.m_lanes.size(); ++l) {
         const CTrafficLane& lane = road.m_lanes[l];
         lane.CheckMarch(m_dTimeStep, gi, ri, -1, static_cast<int>(l));

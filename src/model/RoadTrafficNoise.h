@@ -44,9 +44,11 @@ class CRoadTrafficNoise : public CLongJob {
   void SortRoadsByHeight();
   // Throws a text naming the item when the scene holds what the run cannot
   // compute: conditions that are no finite numbers or out of range, a grid
-  // whose points do not match its divisions, a prediction point or ground
-  // line that is no finite position, a lane or section on which a vehicle
-  // never moves on or that is too short for its speeds.
+  // whose points do not match its divisions, a prediction point, ground
+  // line, wall or building that is no finite shape, absorption or
+  // transmission loss that is no finite number, a pavement or tunnel-portal
+  // wall kind outside its table, a negative volume, a lane or section on
+  // which a vehicle never moves on or that is too short for its speeds.
   void CheckBeforeRun() const;
   // LAeq,T [dB] of the point, whose handles and settings are set: the energy
   // sum of the levels of every road; kNoSoundLevel when the point is no

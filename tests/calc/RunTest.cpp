@@ -359,12 +359,35 @@ TEST_F(CalculationRun, ChecksBeforeAnyDialog) {
        },
        u"地表線No.1_道路No.1_車線No.1_走行状態区間No.1: "
        u"減速走行長さ不足（初速度[km/h]から終速度[km/h]になるまでの距離不足）"},
+      {"running state outside its table",
+       [](CRoadTrafficNoise& m) {
+         CRunningSection s;
+         s.m_dEnd = 10;
+         s.m_nRunningState = 9;
+         m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections = {s};
+       },
+       u"地表線No.1_道路No.1_車線No.1_走行状態区間No.1: 走行状態(9)が範囲外です"},
       {"wall NaN",
        [](CRoadTrafficNoise& m) {
          m.m_groundLines[0].m_walls.resize(2);
          m.m_groundLines[0].m_walls[1].m_dHeight = kNaN;
        },
        u"地表線No.1_壁No.2の位置または形状が有限の値ではありません"},
+      {"wall absorption NaN",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_walls.resize(1);
+         m.m_groundLines[0].m_walls[0].m_topAbsorption.m_dThird[20] = kNaN;
+       },
+       u"地表線No.1_壁No.1の吸音率が有限の値ではありません"},
+      {"ground absorption infinite",
+       [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_rightAbsorption.m_dValue = std::numeric_limits<double>::infinity(); },
+       u"地表線No.1の右側の地表面の吸音率が有限の値ではありません"},
+      {"portal wall kind outside its table",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_tunnels.resize(2);
+         m.m_groundLines[0].m_roads[0].m_tunnels[1].m_nEndPortalWallKind = 12;
+       },
+       u"地表線No.1_道路No.1_トンネルNo.2の坑口の壁の種類が範囲外です"},
       {"building NaN",
        [](CRoadTrafficNoise& m) {
          m.m_buildings.resize(1);
@@ -513,6 +536,57 @@ TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
     const double L = model.m_calcInfo.m_point.m_result.m_dValue;
     EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
   }
+}
+
+TEST(ProgramRun, KindsOutsideTheirTablesGiveFiniteLevels) {
+  // A loaded file keeps such values as they are; the calculation takes its
+  // fallbacks for them.
+  CTrafficLane lane;
+  lane.m_dEnd = 200;
+  CRunningSection section;
+  section.m_dStart = 50;
+  section.m_dEnd = 150;
+  section.m_nTrafficType = 77;
+  section.m_dSpeedStart = section.m_dSpeedEnd = 50;
+  lane.m_sections = {section};
+  CTrafficLane deck = lane;
+  deck.m_sections.clear();
+  deck.m_dSpeed = 60;
+  CElevatedBridge bridge;
+  bridge.m_dStart = 0;
+  bridge.m_dEnd = 60;
+  bridge.m_nBridgeKind = 99;
+  bridge.m_nReflectionType = 5;
+  bridge.m_virtualLanes = {deck};
+  CRoad road;
+  road.m_nRoadKind = 5;
+  road.m_lanes = {lane};
+  road.m_bridges = {bridge};
+  road.m_dVerticalOffset = 6;
+  CWall unknown, reflecting;
+  unknown.m_nKind = 42;
+  unknown.m_dEnd = 200;
+  unknown.m_dHorizontalOffset = -6;
+  reflecting.m_nKind = EWallKind::UnifiedBarrier;
+  reflecting.m_dEnd = 200;
+  reflecting.m_dHorizontalOffset = -10;
+  reflecting.m_bLeftReflects = reflecting.m_bRightReflects = 1;
+  reflecting.m_nLeftReflectionType = reflecting.m_nRightReflectionType = 5;
+  CRoadTrafficNoise model;
+  model.m_groundLines.resize(1);
+  CGroundLine& g = model.m_groundLines[0];
+  g.m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}};
+  g.m_nLeftGroundKind = 9;
+  g.m_nRightGroundKind = -3;
+  g.m_roads = {road};
+  g.m_walls = {unknown, reflecting};
+  model.m_calcInfo.m_point.m_ptPosition = {100, 15, 1.2};
+  RecordingJobSink sink;
+  model.PrepareToStart(&sink, nullptr);
+  model.Run();
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded}) << Utf16ToUtf8(model.m_strMessage);
+  const double L = model.m_calcInfo.m_point.m_result.m_dValue;
+  EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
 }
 
 }  // namespace
