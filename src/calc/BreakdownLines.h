@@ -33,7 +33,6 @@ inline void AppendBreakdown(const CPredictivePoint& point, const char16_t* text)
 }
 
 // Moves the shared nesting depth of the breakdown by delta, never below 0.
-// (The lane march has its own ShiftBreakdownDepth doing the same.)
 inline void MoveBreakdownDepth(const CPredictivePoint& point, int delta) {
   if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = std::max(0, *point.m_pBreakdownDepth + delta);
 }

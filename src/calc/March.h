@@ -14,9 +14,6 @@ class CRoad;
 class CTrafficLane;
 class CVector3D;
 
-// Moves the run's breakdown depth by delta, never below 0.
-void ShiftBreakdownDepth(const CPredictivePoint& point, int delta);
-
 // A vehicle on the road: a point source at P with the power LWA [dB],
 // directivity factor 2, the coefficient c of the diffraction correction and
 // the road's pavement as its spectrum, with its ground line, class, speed

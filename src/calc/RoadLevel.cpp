@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/Emission.h"
 #include "calc/March.h"
 #include "model/ElevatedBridge.h"
@@ -49,7 +50,7 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
     const int number = static_cast<int>(b) + 1;
     point.m_bBreakdownOutput = 1;
     point.WriteBreakdown(Format(u"車線No.%dの計算", number), EBreakdownMode::NewLine, 1);
-    ShiftBreakdownDepth(point, 1);
+    MoveBreakdownDepth(point, 1);
     model.m_nCurLane = static_cast<int>(b);
     lane.CalcUnitPatterns(point, model, levels, patterns);
 
@@ -71,7 +72,7 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
                            EBreakdownMode::NewLine, 1);
       E += energy;
     }
-    ShiftBreakdownDepth(point, -1);
+    MoveBreakdownDepth(point, -1);
   }
 
   for (size_t b = 0; b < m_bridges.size(); ++b) {
@@ -81,7 +82,7 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
       const int bridgeNumber = static_cast<int>(b) + 1, laneNumber = static_cast<int>(k) + 1;
       point.m_bBreakdownOutput = 1;
       point.WriteBreakdown(Format(u"高架No.%d_仮想車線No.%d", bridgeNumber, laneNumber), EBreakdownMode::NewLine, 1);
-      ShiftBreakdownDepth(point, 1);
+      MoveBreakdownDepth(point, 1);
       model.m_nCurBridge = static_cast<int>(b);
       model.m_nCurLane = static_cast<int>(k);
       lane.CalcElevatedStructurePattern(point, model, levels, patterns);
@@ -102,7 +103,7 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
                              EBreakdownMode::NewLine, 1);
         E += energy;
       }
-      ShiftBreakdownDepth(point, -1);
+      MoveBreakdownDepth(point, -1);
     }
   }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/Emission.h"
 #include "calc/March.h"
 #include "calc/SourceLevels.h"
@@ -316,14 +317,14 @@ double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFa
       const int gNumber = static_cast<int>(g) + 1, rNumber = static_cast<int>(r) + 1;
       point.m_bBreakdownOutput = 1;
       point.WriteBreakdown(Format(u"地表線No.%d_道路No.%d", gNumber, rNumber), EBreakdownMode::NewLine, 1);
-      ShiftBreakdownDepth(point, 1);
+      MoveBreakdownDepth(point, 1);
       CRoad& road = m_groundLines[g].m_roads[r];
       const std::unique_ptr<CSourceLevelPort> port = levels.MakePort(*this, road, point);
       const double L = road.CalcLevel(point, *this, *port);
       point.m_bBreakdownOutput = 1;
       point.WriteBreakdown(Format(u"地表線No.%d_道路No.%d, 等価騒音レベルLAeqT[dB]→, %.1f", gNumber, rNumber, L),
                            EBreakdownMode::NewLine, 1);
-      ShiftBreakdownDepth(point, -1);
+      MoveBreakdownDepth(point, -1);
       // Every road adds, a silent one its 10^-13.
       E += Energy(L);
     }
@@ -368,12 +369,12 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
     try {
       point.WriteBreakdown(u"予測点", EBreakdownMode::NewLine, 0, 2);
       point.WritePosition(point.m_ptPosition);
-      ShiftBreakdownDepth(point, 1);
+      MoveBreakdownDepth(point, 1);
       const double L = CalcPointLevel(point, levels);
       point.m_result.m_dValue = L;
       point.m_bBreakdownOutput = 1;
       point.WriteBreakdown(Format(u"予測点の等価騒音レベルLAeqT[dB]→, %.1f", L), EBreakdownMode::NewLine, 1);
-      ShiftBreakdownDepth(point, -1);
+      MoveBreakdownDepth(point, -1);
       // The level is reported only once the breakdown is complete on disk.
       if (breakdown.IsOpen()) breakdown.Close();
       if (m_pUi != nullptr) m_pUi->ShowMessage(Format(u"予測点の等価騒音レベルは%.1f[dB]です", L), EMessageIcon::Information);
@@ -398,12 +399,12 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
       PreparePoint(point, *this, breakdown, depth);
       point.WriteBreakdown(Format(u"予測点[%d/%d]", i + 1, N), EBreakdownMode::NewLine, i == 0 ? 0 : 1, 2);
       point.WritePosition(point.m_ptPosition);
-      ShiftBreakdownDepth(point, 1);
+      MoveBreakdownDepth(point, 1);
       const double L = CalcPointLevel(point, levels);
       point.m_result.m_dValue = L;
       point.WriteBreakdown(Format(u"予測点[%d/%d], 等価騒音レベルLAeqT[dB]→, %.1f", i + 1, N, L),
                            EBreakdownMode::NewLine, 1);
-      ShiftBreakdownDepth(point, -1);
+      MoveBreakdownDepth(point, -1);
     }
   } catch (...) {
     // The progress dialog shows a stored text, so the reason of the failure

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/Emission.h"
 #include "calc/March.h"
 #include "calc/Sound.h"
@@ -88,7 +89,7 @@ SourceLevel CalcMixtureSource(CPredictivePoint& point, const CurrentLane& curren
                               double station, double power, double speed, const CString& header,
                               const CVector3D& position) {
   point.WriteBreakdown(header, EBreakdownMode::NewLine, 1);
-  ShiftBreakdownDepth(point, 1);
+  MoveBreakdownDepth(point, 1);
   CSound sound = MakeVehicleSource(position, power, levels.GetDiffractionCoefficient(station), current.groundLine,
                                    current.road, EVehicleClass::Medium, speed, station);
   std::vector<double> held;
@@ -100,7 +101,7 @@ SourceLevel CalcMixtureSource(CPredictivePoint& point, const CurrentLane& curren
     point.WriteBreakdown(Format(u", 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, %.2f",
                                 10.0 * std::log10(result.heldEnergy)),
                          EBreakdownMode::Append);
-  ShiftBreakdownDepth(point, -1);
+  MoveBreakdownDepth(point, -1);
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/Emission.h"
 #include "calc/March.h"
 #include "calc/Sound.h"
@@ -91,14 +92,14 @@ void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoad
     point.m_bBreakdownOutput = 1;
     point.WriteBreakdown(practical ? u"信号交差点付近（実用計算法)" : u"信号交差点付近（簡易計算法)",
                          EBreakdownMode::NewLine, 1);
-    ShiftBreakdownDepth(point, 1);
+    MoveBreakdownDepth(point, 1);
     if (practical)
       s.CalcPracticalSignalPatterns(point, p, lane.m_nDirection, model, levels, s.m_GreenPattern, s.m_RedPattern,
                                     s.m_GreenHeldLevels, s.m_RedHeldLevels);
     else
       s.CalcSimplifiedSignalPattern(point, p, lane.m_nDirection, model, levels, s.m_GreenPattern,
                                     s.m_GreenHeldLevels);
-    ShiftBreakdownDepth(point, -1);
+    MoveBreakdownDepth(point, -1);
   }
 }
 
@@ -115,7 +116,7 @@ std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoad
                               u"<縦断勾配補正量ΔＬgrad[dB]>, %.2f",
                               speed, LWA, dLgrad),
                        EBreakdownMode::Append);
-  ShiftBreakdownDepth(point, 1);
+  MoveBreakdownDepth(point, 1);
 
   CSound sound = MakeVehicleSource(P, LWA + dLgrad, levels.GetDiffractionCoefficient(station), groundLine, road,
                                    vehicleClass, speed, station);
@@ -125,7 +126,7 @@ std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoad
   for (double h : held) S += Energy(h);
   CheckFinite(L + S, model, kLevelLabel, P);
 
-  ShiftBreakdownDepth(point, -1);
+  MoveBreakdownDepth(point, -1);
   point.WriteBreakdown(Format(u"A特性音圧レベル[dB]→, %.2f", L), EBreakdownMode::NewLine, 1);
   if (!held.empty())
     point.WriteBreakdown(
@@ -135,10 +136,6 @@ std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoad
 }
 
 }  // namespace
-
-void ShiftBreakdownDepth(const CPredictivePoint& point, int delta) {
-  if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = std::max(0, *point.m_pBreakdownDepth + delta);
-}
 
 int CDetailCounter::Next(bool selected, double station) {
   if (!selected || !(m_lane.m_dOutputFrom <= station && station <= m_lane.m_dOutputTo) ||
@@ -222,7 +219,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
     std::vector<double>& pattern = patterns[static_cast<size_t>(c)];
     point.m_bBreakdownOutput = m_bOutput[c] && m_nOutputCount > 0 ? 1 : 0;
     point.WriteBreakdown(Format(u"車種分類→, %s", GetVehicleClassName(c)), EBreakdownMode::NewLine, 1);
-    ShiftBreakdownDepth(point, 1);
+    MoveBreakdownDepth(point, 1);
     // The time of each step is taken from its number, so that no rounding
     // accumulates over a long lane.
     for (long long step = 0;; ++step) {
@@ -251,7 +248,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
       pattern.push_back(L);
       if (S > 0) held[static_cast<size_t>(c)].emplace_back(static_cast<int>(pattern.size() - 1), 10.0 * std::log10(S));
     }
-    ShiftBreakdownDepth(point, -1);
+    MoveBreakdownDepth(point, -1);
   }
 
   for (int c = 0; c < EVehicleClass::kCount; ++c)
@@ -292,7 +289,7 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
                                 u"A特性音響パワーレベル[dB]→, %.1f",
                                 P.x, P.y, P.z, LWA),
                          EBreakdownMode::NewLine, 1);
-    ShiftBreakdownDepth(point, 1);
+    MoveBreakdownDepth(point, 1);
     CSound sound;
     sound.m_ptPosition = P;
     sound.m_power.m_dValue = LWA;
@@ -304,7 +301,7 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
     std::vector<double> held;
     const double L = levels.CalcOpenAirLevel(sound, held);
     CheckFinite(L, model, kLevelLabel, P);
-    ShiftBreakdownDepth(point, -1);
+    MoveBreakdownDepth(point, -1);
     pattern.push_back(L);
   }
 }
