@@ -425,6 +425,16 @@ TEST(ProgramRun, ASceneWithoutRoadsSucceedsOnTheWorkerThread) {
   EXPECT_EQ(model.m_calcInfo.m_point.m_result.m_dValue, kNoSoundLevel);
 }
 
+// Runs the single point with the program's source levels and returns its
+// level; the run must succeed.
+double RunSinglePoint(CRoadTrafficNoise& model) {
+  RecordingJobSink sink;
+  model.PrepareToStart(&sink, nullptr);
+  EXPECT_EQ(model.Run(), 1);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded}) << Utf16ToUtf8(model.m_strMessage);
+  return model.m_calcInfo.m_point.m_result.m_dValue;
+}
+
 TEST(ProgramRun, ElevatedStructureSoundThroughThePropagation) {
   // A steel-box bridge over the first 100 m of a road, its virtual lane at
   // 60 km/h with 300 large vehicles an hour; the point 20 m beside it.
@@ -446,13 +456,21 @@ TEST(ProgramRun, ElevatedStructureSoundThroughThePropagation) {
   model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}};
   model.m_groundLines[0].m_roads = {road};
   model.m_calcInfo.m_point.m_ptPosition = {50, 20, 1.2};
-  RecordingJobSink sink;
-  model.PrepareToStart(&sink, nullptr);
-  EXPECT_EQ(model.Run(), 1);
-  EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded});
-  const double L = model.m_calcInfo.m_point.m_result.m_dValue;
+  const double L = RunSinglePoint(model);
   // 30 lg 60 + 40.5 = 93.8 dB of power 20 m away: some tens of decibels.
   EXPECT_TRUE(L > 20 && L < 90) << L;
+}
+
+// A section from 20 to 300 m before a signal whose stop line is at 200 m,
+// approached at 50 km/h.
+void AddSignalSection(CRoad& road, int trafficType) {
+  CRunningSection s;
+  s.m_dStart = 20;
+  s.m_dEnd = 300;
+  s.m_nTrafficType = trafficType;
+  s.m_dSpeedStart = 50;
+  s.m_dStopLine = 200;
+  road.m_lanes[0].m_sections = {s};
 }
 
 TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
@@ -495,26 +513,8 @@ TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
          r.m_bridges = {b};
          r.m_dVerticalOffset = 8;
        }},
-      {"signal, practical method",
-       [](CRoad& r) {
-         CRunningSection s;
-         s.m_dStart = 20;
-         s.m_dEnd = 300;
-         s.m_nTrafficType = ETrafficType::SignalPractical;
-         s.m_dSpeedStart = 50;
-         s.m_dStopLine = 200;
-         r.m_lanes[0].m_sections = {s};
-       }},
-      {"signal, simplified method",
-       [](CRoad& r) {
-         CRunningSection s;
-         s.m_dStart = 20;
-         s.m_dEnd = 300;
-         s.m_nTrafficType = ETrafficType::SignalSimplified;
-         s.m_dSpeedStart = 50;
-         s.m_dStopLine = 200;
-         r.m_lanes[0].m_sections = {s};
-       }},
+      {"signal, practical method", [](CRoad& r) { AddSignalSection(r, ETrafficType::SignalPractical); }},
+      {"signal, simplified method", [](CRoad& r) { AddSignalSection(r, ETrafficType::SignalSimplified); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -529,11 +529,7 @@ TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
     model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {300, 0, 0}};
     model.m_groundLines[0].m_roads = {road};
     model.m_calcInfo.m_point.m_ptPosition = {150, 20, 1.2};
-    RecordingJobSink sink;
-    model.PrepareToStart(&sink, nullptr);
-    EXPECT_EQ(model.Run(), 1);
-    EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded}) << Utf16ToUtf8(model.m_strMessage);
-    const double L = model.m_calcInfo.m_point.m_result.m_dValue;
+    const double L = RunSinglePoint(model);
     EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
   }
 }
@@ -581,11 +577,7 @@ TEST(ProgramRun, KindsOutsideTheirTablesGiveFiniteLevels) {
   g.m_roads = {road};
   g.m_walls = {unknown, reflecting};
   model.m_calcInfo.m_point.m_ptPosition = {100, 15, 1.2};
-  RecordingJobSink sink;
-  model.PrepareToStart(&sink, nullptr);
-  model.Run();
-  EXPECT_EQ(sink.Statuses(), std::vector<int>{kSucceeded}) << Utf16ToUtf8(model.m_strMessage);
-  const double L = model.m_calcInfo.m_point.m_result.m_dValue;
+  const double L = RunSinglePoint(model);
   EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
 }
 
