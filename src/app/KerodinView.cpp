@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 #include "app/CommandIds.h"
 #include "app/KerodinDoc.h"
@@ -37,6 +38,14 @@ CMainFrame* MainFrame() {
 QImage AllocateLayer(const QSize& size) { return QImage(size, QImage::Format_RGB32); }
 
 QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// Truncated toward zero, kept within a range where pixel arithmetic cannot
+// overflow (a picture zoomed or panned very far).
+int ToPixel(double v) {
+  constexpr double kLimit = 1 << 30;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
 
 }  // namespace
 
@@ -93,9 +102,8 @@ void CKerodinView::PaintBackground(Dc& dc) {
   auto* qtDc = dynamic_cast<QtDc*>(&dc);
   if (qtDc == nullptr) return;
   const CDisplay& s = m_viewData.m_imageToScreen;
-  const QRect target(static_cast<int>(s.m_origin.x), static_cast<int>(s.m_origin.y),
-                     static_cast<int>(s.m_scale * m_viewData.m_imageWidth),
-                     static_cast<int>(s.m_scale * m_viewData.m_imageHeight));
+  const QRect target(ToPixel(s.m_origin.x), ToPixel(s.m_origin.y), ToPixel(s.m_scale * m_viewData.m_imageWidth),
+                     ToPixel(s.m_scale * m_viewData.m_imageHeight));
   if (target.width() <= 0 || target.height() <= 0) return;
   const int oldMode = dc.SetStretchBltMode(HALFTONE);
   if (qint64(target.width()) * target.height() <= kMaxCachedScaledPixels) {

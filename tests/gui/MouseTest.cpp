@@ -8,6 +8,7 @@
 
 #include "ViewTestSupport.h"
 #include "app/ControlIds.h"
+#include "app/MainFrm.h"
 
 namespace {
 
@@ -112,6 +113,11 @@ TEST(Gestures, ShiftDragPansCtrlDragZoomsShiftCtrlClickResets) {
   EXPECT_EQ(screen.m_scale, 1.0);
   EXPECT_EQ(PixelAt(view->GetLayer(0), 250, 150), kGroundLine);
 
+  // Any move in Idle puts the Idle text into the status bar.
+  s.Frame().SetMessageText(u"[背景画像変更]");
+  MouseMove(view, {20, 20});
+  EXPECT_EQ(s.Frame().GetMessageText(), GetEditModeStatusText(0));
+
   // The right button starts nothing in Idle (its release opens the menu).
   PopupCloser menus;
   MousePress(view, Qt::RightButton, {50, 50});
@@ -141,8 +147,12 @@ TEST(Gestures, TheGroundLineEditorsRubberLineRunsFromTheLastVertex) {
   EditGroundLine(doc);
   doc->m_nEditMode = static_cast<int>(EEditMode::GroundLineChange);
   view->OnUpdate(nullptr, 5);
+  // Left over from an earlier gesture; no line of it is on the screen.
+  view->m_ptDragStart = {10, 280};
+  view->m_ptDragCurrent = {60, 280};
   // The last vertex (90, 30) m is the client point (450, 150).
   MouseMove(view, {300, 100});
+  EXPECT_FALSE(IsInverted(view, 30, 280)) << "no line was removed that was never drawn";
   EXPECT_EQ(view->m_ptDragStart, (CPoint{450, 150}));
   EXPECT_TRUE(IsInverted(view, 450, 150));
   EXPECT_TRUE(IsInverted(view, 375, 125));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "ViewTestSupport.h"
@@ -154,6 +155,32 @@ TEST(QtDc, InvertingTwiceRestoresEveryPixel) {
   EXPECT_EQ(image, original);
 }
 
+TEST(QtDc, FiguresReachingFarBeyondTheImageDrawOnlyTheirNearPart) {
+  constexpr int kFar = 1'000'000'000;
+  QImage image = Blank(60, 40);
+  QtDc dc(image);
+  // A dashed line across: the pattern runs on through the image.
+  dc.SelectPen({PS_DASH, 1, kRed});
+  dc.SetBkColor(kGreen);
+  dc.MoveTo(-kFar, 5);
+  dc.LineTo(kFar, 5);
+  const std::string row = Row(image, 5, 0, 59, kRed, kGreen);
+  EXPECT_EQ(row.find('?'), std::string::npos);
+  EXPECT_EQ(std::count(row.begin(), row.begin() + 24, 'p'), 18);
+  EXPECT_EQ(row.substr(0, 24), row.substr(24, 24));
+  // A wide line and a huge square: all of it that lies in the image.
+  dc.SelectPen({PS_SOLID, 3, kRed});
+  dc.MoveTo(30, -kFar);
+  dc.LineTo(30, kFar);
+  EXPECT_EQ(PixelAt(image, 30, 0), kRed);
+  EXPECT_EQ(PixelAt(image, 30, 39), kRed);
+  const DcRegion huge{{{-kFar, -kFar}, {kFar, -kFar}, {kFar, kFar}, {-kFar, kFar}}, ALTERNATE};
+  dc.FrameRgn(huge, DcBrush::Solid(kGreen), 1, 1);
+  EXPECT_EQ(PixelAt(image, 0, 0), kBack) << "the frame lies far outside";
+  dc.FillRgn(huge, DcBrush::Solid(kGreen));
+  EXPECT_EQ(Colours(image), std::set<COLORREF>{kGreen});
+}
+
 TEST(QtDc, NothingIsAntialiased) {
   QImage image = Blank(100, 60);
   QtDc dc(image);
@@ -179,10 +206,12 @@ TEST(QtDc, ALabelAnchoredBottomRightEndsAtItsPoint) {
   CTextInfo label;
   label.m_nAnchor = CTextInfo::BottomRight;
   const CString text = u"(0m, 60m)";
+  const LOGFONT before = dc.SelectFont(label.m_logFont);
   const CSize size = dc.GetTextExtent(text);
-  // The default font's cell is at most its 15 pixels high.
-  EXPECT_GT(size.cy, 9);
-  EXPECT_LE(size.cy, 15);
+  dc.SelectFont(before);
+  // The default face's characters are 15 pixels high, its cell no lower.
+  EXPECT_EQ(QtDc::MakeFont(label.m_logFont).pixelSize(), 15);
+  EXPECT_GE(size.cy, 15);
   label.Draw(dc, 100, 40, text);
   // Its opaque cell covers the pixels up to (99, 39) and none beyond.
   EXPECT_NE(PixelAt(image, 99, 39), kBack);

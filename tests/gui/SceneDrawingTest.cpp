@@ -224,6 +224,18 @@ TEST_F(SceneDrawing, TheCalculationDrawsTheCommittedModel) {
   EXPECT_EQ(PixelAt(view->GetLayer(0), 250, 260), kFill);
 }
 
+TEST_F(SceneDrawing, ASceneZoomedFarInStillDraws) {
+  doc->m_committedModel = MakeViewScene();
+  // Zoom 5000 about the client point (250, 150), on the ground line at
+  // (50, 30) m: the scene reaches a million pixels beyond the window.
+  CDisplay& screen = view->m_viewData.m_imageToScreen;
+  screen.m_scale = 5000;
+  screen.m_origin = CVertex2D{250, 150} - 5000 * CVertex2D{250, 150};
+  SendHint(view, EUpdateHint::RedrawAll);
+  EXPECT_EQ(PixelAt(view->GetLayer(0), 250, 150), kGroundLine);
+  EXPECT_EQ(PixelAt(view->GetLayer(0), 250, 100), kFill);
+}
+
 TEST_F(SceneDrawing, ThePredictionGridSpansTheWholeImage) {
   doc->m_nEditMode = static_cast<int>(EEditMode::PredictionEdit);
   doc->m_predictionGroup.SetTarget();

@@ -1,5 +1,6 @@
 #include "platform/qt/QtDc.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
@@ -68,10 +69,73 @@ QPolygon ToQPolygon(std::span<const CPoint> points) {
 // Pixel centres of a wide pen's path sit on the integer coordinates.
 QPointF Centre(const CPoint& p) { return QPointF(p.x + 0.5, p.y + 0.5); }
 
+// Coordinates up to this far from the origin are drawn as they are; a
+// figure reaching further (a scene zoomed far in) is first clipped to the
+// neighbourhood of the image, so that no line or scan conversion runs over
+// millions of pixels that are never seen.
+constexpr int kExactRange = 1 << 15;
+
+bool IsFar(const CPoint& p) { return std::abs(p.x) > kExactRange || std::abs(p.y) > kExactRange; }
+
+// Liang-Barsky: the parameters t0 <= t1 of the part of a + t (b - a), t in
+// [0, 1], inside the box; false when no part is.
+bool ClipParameters(QPointF a, QPointF b, const QRectF& box, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  const double d[2] = {b.x() - a.x(), b.y() - a.y()};
+  const double lo[2] = {box.left() - a.x(), box.top() - a.y()};
+  const double hi[2] = {box.right() - a.x(), box.bottom() - a.y()};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (lo[k] > 0 || hi[k] < 0) return false;
+      continue;
+    }
+    double enter = lo[k] / d[k];
+    double leave = hi[k] / d[k];
+    if (enter > leave) std::swap(enter, leave);
+    t0 = std::max(t0, enter);
+    t1 = std::min(t1, leave);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Sutherland-Hodgman against the box: every point inside the box keeps its
+// winding number, so both fill modes fill the same pixels there.
+std::vector<CPoint> ClipPolygon(const std::vector<CPoint>& points, const QRect& box) {
+  std::vector<QPointF> poly;
+  for (const CPoint& p : points) poly.emplace_back(p.x, p.y);
+  auto clipEdge = [&poly](auto inside, auto cross) {
+    std::vector<QPointF> out;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const QPointF a = poly[i];
+      const QPointF b = poly[(i + 1) % poly.size()];
+      if (inside(a)) out.push_back(a);
+      if (inside(a) != inside(b)) out.push_back(cross(a, b));
+    }
+    poly = std::move(out);
+  };
+  const double l = box.left(), r = box.right() + 1, t = box.top(), bt = box.bottom() + 1;
+  auto atX = [](QPointF a, QPointF b, double x) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
+  auto atY = [](QPointF a, QPointF b, double y) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
+  clipEdge([l](QPointF p) { return p.x() >= l; }, [&](QPointF a, QPointF b) { return atX(a, b, l); });
+  clipEdge([r](QPointF p) { return p.x() <= r; }, [&](QPointF a, QPointF b) { return atX(a, b, r); });
+  clipEdge([t](QPointF p) { return p.y() >= t; }, [&](QPointF a, QPointF b) { return atY(a, b, t); });
+  clipEdge([bt](QPointF p) { return p.y() <= bt; }, [&](QPointF a, QPointF b) { return atY(a, b, bt); });
+  std::vector<CPoint> clipped;
+  for (const QPointF& p : poly) clipped.push_back({static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y()))});
+  return clipped;
+}
+
 }  // namespace
 
 QRegion ToQRegion(const DcRegion& region) {
   return QRegion(ToQPolygon(region.points), region.fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+}
+
+QRegion QtDc::RegionOf(const DcRegion& region) const {
+  if (std::none_of(region.points.begin(), region.points.end(), IsFar)) return ToQRegion(region);
+  return ToQRegion({ClipPolygon(region.points, m_image.rect().adjusted(-16, -16, 16, 16)), region.fillMode});
 }
 
 QtDc::QtDc(QImage& image) : m_image(image) {}
@@ -106,6 +170,29 @@ void QtDc::FillRegion(const QRegion& region, const DcBrush& brush) {
 }
 
 void QtDc::ThinLine(CPoint from, CPoint to) {
+  if (IsFar(from) || IsFar(to)) {
+    // Only the part near the image, with the dash pattern where it would
+    // have been there.
+    const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    double t0 = 0;
+    double t1 = 0;
+    const QPointF a(from.x, from.y);
+    const QPointF b(to.x, to.y);
+    if (!ClipParameters(a, b, QRectF(m_image.rect().adjusted(-2, -2, 2, 2)), t0, t1)) {
+      m_nStylePos += steps;
+      return;
+    }
+    const QPointF p0 = a + (b - a) * t0;
+    const QPointF p1 = a + (b - a) * t1;
+    const int skipped = static_cast<int>(std::lround(t0 * steps));
+    m_nStylePos += skipped;
+    const CPoint start{static_cast<int>(std::lround(p0.x())), static_cast<int>(std::lround(p0.y()))};
+    const CPoint end{static_cast<int>(std::lround(p1.x())), static_cast<int>(std::lround(p1.y()))};
+    const int before = m_nStylePos;
+    ThinLine(start, end);
+    m_nStylePos = before + (steps - skipped);
+    return;
+  }
   const std::span<const int> pattern = DashPattern(m_state.pen.style);
   int x = from.x;
   int y = from.y;
@@ -143,6 +230,23 @@ void QtDc::PreparePainter(QPainter& painter) const {
   if (m_state.rop2 == R2_NOT) painter.setCompositionMode(QPainter::RasterOp_NotDestination);
 }
 
+void QtDc::WideLine(CPoint from, CPoint to) {
+  QPointF a = Centre(from);
+  QPointF b = Centre(to);
+  if (IsFar(from) || IsFar(to)) {
+    const int margin = m_state.pen.width + 2;
+    double t0 = 0;
+    double t1 = 0;
+    if (!ClipParameters(a, b, QRectF(m_image.rect().adjusted(-margin, -margin, margin, margin)), t0, t1)) return;
+    const QPointF d = b - a;
+    b = a + d * t1;
+    a = a + d * t0;
+  }
+  QPainter painter(&m_image);
+  PreparePainter(painter);
+  painter.drawLine(a, b);
+}
+
 void QtDc::MoveTo(int x, int y) {
   Dc::MoveTo(x, y);
   m_nStylePos = 0;
@@ -152,29 +256,23 @@ void QtDc::LineTo(int x, int y) {
   const CPoint from = m_state.position;
   m_state.position = {x, y};
   if (IsNullPen()) return;
-  if (!IsWidePen()) {
+  if (IsWidePen())
+    WideLine(from, {x, y});
+  else
     ThinLine(from, {x, y});
-    return;
-  }
-  QPainter painter(&m_image);
-  PreparePainter(painter);
-  painter.drawLine(Centre(from), Centre({x, y}));
 }
 
 void QtDc::Polygon(std::span<const CPoint> points) {
   if (points.size() < 2) return;
-  FillRegion(ToQRegion({{points.begin(), points.end()}, m_state.polyFillMode}), m_state.brush);
+  FillRegion(RegionOf({{points.begin(), points.end()}, m_state.polyFillMode}), m_state.brush);
   if (IsNullPen()) return;
-  if (!IsWidePen()) {
-    m_nStylePos = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) ThinLine(points[i], points[(i + 1) % points.size()]);
-    return;
+  m_nStylePos = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (IsWidePen())
+      WideLine(points[i], points[(i + 1) % points.size()]);
+    else
+      ThinLine(points[i], points[(i + 1) % points.size()]);
   }
-  QPainter painter(&m_image);
-  PreparePainter(painter);
-  QPolygonF outline;
-  for (const CPoint& p : points) outline << Centre(p);
-  painter.drawPolygon(outline);
 }
 
 void QtDc::Rectangle(const CRect& rect) {
@@ -194,14 +292,13 @@ void QtDc::Rectangle(const CRect& rect) {
     for (int i = 0; i < 4; ++i) ThinLine(corners[i], corners[(i + 1) % 4]);
     return;
   }
-  QPainter painter(&m_image);
-  PreparePainter(painter);
-  painter.drawRect(QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1));
+  const CPoint corners[] = {{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}};
+  for (int i = 0; i < 4; ++i) WideLine(corners[i], corners[(i + 1) % 4]);
 }
 
 void QtDc::Ellipse(const CRect& rect) {
   const QRect r = Normalized(rect);
-  if (r.isEmpty()) return;
+  if (r.isEmpty() || !r.intersects(m_image.rect())) return;
   if (m_state.rop2 == R2_NOT) {
     // Outline and inside together, each pixel inverted once.
     FillRegion(QRegion(r, QRegion::Ellipse), DcBrush::Solid(0));
@@ -219,10 +316,10 @@ void QtDc::Ellipse(const CRect& rect) {
 
 void QtDc::FillRect(const CRect& rect, const DcBrush& brush) { FillRegion(QRegion(Normalized(rect)), brush); }
 
-void QtDc::FillRgn(const DcRegion& region, const DcBrush& brush) { FillRegion(ToQRegion(region), brush); }
+void QtDc::FillRgn(const DcRegion& region, const DcBrush& brush) { FillRegion(RegionOf(region), brush); }
 
 void QtDc::FrameRgn(const DcRegion& region, const DcBrush& brush, int w, int h) {
-  const QRegion all = ToQRegion(region);
+  const QRegion all = RegionOf(region);
   const QRegion inner =
       all.translated(-w, 0).intersected(all.translated(w, 0)).intersected(all.translated(0, -h)).intersected(
           all.translated(0, h));
@@ -248,10 +345,13 @@ QFont QtDc::MakeFont(const LOGFONT& lf) {
   // Antialiased qualities (4 and 5) smooth; every other quality draws hard
   // pixels as the GDI's draft and default qualities do.
   font.setStyleStrategy(lf.lfQuality == 4 || lf.lfQuality == 5 ? QFont::PreferAntialias : QFont::NoAntialias);
-  if (lf.lfHeight < 0) {
-    font.setPixelSize(-lf.lfHeight);
+  if (lf.lfHeight < 0 || (lf.lfHeight > 0 && !QFontDatabase::hasFamily(ToQString(face)))) {
+    // A character height; or the cell of a face this machine lacks: the
+    // Japanese Gothic faces the program names have cells as high as their
+    // characters, so the stand-in gets characters of that height.
+    font.setPixelSize(std::abs(lf.lfHeight));
   } else {
-    // The cell (ascent plus descent) is the height asked for.
+    // The cell (ascent plus descent) of the face is the height asked for.
     const int cell = lf.lfHeight == 0 ? 16 : lf.lfHeight;
     int pixels = cell;
     font.setPixelSize(pixels);

@@ -8,8 +8,10 @@
 //
 // Pens wider than one pixel draw solid lines with round ends and joins
 // (styled wide pens are solid, as in the GDI). Text is drawn level (the
-// escapement is not used) in the LOGFONT's face or, where the machine lacks
-// it, a Japanese sans-serif face; a positive height is the cell height.
+// escapement is not used) in the LOGFONT's face; a positive height is the
+// cell height of that face. Where the machine lacks the face, a Japanese
+// sans-serif face stands in with characters of that height, as high as the
+// named Gothic faces draw them.
 
 #include <QFont>
 #include <QImage>
@@ -50,8 +52,12 @@ class QtDc : public Dc {
   // A one-pixel line of the pen without its last pixel, continuing the dash
   // pattern.
   void ThinLine(CPoint from, CPoint to);
+  // A line of a pen wider than one pixel, with round ends.
+  void WideLine(CPoint from, CPoint to);
   // Sets up a painter for a pen wider than one pixel.
   void PreparePainter(QPainter& painter) const;
+  // The region's pixels (near the image when it reaches far beyond it).
+  QRegion RegionOf(const DcRegion& region) const;
   bool IsWidePen() const { return m_state.pen.width > 1; }
   bool IsNullPen() const { return m_state.pen.style == PS_NULL; }
 
