@@ -230,6 +230,10 @@ class CKerodinView : public CView {
 
   void SetCapture();
   void ReleaseCapture();
+  // The end of a gesture at the button's release: the rubber line and the
+  // capture go, the code is taken again from the release's keys; the
+  // distance from the press, or none without a gesture.
+  std::optional<double> EndGesture(int button, int flags, CPoint point, bool alt);
 
   // Picking helpers: the station of a client point on the ground line under
   // edit (none without one), writing a control and pressing a button of the

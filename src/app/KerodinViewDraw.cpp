@@ -127,6 +127,14 @@ std::vector<CPoint> RoadBand(const CKerodinViewData& view, const CGroundLine& gr
                      line.GetOffsetPolyline(road.m_dHorizontalOffset - half, 0));
 }
 
+// The band of a tunnel, an elevated road or a semi-underground road: its
+// road's band between its stations.
+template <class T>
+std::vector<CPoint> StructureBand(const CKerodinViewData& view, const CGroundLine& groundLine, const CRoad& road,
+                                  const T& item) {
+  return RoadBand(view, groundLine, road, false, item.m_dStart, item.m_dEnd);
+}
+
 // A road band, a tunnel, an elevated road or a semi-underground road: a
 // frame and its outline, or, under edit, the outline wide.
 void DrawBandItem(Dc& dc, const std::vector<CPoint>& outline, COLORREF color, bool selected) {
@@ -218,37 +226,31 @@ void CKerodinView::DrawRoadSelected(Dc& dc, const CRoad& road, const CGroundLine
 }
 
 void CKerodinView::DrawTunnel(Dc& dc, const CTunnel& tunnel, const CRoad& road, const CGroundLine& groundLine) {
-  DrawBandItem(dc, RoadBand(m_viewData, groundLine, road, false, tunnel.m_dStart, tunnel.m_dEnd), kTunnelColor,
-               false);
+  DrawBandItem(dc, StructureBand(m_viewData, groundLine, road, tunnel), kTunnelColor, false);
 }
 
 void CKerodinView::DrawTunnelSelected(Dc& dc, const CTunnel& tunnel, const CRoad& road,
                                       const CGroundLine& groundLine) {
-  DrawBandItem(dc, RoadBand(m_viewData, groundLine, road, false, tunnel.m_dStart, tunnel.m_dEnd), kTunnelColor,
-               true);
+  DrawBandItem(dc, StructureBand(m_viewData, groundLine, road, tunnel), kTunnelColor, true);
 }
 
 void CKerodinView::DrawElevatedBridge(Dc& dc, const CElevatedBridge& bridge, const CRoad& road,
                                       const CGroundLine& groundLine) {
-  DrawBandItem(dc, RoadBand(m_viewData, groundLine, road, false, bridge.m_dStart, bridge.m_dEnd), kElevatedColor,
-               false);
+  DrawBandItem(dc, StructureBand(m_viewData, groundLine, road, bridge), kElevatedColor, false);
 }
 
 void CKerodinView::DrawElevatedBridgeSelected(Dc& dc, const CElevatedBridge& bridge, const CRoad& road,
                                               const CGroundLine& groundLine) {
-  DrawBandItem(dc, RoadBand(m_viewData, groundLine, road, false, bridge.m_dStart, bridge.m_dEnd), kElevatedColor,
-               true);
+  DrawBandItem(dc, StructureBand(m_viewData, groundLine, road, bridge), kElevatedColor, true);
 }
 
 void CKerodinView::DrawCanalRoad(Dc& dc, const CCanalRoad& canal, const CRoad& road, const CGroundLine& groundLine) {
-  DrawBandItem(dc, RoadBand(m_viewData, groundLine, road, false, canal.m_dStart, canal.m_dEnd), kCanalRoadColor,
-               false);
+  DrawBandItem(dc, StructureBand(m_viewData, groundLine, road, canal), kCanalRoadColor, false);
 }
 
 void CKerodinView::DrawCanalRoadSelected(Dc& dc, const CCanalRoad& canal, const CRoad& road,
                                          const CGroundLine& groundLine) {
-  DrawBandItem(dc, RoadBand(m_viewData, groundLine, road, false, canal.m_dStart, canal.m_dEnd), kCanalRoadColor,
-               true);
+  DrawBandItem(dc, StructureBand(m_viewData, groundLine, road, canal), kCanalRoadColor, true);
 }
 
 void CKerodinView::DrawVirtualLane(Dc& dc, const CTrafficLane& lane, const CElevatedBridge& bridge, const CRoad& road,

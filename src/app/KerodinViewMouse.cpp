@@ -246,16 +246,22 @@ void CKerodinView::OnMouseMove(int flags, CPoint point, bool) {
   }
 }
 
-void CKerodinView::OnLButtonUp(int flags, CPoint point, bool alt) {
-  CKerodinDoc* doc = GetDocument();
-  if (doc == nullptr || m_nDragCode == EDragCode::None) return;
+std::optional<double> CKerodinView::EndGesture(int button, int flags, CPoint point, bool alt) {
+  if (GetDocument() == nullptr || m_nDragCode == EDragCode::None) return std::nullopt;
   RemoveRubberLine();
   ReleaseCapture();
-  m_nDragCode = GetDragCode(MK_LBUTTON, flags, alt);
+  m_nDragCode = GetDragCode(button, flags, alt);
   const double d = Distance(m_ptDragStart, point);
   m_ptDragCurrent = point;
+  return d;
+}
+
+void CKerodinView::OnLButtonUp(int flags, CPoint point, bool alt) {
+  const std::optional<double> d = EndGesture(MK_LBUTTON, flags, point, alt);
+  if (!d) return;
+  CKerodinDoc* doc = GetDocument();
   const int mode = doc->m_nEditMode;
-  if (d < 3) {
+  if (*d < 3) {
     switch (m_nDragCode) {
       case EDragCode::Left: HandleLeftClick(doc); break;
       case EDragCode::ShiftLeft: HandleShiftLeftClick(doc); break;
@@ -283,14 +289,10 @@ void CKerodinView::OnLButtonUp(int flags, CPoint point, bool alt) {
 }
 
 void CKerodinView::OnRButtonUp(int flags, CPoint point, bool alt) {
+  const std::optional<double> d = EndGesture(MK_RBUTTON, flags, point, alt);
+  if (!d) return;
   CKerodinDoc* doc = GetDocument();
-  if (doc == nullptr || m_nDragCode == EDragCode::None) return;
-  RemoveRubberLine();
-  ReleaseCapture();
-  m_nDragCode = GetDragCode(MK_RBUTTON, flags, alt);
-  const double d = Distance(m_ptDragStart, point);
-  m_ptDragCurrent = point;
-  if (d < 3) {
+  if (*d < 3) {
     if (m_nDragCode == EDragCode::Right) HandleRightClick(doc);
     if (m_nDragCode == EDragCode::AltRight) HandleAltRightClick(doc);
   }

@@ -139,12 +139,26 @@ bool IsInverted(CKerodinView* view, int x, int y) {
   return PixelAt(view->GetScreenImage(), x, y) == Inverted(PixelAt(view->GetLayer(1), x, y));
 }
 
-TEST(Gestures, TheGroundLineEditorsRubberLineRunsFromTheLastVertex) {
+// A new window over a scene whose first ground line is under edit.
+class EditingView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Start();
+    view = NewView(s);
+    doc = view->GetDocument();
+    EditGroundLine(doc);
+  }
+  void TearDown() override { doc->m_nEditMode = 0; }
+
   AppSession s;
-  s.Start();
-  CKerodinView* view = NewView(s);
-  CKerodinDoc* doc = view->GetDocument();
-  EditGroundLine(doc);
+  CKerodinView* view = nullptr;
+  CKerodinDoc* doc = nullptr;
+};
+
+using Picking = EditingView;
+using GroundLineEditor = EditingView;
+
+TEST_F(GroundLineEditor, TheRubberLineRunsFromTheLastVertex) {
   doc->m_nEditMode = static_cast<int>(EEditMode::GroundLineChange);
   view->OnUpdate(nullptr, 5);
   // Left over from an earlier gesture; no line of it is on the screen.
@@ -192,7 +206,7 @@ void Perform(CKerodinView* view, const Pick& p) {
   }
 }
 
-TEST(Picking, EachDialogGetsItsValuesAndPresses) {
+TEST_F(Picking, EachDialogGetsItsValuesAndPresses) {
   // The ground line runs from (10, 30) m to (90, 30) m, client (50, 150) to
   // (450, 150), 5 pixels a metre. (150, 160) is (30, 28) m at station 20;
   // (250, 140) is (50, 32) m at station 40.
@@ -240,11 +254,6 @@ TEST(Picking, EachDialogGetsItsValuesAndPresses) {
       {"a list takes no picks", M::LaneList, Pick::LeftClick, a, a, {}, {}},
       {"idle takes no picks", M::Idle, Pick::LeftClick, a, a, {}, {}},
   };
-  AppSession s;
-  s.Start();
-  CKerodinView* view = NewView(s);
-  CKerodinDoc* doc = view->GetDocument();
-  EditGroundLine(doc);
   for (const Pick& p : picks) {
     StandInDialog* dialog = OpenStandIn(doc, p.mode);
     view->OnUpdate(nullptr, 5);
@@ -262,12 +271,7 @@ TEST(Picking, EachDialogGetsItsValuesAndPresses) {
   }
 }
 
-TEST(Picking, AClickMarkAndThePredictionLabelGoIntoTheWindowOnly) {
-  AppSession s;
-  s.Start();
-  CKerodinView* view = NewView(s);
-  CKerodinDoc* doc = view->GetDocument();
-  EditGroundLine(doc);
+TEST_F(Picking, AClickMarkAndThePredictionLabelGoIntoTheWindowOnly) {
   StandInDialog* dialog = OpenStandIn(doc, EEditMode::PredictionEdit);
   view->OnUpdate(nullptr, 5);
   Click(view, Qt::LeftButton, {150, 160});
@@ -293,12 +297,7 @@ TEST(Picking, AClickMarkAndThePredictionLabelGoIntoTheWindowOnly) {
   doc->m_nEditMode = 0;
 }
 
-TEST(Picking, APressOnADialogThatHasGoneIsDropped) {
-  AppSession s;
-  s.Start();
-  CKerodinView* view = NewView(s);
-  CKerodinDoc* doc = view->GetDocument();
-  EditGroundLine(doc);
+TEST_F(Picking, APressOnADialogThatHasGoneIsDropped) {
   StandInDialog* dialog = OpenStandIn(doc, EEditMode::GroundLineAdd);
   const auto clicks = dialog->m_clicks;
   QPointer<StandInDialog> alive(dialog);
@@ -312,12 +311,7 @@ TEST(Picking, APressOnADialogThatHasGoneIsDropped) {
   doc->m_nEditMode = 0;
 }
 
-TEST(Picking, TheBuildingBandFollowsTheMouseUntilTheNextPressApplies) {
-  AppSession s;
-  s.Start();
-  CKerodinView* view = NewView(s);
-  CKerodinDoc* doc = view->GetDocument();
-  EditGroundLine(doc);
+TEST_F(Picking, TheBuildingBandFollowsTheMouseUntilTheNextPressApplies) {
   StandInDialog* dialog = OpenStandIn(doc, EEditMode::BuildingAdd);
   view->OnUpdate(nullptr, 5);
 
