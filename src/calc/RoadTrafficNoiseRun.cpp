@@ -224,6 +224,11 @@ void CRoadTrafficNoise::SortRoadsByHeight() {
     std::vector<std::pair<double, size_t>> order;
     for (size_t i = 0; i < g.m_roads.size(); ++i) order.emplace_back(g.m_roads[i].m_dVerticalOffset, i);
     std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) { return lower(a.first, b.first); });
+    // Roads already in order are left as they are: a model sorted before
+    // the run is only read here, so views may go on drawing it.
+    bool unchanged = true;
+    for (size_t i = 0; i < order.size(); ++i) unchanged = unchanged && order[i].second == i;
+    if (unchanged) continue;
     std::vector<CRoad> sorted;
     sorted.reserve(order.size());
     for (const auto& entry : order) sorted.push_back(g.m_roads[entry.second]);

@@ -41,6 +41,9 @@ class CRoadTrafficNoise : public CLongJob {
   int Run(CSourceLevelFactory& levels);
   // Orders the roads of every ground line by vertical offset, equal offsets
   // (and offsets that are no number, which go last) in their stored order.
+  // A ground line whose roads are in order is not written, so that a model
+  // sorted on the user-interface thread before the run is only read by the
+  // run's own sort.
   void SortRoadsByHeight();
   // Throws a text naming the item when the scene holds what the run cannot
   // compute: conditions that are no finite numbers or out of range, a grid

@@ -70,6 +70,10 @@ TEST(SortRoadsByHeight, AscendingAndStable) {
       model.m_groundLines[1].m_roads.push_back(road);
     }
     model.SortRoadsByHeight();
+    // Sorting again writes nothing: the roads stay where they are.
+    const CRoad* first = model.m_groundLines[1].m_roads.data();
+    model.SortRoadsByHeight();
+    EXPECT_EQ(model.m_groundLines[1].m_roads.data(), first);
     std::vector<double> widths;
     for (const CRoad& r : model.m_groundLines[1].m_roads) widths.push_back(r.m_dWidth);
     EXPECT_EQ(widths, c.widths);
