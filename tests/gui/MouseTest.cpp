@@ -159,7 +159,7 @@ using Picking = EditingView;
 using GroundLineEditor = EditingView;
 
 TEST_F(GroundLineEditor, TheRubberLineRunsFromTheLastVertex) {
-  doc->m_nEditMode = static_cast<int>(EEditMode::GroundLineChange);
+  doc->m_nEditMode = static_cast<int>(EEditMode::GroundLineAdd);
   view->OnUpdate(nullptr, 5);
   // Left over from an earlier gesture; no line of it is on the screen.
   view->m_ptDragStart = {10, 280};
