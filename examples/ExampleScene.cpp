@@ -10,6 +10,10 @@
 
 #include "examples/ExampleScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "model/Band.h"
@@ -149,4 +153,135 @@ CRoadTrafficNoise MakeExampleScene() {
     }
   }
   return model;
+}
+
+namespace {
+
+// The plan covers x = -150 ... 150 and y = -70 ... 70 at 3 pixels a metre.
+constexpr int kPixelsPerMetre = 3;
+constexpr int kPlanWidth = 300 * kPixelsPerMetre;
+constexpr int kPlanHeight = 140 * kPixelsPerMetre;
+constexpr double kPlanWest = -150;
+constexpr double kPlanNorth = 70;
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+class Plan {
+ public:
+  Plan() : m_pixels(static_cast<std::size_t>(kPlanWidth) * kPlanHeight, Rgb{238, 234, 222}) {}
+
+  // Fills the world rectangle [x0, x1] x [y0, y1].
+  void Fill(double x0, double y0, double x1, double y1, Rgb colour) {
+    for (int py = Row(y1); py <= Row(y0); ++py)
+      for (int px = Column(x0); px <= Column(x1); ++px) Set(px, py, colour);
+  }
+  // A rectangle with a one-pixel outline.
+  void Box(double x0, double y0, double x1, double y1, Rgb fill, Rgb line) {
+    Fill(x0, y0, x1, y1, line);
+    const double m = 1.0 / kPixelsPerMetre;
+    Fill(x0 + m, y0 + m, x1 - m, y1 - m, fill);
+  }
+  // A dashed line along y from x0 to x1, dashes and gaps in metres.
+  void Dashes(double x0, double x1, double y, double dash, double gap, double width, Rgb colour) {
+    for (double x = x0; x < x1; x += dash + gap) Fill(x, y - width / 2, std::min(x + dash, x1), y + width / 2, colour);
+  }
+
+  // A 24-bit bottom-up BMP.
+  std::vector<std::uint8_t> Bmp() const {
+    const std::uint32_t rowBytes = (3 * kPlanWidth + 3) / 4 * 4;
+    const std::uint32_t imageBytes = rowBytes * kPlanHeight;
+    std::vector<std::uint8_t> out;
+    auto u16 = [&out](std::uint32_t v) {
+      out.push_back(static_cast<std::uint8_t>(v));
+      out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto u32 = [&u16](std::uint32_t v) {
+      u16(v & 0xFFFF);
+      u16(v >> 16);
+    };
+    out.push_back('B');
+    out.push_back('M');
+    u32(54 + imageBytes);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(kPlanWidth);
+    u32(kPlanHeight);
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(imageBytes);
+    u32(2835);  // 72 dpi
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (int py = kPlanHeight - 1; py >= 0; --py) {
+      for (int px = 0; px < kPlanWidth; ++px) {
+        const Rgb& c = m_pixels[static_cast<std::size_t>(py) * kPlanWidth + px];
+        out.insert(out.end(), {c.b, c.g, c.r});
+      }
+      out.insert(out.end(), rowBytes - 3 * kPlanWidth, 0);
+    }
+    return out;
+  }
+
+ private:
+  static int Column(double x) { return static_cast<int>(std::lround((x - kPlanWest) * kPixelsPerMetre)); }
+  static int Row(double y) { return static_cast<int>(std::lround((kPlanNorth - y) * kPixelsPerMetre)); }
+  void Set(int px, int py, Rgb colour) {
+    if (px < 0 || py < 0 || px >= kPlanWidth || py >= kPlanHeight) return;
+    m_pixels[static_cast<std::size_t>(py) * kPlanWidth + px] = colour;
+  }
+
+  std::vector<Rgb> m_pixels;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeExamplePlanImage() {
+  constexpr Rgb kGarden{206, 226, 190}, kVerge{196, 214, 178}, kAsphalt{168, 168, 164}, kKerb{120, 120, 116},
+      kWhite{250, 250, 250}, kRoof{214, 200, 186}, kOutline{110, 96, 84}, kBarrier{92, 70, 52}, kWall{130, 130, 130};
+  Plan plan;
+  // Gardens south of the garden wall, verges beside the road.
+  plan.Fill(-150, -70, 150, -45, kGarden);
+  plan.Fill(-150, -8, 150, -3.5, kVerge);
+  plan.Fill(-150, 3.5, 150, 6, kVerge);
+  // The road: 7 m of asphalt with kerbs and a dashed centre line.
+  plan.Fill(-150, -3.5, 150, 3.5, kAsphalt);
+  plan.Fill(-150, -3.75, 150, -3.5, kKerb);
+  plan.Fill(-150, 3.5, 150, 3.75, kKerb);
+  plan.Dashes(-150, 150, 0, 5, 5, 0.25, kWhite);
+  // The barrier along the south kerb and the garden wall.
+  plan.Fill(-90, -8.25, 90, -7.75, kBarrier);
+  plan.Fill(-60, -45.25, 60, -44.75, kWall);
+  for (const CBuilding& b : MakeExampleScene().m_buildings)
+    plan.Box(b.m_corners[0].x, b.m_corners[0].y, b.m_corners[2].x, b.m_corners[2].y, kRoof, kOutline);
+  return plan.Bmp();
+}
+
+CViewRecord MakeExampleViewRecord() {
+  CViewRecord record;
+  record.m_viewInfo.m_nLeft = 0;
+  record.m_viewInfo.m_nTop = 0;
+  record.m_viewInfo.m_nRight = 940;
+  record.m_viewInfo.m_nBottom = 460;
+  CKerodinViewData& view = record.m_viewData;
+  view.m_strImagePath = kExamplePlanPath;
+  view.m_imageWidth = kPlanWidth;
+  view.m_imageHeight = kPlanHeight;
+  // Metres to plan pixels: x east, y north, 3 pixels a metre.
+  view.m_worldToImage.m_origin = {-kPlanWest * kPixelsPerMetre, kPlanNorth * kPixelsPerMetre};
+  view.m_worldToImage.m_axisX = {1, 0};
+  view.m_worldToImage.m_axisY = {0, -1};
+  view.m_worldToImage.m_axisZ = {0, 0};
+  view.m_worldToImage.m_scale = kPixelsPerMetre;
+  // The whole plan at its own size.
+  view.m_imageToScreen.m_origin = {0, 0};
+  view.m_imageToScreen.m_axisX = {1, 0};
+  view.m_imageToScreen.m_axisY = {0, 1};
+  view.m_imageToScreen.m_axisZ = {0, 0};
+  view.m_imageToScreen.m_scale = 1;
+  return record;
 }

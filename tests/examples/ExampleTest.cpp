@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,13 +21,40 @@
 
 namespace {
 
-TEST(Example, CommittedFileIsTheSceneOfTheCode) {
+TEST(Example, CommittedFilesAreTheSceneAndPlanOfTheCode) {
   TestTempDir dir("example");
-  std::vector<CViewRecord> views;
+  std::vector<CViewRecord> views{MakeExampleViewRecord()};
   CRoadTrafficNoise model = MakeExampleScene();
   WriteDocumentFile(dir / "example.krd", views, model);
-  EXPECT_TRUE(ReadWholeFile(dir / "example.krd") == ReadWholeFile(KERODIN_EXAMPLE_FILE))
+  const std::filesystem::path committed = KERODIN_EXAMPLE_FILE;
+  EXPECT_TRUE(ReadWholeFile(dir / "example.krd") == ReadWholeFile(committed))
       << "examples/example.krd is stale: rewrite it with make-example examples/example.krd";
+  EXPECT_TRUE(MakeExamplePlanImage() == ReadWholeFile(committed.parent_path() / kExamplePlanFileName))
+      << "examples/example-plan.bmp is stale: rewrite it with make-example examples/example.krd";
+}
+
+TEST(Example, TheWindowShowsTheWholePlan) {
+  // The plan's corners are the scene's corners (x -150 ... 150, y 70 ...
+  // -70), and the window holds the whole plan.
+  const CViewRecord record = MakeExampleViewRecord();
+  const CKerodinViewData& view = record.m_viewData;
+  const std::vector<std::uint8_t> bmp = MakeExamplePlanImage();
+  ASSERT_GE(bmp.size(), 54u);
+  auto le32 = [&bmp](std::size_t at) {
+    return static_cast<int>(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24);
+  };
+  EXPECT_EQ(le32(18), static_cast<int>(view.m_imageWidth));
+  EXPECT_EQ(le32(22), static_cast<int>(view.m_imageHeight));
+  EXPECT_EQ(bmp.size(), 54u + static_cast<std::size_t>(le32(22)) * ((3 * le32(18) + 3) / 4 * 4));
+  const CVertex2D northWest = view.m_worldToImage.LogicalToDevice(-150, 70, 0);
+  const CVertex2D southEast = view.m_worldToImage.LogicalToDevice(150, -70, 0);
+  EXPECT_DOUBLE_EQ(northWest.x, 0);
+  EXPECT_DOUBLE_EQ(northWest.y, 0);
+  EXPECT_DOUBLE_EQ(southEast.x, view.m_imageWidth);
+  EXPECT_DOUBLE_EQ(southEast.y, view.m_imageHeight);
+  const CVertex2D corner = view.m_imageToScreen.LogicalToDevice(view.m_imageWidth, view.m_imageHeight, 0);
+  EXPECT_LE(corner.x, record.m_viewInfo.m_nRight - record.m_viewInfo.m_nLeft);
+  EXPECT_LE(corner.y, record.m_viewInfo.m_nBottom - record.m_viewInfo.m_nTop);
 }
 
 TEST(Example, ARoadThroughHousesWithAGrid) {
