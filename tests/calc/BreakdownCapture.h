@@ -4,7 +4,6 @@
 // for a text.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <fstream>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include "model/PredictivePoint.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/TextFileWriter.h"
+#include "support/Cp932Text.h"
 #include "support/TempDir.h"
 
 namespace breakdown_capture {
@@ -25,20 +25,7 @@ class IdleJob : public CLongJob {
 };
 
 // The code page 932 bytes of UTF-8 text (line ends as given).
-inline std::string ToCp932(std::string_view utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in(utf8);
-  std::string out(in.size() * 2 + 16, '\0');
-  char* from = in.data();
-  char* to = out.data();
-  std::size_t inLeft = in.size(), outLeft = out.size();
-  const std::size_t done = iconv(cd, &from, &inLeft, &to, &outLeft);
-  iconv_close(cd);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << utf8;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+using ::ToCp932;
 
 // While it lives, the point writes at the given starting depth into a file
 // of its own, for the given job (an idle one of its own when none is given).

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "model/PredictivePoint.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/TextFileWriter.h"
+#include "support/Cp932Text.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,21 +24,6 @@ class IdleJob : public CLongJob {
  public:
   int Run() override { return 1; }
 };
-
-// UTF-8 to code page 932, the bytes the breakdown file must hold.
-std::string Cp932(std::string_view utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string out(utf8.size() * 2 + 16, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(cd, &in, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1)) << utf8;
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // The int a call throws, or 0 when it returns.
 template <class F>
@@ -132,7 +117,7 @@ TEST_F(BreakdownTest, NewLineWriteAtEachDepth) {
     Reopen();
     m_depth = c.depth;
     m_point.WriteBreakdown(u"x", EBreakdownMode::NewLine, c.lineBreaks, c.reset);
-    EXPECT_EQ(Bytes(), Cp932(c.bytes));
+    EXPECT_EQ(Bytes(), ToCp932(c.bytes));
     EXPECT_EQ(m_depth, c.depthAfter);
   }
 }
@@ -157,7 +142,7 @@ TEST_F(BreakdownTest, RawAndAppendWriteTheTextUnchanged) {
     Reopen();
     m_depth = 3;
     m_point.WriteBreakdown(u"1.0 2.0", c.mode, c.lineBreaks, c.reset);
-    EXPECT_EQ(Bytes(), Cp932(c.bytes));
+    EXPECT_EQ(Bytes(), ToCp932(c.bytes));
     EXPECT_EQ(m_depth, 3);
   }
 }
@@ -183,7 +168,7 @@ TEST_F(BreakdownTest, OutputOffWritesNothingButStillResetsAndClamps) {
   // Switched back on, the next line is the first in the file.
   m_point.m_bBreakdownOutput = 1;
   m_point.WriteBreakdown(u"y", EBreakdownMode::NewLine, 0);
-  EXPECT_EQ(Bytes(), Cp932(" , , , ▲y"));
+  EXPECT_EQ(Bytes(), ToCp932(" , , , ▲y"));
 }
 
 TEST_F(BreakdownTest, WithoutAJobNothingIsWrittenOrChecked) {
@@ -246,7 +231,7 @@ TEST_F(BreakdownTest, CancelBetweenTwoLinesStopsAtTheNextLine) {
   m_point.WriteBreakdown(u"first", EBreakdownMode::NewLine, 0);
   m_job.RequestCancel();
   EXPECT_EQ(ThrownInt([&] { m_point.WriteBreakdown(u"second", EBreakdownMode::NewLine, 1); }), -1);
-  EXPECT_EQ(Bytes(), Cp932("★first"));
+  EXPECT_EQ(Bytes(), ToCp932("★first"));
 }
 
 TEST_F(BreakdownTest, WriteBandWritesOneItemPerActiveValue) {
@@ -281,7 +266,7 @@ TEST_F(BreakdownTest, WriteBandWritesOneItemPerActiveValue) {
     band.m_nType = c.type;
     m_point.WriteBreakdown(u"band", EBreakdownMode::NewLine, 0);
     m_point.WriteBand(band);
-    EXPECT_EQ(Bytes(), Cp932("★band" + c.bytes));
+    EXPECT_EQ(Bytes(), ToCp932("★band" + c.bytes));
   }
 }
 
@@ -289,7 +274,7 @@ TEST_F(BreakdownTest, WritePositionAppendsThreeLabelledCoordinates) {
   m_depth = 1;
   m_point.WriteBreakdown(u"source", EBreakdownMode::NewLine, 0);
   m_point.WritePosition(CVector3D(1.23456, -2.0, 1000.25));
-  EXPECT_EQ(Bytes(), Cp932(" , ◆source, X[m]→, 1.235, Y[m]→, -2.000, Z[m]→, 1000.250"));
+  EXPECT_EQ(Bytes(), ToCp932(" , ◆source, X[m]→, 1.235, Y[m]→, -2.000, Z[m]→, 1000.250"));
 }
 
 TEST_F(BreakdownTest, WriteRectObstacleWritesCornersThenEdgeFlags) {
@@ -311,7 +296,7 @@ TEST_F(BreakdownTest, WriteRectObstacleWritesCornersThenEdgeFlags) {
   }
   m_point.WriteBreakdown(u"face", EBreakdownMode::NewLine, 0);
   m_point.WriteRectObstacle(face);
-  EXPECT_EQ(Bytes(), Cp932("★face"
+  EXPECT_EQ(Bytes(), ToCp932("★face"
                            ", 角1_X[m]→, 0.000, 角1_Y[m]→, 0.000, 角1_Z[m]→, 3.500"
                            ", 角2_X[m]→, 10.000, 角2_Y[m]→, 0.000, 角2_Z[m]→, 3.500"
                            ", 角3_X[m]→, 10.000, 角3_Y[m]→, 0.000, 角3_Z[m]→, 0.250"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "model/PredictivePoint.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/TextFileWriter.h"
+#include "support/Cp932Text.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -309,19 +309,10 @@ class IdleJob : public CLongJob {
 };
 
 // Code page 932 bytes of UTF-8 text, each "\n" written as CR LF.
-std::string ToCp932(std::string_view utf8) {
+std::string ToCp932Lines(std::string_view utf8) {
   std::string text;
   for (char ch : utf8) text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string out(text.size() * 2, '\0');
-  char* in = text.data();
-  char* to = out.data();
-  std::size_t inLeft = text.size(), outLeft = out.size();
-  const std::size_t done = iconv(cd, &in, &inLeft, &to, &outLeft);
-  iconv_close(cd);
-  EXPECT_NE(done, static_cast<std::size_t>(-1)) << utf8;
-  out.resize(out.size() - outLeft);
-  return out;
+  return ToCp932(text);
 }
 
 // A point writing to a breakdown file, as the run sets it up.
@@ -353,9 +344,9 @@ class ReflectionBreakdown : public ::testing::Test {
     else
       CRTNTransmission::CalcScatteredReflection(A, B, {}, face, {}, m_point, correction);
     const std::string bytes = Bytes();
-    const std::size_t at = bytes.find(ToCp932("<分割矩形数>"));
+    const std::size_t at = bytes.find(ToCp932Lines("<分割矩形数>"));
     if (at == std::string::npos) return {};
-    const std::size_t end = std::min(bytes.find(ToCp932(", <Bj位置>"), at), bytes.find('\r', at));
+    const std::size_t end = std::min(bytes.find(ToCp932Lines(", <Bj位置>"), at), bytes.find('\r', at));
     return bytes.substr(at, end - at);
   }
 
@@ -381,7 +372,7 @@ TEST_F(ReflectionBreakdown, SpecularLines) {
   ASSERT_EQ(CRTNTransmission::CalcSpecularReflection({0, 0, 2}, {20, 0, 2}, ReflectingWall({0}), CSound(), m_point,
                                                       correction),
             1);
-  EXPECT_EQ(Bytes(), ToCp932("\n , ◆【半無限反射】, 遮音壁, <到来位置>, X[m]→, 0.000, Y[m]→, 0.000, Z[m]→, 2.000"
+  EXPECT_EQ(Bytes(), ToCp932Lines("\n , ◆【半無限反射】, 遮音壁, <到来位置>, X[m]→, 0.000, Y[m]→, 0.000, Z[m]→, 2.000"
                              ", <反射位置>, X[m]→, 10.000, Y[m]→, 10.000, Z[m]→, 2.000"
                              ", <到達位置>, X[m]→, 20.000, Y[m]→, 0.000, Z[m]→, 2.000, <反射面>"
                              ", 角1_X[m]→, -50.000, 角1_Y[m]→, 10.000, 角1_Z[m]→, 2.000"
@@ -410,8 +401,8 @@ TEST_F(ReflectionBreakdown, TotalReflectionWritesNoCorrectionLine) {
                                                       correction),
             1);
   const std::string bytes = Bytes();
-  EXPECT_EQ(bytes.find(ToCp932("\n★【全反射】, 遮音壁, <到来位置>, X[m]→, 0.000, Y[m]→, 10.000")), 0u);
-  EXPECT_EQ(bytes.find(ToCp932("<反射補正量")), std::string::npos);
+  EXPECT_EQ(bytes.find(ToCp932Lines("\n★【全反射】, 遮音壁, <到来位置>, X[m]→, 0.000, Y[m]→, 10.000")), 0u);
+  EXPECT_EQ(bytes.find(ToCp932Lines("<反射補正量")), std::string::npos);
   EXPECT_EQ(bytes.find('\n', 2), std::string::npos);  // one line only
 }
 
@@ -421,7 +412,7 @@ TEST_F(ReflectionBreakdown, ScatteredLines) {
                                                        m_point, correction),
             1);
   // The sum of the 2 m square face: 10 log10(0.0036867) = -24.33 dB.
-  EXPECT_EQ(Bytes(), ToCp932("\n★【散乱反射】, 高架裏面, <到来位置>, X[m]→, 0.000, Y[m]→, 0.000, Z[m]→, 6.000"
+  EXPECT_EQ(Bytes(), ToCp932Lines("\n★【散乱反射】, 高架裏面, <到来位置>, X[m]→, 0.000, Y[m]→, 0.000, Z[m]→, 6.000"
                              ", <到達位置>, X[m]→, 0.000, Y[m]→, 0.000, Z[m]→, 2.000, <反射面>"
                              ", 角1_X[m]→, -1.000, 角1_Y[m]→, -1.000, 角1_Z[m]→, 10.000"
                              ", 角2_X[m]→, -1.000, 角2_Y[m]→, 1.000, 角2_Z[m]→, 10.000"
@@ -440,12 +431,12 @@ TEST_F(ReflectionBreakdown, CellsAreAQuarterOfTheDistanceAndAtLeastOneMetre) {
   // 4 m below a 10 m square: 1 m cells. 40 m below a 30 m square: 10 m
   // cells, the cut (40 + 15 m around the feet) keeping the whole face.
   EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, Underside(-5, 5, -5, 5), false),
-            ToCp932("<分割矩形数>, 100, <分割矩形面積>, 1.000"));
+            ToCp932Lines("<分割矩形数>, 100, <分割矩形面積>, 1.000"));
   EXPECT_EQ(CellLine({0, 0, -30}, {0, 0, -20}, Underside(-15, 15, -15, 15), false),
-            ToCp932("<分割矩形数>, 9, <分割矩形面積>, 100.000"));
+            ToCp932Lines("<分割矩形数>, 9, <分割矩形面積>, 100.000"));
   // 0.4 m below: still 1 m cells.
   EXPECT_EQ(CellLine({0, 0, 9.6}, {0, 0, 2}, Underside(-1, 1, -1, 1), false),
-            ToCp932("<分割矩形数>, 4, <分割矩形面積>, 1.000"));
+            ToCp932Lines("<分割矩形数>, 4, <分割矩形面積>, 1.000"));
 }
 
 TEST_F(ReflectionBreakdown, UndersideOfAnotherGroundLineIsTakenWholeByTheSingleValue) {
@@ -455,16 +446,16 @@ TEST_F(ReflectionBreakdown, UndersideOfAnotherGroundLineIsTakenWholeByTheSingleV
   CRectObstacle face = Underside(-30, 30, -4, 4);
   face.m_nKind = EObstacleKind::BridgeUnderside;
   face.m_bOnSourceGroundLine = 0;
-  EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, face, false), ToCp932("<分割矩形数>, 480, <分割矩形面積>, 1.000"));
-  EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, face, true), ToCp932("<分割矩形数>, 304, <分割矩形面積>, 1.000"));
+  EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, face, false), ToCp932Lines("<分割矩形数>, 480, <分割矩形面積>, 1.000"));
+  EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, face, true), ToCp932Lines("<分割矩形数>, 304, <分割矩形面積>, 1.000"));
   face.m_bOnSourceGroundLine = 1;
-  EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, face, false), ToCp932("<分割矩形数>, 304, <分割矩形面積>, 1.000"));
+  EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, face, false), ToCp932Lines("<分割矩形数>, 304, <分割矩形面積>, 1.000"));
 }
 
 TEST_F(ReflectionBreakdown, AFaceWithAnEdgeOfLengthZeroHasNoCellsAndNoCellArea) {
   for (bool band : {false, true})
     EXPECT_EQ(CellLine({0, 0, 6}, {0, 0, 2}, Underside(-1, 1, 0, 0), band),
-              ToCp932("<分割矩形数>, 0, <分割矩形面積>, 0.000"))
+              ToCp932Lines("<分割矩形数>, 0, <分割矩形面積>, 0.000"))
         << band;
 }
 

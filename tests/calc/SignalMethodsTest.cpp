@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 
 #include <cmath>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
 #include "platform/core/TextFileWriter.h"
+#include "support/Cp932Text.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -458,20 +458,6 @@ TEST_F(SignalScene, DataThatWouldNotEndFailsBeforeAnySource) {
   EXPECT_TRUE(levels.sounds.empty());
 }
 
-// Code page 932 to UTF-8.
-std::string Utf8FromCp932(const std::string& bytes) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string out(bytes.size() * 3 + 16, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t inLeft = bytes.size();
-  char* outPtr = out.data();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(cd, &in, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 class IdleJob : public CLongJob {
  public:
@@ -506,7 +492,7 @@ TEST_F(SignalScene, PracticalBreakdownDetailsTheFirstSourcesAndListsTheCyclePatt
   file.Close();
   EXPECT_EQ(depth, 0);
   std::ifstream in(dir / "breakdown.csv", std::ios::binary);
-  const std::string text = Utf8FromCp932(std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string text = FromCp932(std::string(std::istreambuf_iterator<char>(in), {}));
 
   // Level 87.689 - 20 = 67.69 dB; the two held levels 57.69 dB sum to
   // 60.70 dB.
