@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/DiffractionRoutes.h"
 #include "calc/PropagationPaths.h"
 #include "calc/RTNTransmission.h"
@@ -18,7 +19,6 @@
 #include "model/PredictivePoint.h"
 #include "platform/core/Format.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFileWriter.h"
 
 namespace {
 
@@ -38,40 +38,16 @@ constexpr const char16_t* kCaseTags[] = {
     u"【散乱反射】, %s, <到来位置>",
 };
 
-const CString kNoText;
-
-// True when a write to the point's breakdown reaches a file.
-bool IsWritable(const CPredictivePoint& point) {
-  return point.m_pJob != nullptr && point.m_pBreakdownFile != nullptr && point.m_pBreakdownFile->IsOpen() &&
-         point.m_bBreakdownOutput != 0;
-}
-
-// One breakdown write whose text is made only when it is written. Otherwise
-// an empty write is made, which still checks for cancellation and clamps the
-// depth as every write does. New lines start with one line break.
-template <class MakeText>
-void Write(const CPredictivePoint& point, int mode, MakeText&& text) {
-  const int lineBreaks = mode == EBreakdownMode::NewLine ? 1 : 0;
-  if (IsWritable(point))
-    point.WriteBreakdown(text(), mode, lineBreaks);
-  else
-    point.WriteBreakdown(kNoText, mode, lineBreaks);
-}
-
-void WriteLabel(const CPredictivePoint& point, const char16_t* label) {
-  Write(point, EBreakdownMode::Append, [&] { return CString(label); });
-}
-
 // The head of a reflection's lines: its tag with the face's name and the
 // arriving point.
 void WriteHead(const CPredictivePoint& point, int reflectionCase, const CRectObstacle& face, const CVector3D& A) {
-  Write(point, EBreakdownMode::NewLine, [&] { return Format(kCaseTags[reflectionCase], face.m_strName); });
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(kCaseTags[reflectionCase], face.m_strName); });
   point.WritePosition(A);
 }
 
 // The last line of a band correction: its label and the band.
 void WriteBandLine(const CPredictivePoint& point, const char16_t* label, const CBand& band) {
-  Write(point, EBreakdownMode::NewLine, [&] { return CString(label); });
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return CString(label); });
   point.WriteBand(band);
 }
 
@@ -164,11 +140,11 @@ template <class WriteValue>
 void WriteSpecular(const CPredictivePoint& point, const CVector3D& A, const CVector3D& B, const CRectObstacle& face,
                    const CSpecular& g, WriteValue&& writeValue) {
   WriteHead(point, g.reflectionCase, face, A);
-  WriteLabel(point, u", <反射位置>");
+  AppendBreakdown(point, u", <反射位置>");
   point.WritePosition(g.point);
-  WriteLabel(point, u", <到達位置>");
+  AppendBreakdown(point, u", <到達位置>");
   point.WritePosition(B);
-  WriteLabel(point, u", <反射面>");
+  AppendBreakdown(point, u", <反射面>");
   point.WriteRectObstacle(face);
   if (g.reflectionCase != EReflectionCase::Total) writeValue();
 }
@@ -193,11 +169,11 @@ bool ScatteredSum(const CVector3D& A, const CVector3D& B, const std::vector<CRec
       cells.empty() ? 0.0 : (part.GetEdgeLength(0) / countI) * (part.GetEdgeLength(1) / countJ);
 
   WriteHead(point, EReflectionCase::Scattered, face, A);
-  WriteLabel(point, u", <到達位置>");
+  AppendBreakdown(point, u", <到達位置>");
   point.WritePosition(B);
-  WriteLabel(point, u", <反射面>");
+  AppendBreakdown(point, u", <反射面>");
   point.WriteRectObstacle(face);
-  Write(point, EBreakdownMode::NewLine,
+  WriteBreakdownText(point, EBreakdownMode::NewLine,
         [&] { return Format(u"<分割矩形数>, %d, <分割矩形面積>, %.3f", countI * countJ, cellArea); });
 
   const CVector3D mirrorA = CVector3D::MirrorInPlane(A, face.m_rect.m_pt);
@@ -214,7 +190,7 @@ bool ScatteredSum(const CVector3D& A, const CVector3D& B, const std::vector<CRec
   constexpr int kStart = EPathPointKind::DiffractionPoint;
   constexpr int kCell = EPathPointKind::ReflectionPoint;
   for (const CVector3D& cell : cells) {
-    WriteLabel(point, u", <Bj位置>");
+    AppendBreakdown(point, u", <Bj位置>");
     point.WritePosition(cell);
     // With A on the face's plane there is no side to scatter from.
     if (!offPlane) continue;
@@ -254,7 +230,7 @@ int CRTNTransmission::CalcSpecularReflection(const CVector3D& A, const CVector3D
   if (!SetUpSpecular(A, B, face, g)) return 0;
   correction = SpecularCorrection(g, 100.0 * source.m_dC);
   WriteSpecular(point, A, B, face, g, [&] {
-    Write(point, EBreakdownMode::NewLine, [&] { return Format(u"<反射補正量[dB]>, %.2f", correction); });
+    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"<反射補正量[dB]>, %.2f", correction); });
   });
   return 1;
 }
@@ -281,7 +257,7 @@ int CRTNTransmission::CalcScatteredReflection(const CVector3D& A, const CVector3
   double sum = 0.0;
   if (!ScatteredSum(A, B, obstacles, face, excluded, point, KeepsWhole(face), sum)) return 0;
   correction = Floored(sum);
-  Write(point, EBreakdownMode::NewLine, [&] { return Format(u"<散乱反射補正量[dB]>, %.1f", correction); });
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"<散乱反射補正量[dB]>, %.1f", correction); });
   return 1;
 }
 
