@@ -21,6 +21,7 @@
 using breakdown_capture::Capture;
 using breakdown_capture::ToCp932;
 using scene_faces_test::Box;
+using scene_faces_test::LaneScene;
 using scene_faces_test::Line;
 using scene_faces_test::Point;
 
@@ -418,27 +419,6 @@ TEST(BuildingGroup, DetailedMethodLeavesOutAnImageOnTheLaneLine) {
   EXPECT_TRUE(std::isfinite(value)) << value;
   EXPECT_LT(value, 10);
   EXPECT_EQ(capture.Bytes().find(ToCp932("「1次反射音虚像点」 X[m]→, 16.000")), std::string::npos);
-}
-
-// A scene whose lane line is the x axis: the ground line runs along y = -3.5
-// at height 2, the road 2 m and the lane 1.5 m to its left. The source at
-// the origin (2.3 m high), P = (0, 50) 1.2 m above the ground.
-CRoadTrafficNoise LaneScene(std::vector<CBuilding> buildings) {
-  CRoadTrafficNoise model;
-  CGroundLine g = Line({{-100, -3.5, 2}, {100, -3.5, 2}});
-  CRoad road;
-  road.m_dHorizontalOffset = 2;
-  CTrafficLane lane;
-  lane.m_dOffset = 1.5;
-  road.m_lanes.push_back(lane);
-  g.m_roads.push_back(road);
-  model.m_groundLines.push_back(g);
-  model.m_buildings = std::move(buildings);
-  model.m_nCurGroundLine = 0;
-  model.m_nCurRoad = 0;
-  model.m_nCurBridge = -1;
-  model.m_nCurLane = 0;
-  return model;
 }
 
 const CVector3D kSceneSource{0, 0, 2.3};

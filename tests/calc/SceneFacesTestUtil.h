@@ -13,6 +13,9 @@
 #include "model/GeometryTestUtil.h"
 #include "model/GroundLine.h"
 #include "model/PredictivePoint.h"
+#include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
+#include "model/TrafficLane.h"
 
 namespace scene_faces_test {
 
@@ -51,6 +54,27 @@ inline void ExpectCorners(const CRectObstacle& face, std::initializer_list<CVect
     EXPECT_TRUE(geometry_test::Near(c[k], e)) << "corner " << k;
     ++k;
   }
+}
+
+// A scene whose lane line is the x axis: the ground line runs along y = -3.5
+// at height 2, the road 2 m and the lane 1.5 m to its left. The source at
+// the origin (2.3 m high), P = (0, 50) 1.2 m above the ground.
+inline CRoadTrafficNoise LaneScene(std::vector<CBuilding> buildings) {
+  CRoadTrafficNoise model;
+  CGroundLine g = Line({{-100, -3.5, 2}, {100, -3.5, 2}});
+  CRoad road;
+  road.m_dHorizontalOffset = 2;
+  CTrafficLane lane;
+  lane.m_dOffset = 1.5;
+  road.m_lanes.push_back(lane);
+  g.m_roads.push_back(road);
+  model.m_groundLines.push_back(g);
+  model.m_buildings = std::move(buildings);
+  model.m_nCurGroundLine = 0;
+  model.m_nCurRoad = 0;
+  model.m_nCurBridge = -1;
+  model.m_nCurLane = 0;
+  return model;
 }
 
 }  // namespace scene_faces_test

@@ -30,6 +30,7 @@ namespace {
 using breakdown_capture::Capture;
 using breakdown_capture::ToCp932;
 using scene_faces_test::Box;
+using scene_faces_test::LaneScene;
 using scene_faces_test::Line;
 using test_faces::SetDiffractionEdges;
 using test_faces::UprightAtX;
@@ -474,17 +475,7 @@ TEST(SoundPressureLevel, DirectivityAndBuildingCorrectionEnterEveryPath) {
   // behind a lane 1.5 m left of a road 2 m left of the ground line: the
   // building-group correction -0.269023 (worked by hand with the building
   // groups) joins the path's level.
-  CRoadTrafficNoise scene;
-  CGroundLine g = Line({{-100, -3.5, 2}, {100, -3.5, 2}});
-  CRoad road;
-  road.m_dHorizontalOffset = 2;
-  CTrafficLane lane;
-  lane.m_dOffset = 1.5;
-  road.m_lanes.push_back(lane);
-  g.m_roads.push_back(road);
-  scene.m_groundLines.push_back(g);
-  scene.m_buildings = {Box(1, 20, 10, 30, 10), Box(-6, 40, -3, 44, 6)};
-  scene.m_nCurGroundLine = scene.m_nCurRoad = scene.m_nCurLane = 0;
+  CRoadTrafficNoise scene = LaneScene({Box(1, 20, 10, 30, 10), Box(-6, 40, -3, 44, 6)});
   const CVector3D S2{0, 0, 2.3}, P2{0, 50, 3.2};
   const double r2 = (P2 - S2).GetLength();
   const Level behind = Propagate(Source(S2), P2, {}, scene);
