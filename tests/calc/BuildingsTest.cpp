@@ -1,19 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "BreakdownCapture.h"
 #include "calc/Buildings.h"
 #include "calc/RectObstacle.h"
 #include "calc/SceneFacesTestUtil.h"
 #include "model/Building.h"
 #include "model/PredictivePoint.h"
-#include "platform/core/LongJob.h"
-#include "platform/core/TextFileWriter.h"
-#include "support/TempDir.h"
 
 using scene_faces_test::ExpectCorners;
 using scene_faces_test::Point;
@@ -111,46 +106,11 @@ TEST(Buildings, CrossedWallsBecomeFaces) {
   EXPECT_TRUE(faces.empty());
 }
 
-// A job that does nothing; the breakdown writer only reads its flags.
-class IdleJob : public CLongJob {
- public:
-  int Run() override { return 1; }
-};
-
+// A point 1.5 m up at (20, 5) whose breakdown is captured.
 class SingleBuilding : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_file.Open(m_dir / "breakdown.csv"));
-    m_point.m_pBreakdownFile = &m_file;
-    m_point.m_pBreakdownDepth = &m_depth;
-    m_point.m_pJob = &m_job;
-  }
-
-  std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  // The breakdown written so far.
-  std::string Written() {
-    m_file.Close();
-    return Read(m_dir / "breakdown.csv");
-  }
-
-  // The bytes the breakdown file holds for the text.
-  std::string Encoded(const CString& text) {
-    CTextFileWriter expected;
-    EXPECT_TRUE(expected.Open(m_dir / "expected.csv"));
-    expected.WriteString(text);
-    expected.Close();
-    return Read(m_dir / "expected.csv");
-  }
-
-  TestTempDir m_dir{"single-building"};
-  CTextFileWriter m_file;
-  int m_depth = 0;
-  IdleJob m_job;
   CPredictivePoint m_point = Point({20, 5, 1.5});
+  breakdown_capture::Capture m_capture{m_point};
 };
 
 TEST_F(SingleBuilding, BuildingAcrossTheLineOfSight) {
@@ -164,12 +124,12 @@ TEST_F(SingleBuilding, BuildingAcrossTheLineOfSight) {
   //   dLdif(d21) = -5 - 17 asinh(0.465856^0.415) = -16.487171.
   const double correction = Square().GetSingleBuildingCorrection({-10, 5, 1}, m_point, 0);
   EXPECT_NEAR(correction, -38.730361, 1e-5);
-  EXPECT_EQ(Written(), Encoded(u"\n★単独建物周辺における騒音計算, 単独建物の回折補正量ΔＬbldg[dB]→, -38.73"));
+  EXPECT_EQ(m_capture.Bytes(), breakdown_capture::ToCp932("\r\n★単独建物周辺における騒音計算, 単独建物の回折補正量ΔＬbldg[dB]→, -38.73"));
 }
 
 TEST_F(SingleBuilding, BuildingBesideTheLineOfSightGivesNothing) {
   EXPECT_EQ(Square().GetSingleBuildingCorrection({-10, 30, 1}, m_point, 0), 0.0);
-  EXPECT_EQ(Written(), "");
+  EXPECT_EQ(m_capture.Bytes(), "");
 }
 
 }  // namespace
