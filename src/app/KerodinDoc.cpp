@@ -219,13 +219,19 @@ void CKerodinDoc::BeginEditing(EEditMode mode) {
 }
 
 void CKerodinDoc::OnEditGroundLines() {
-  if (m_nEditMode == Mode(EEditMode::Idle)) BeginEditing(EEditMode::GroundLineList);
+  if (m_nEditMode == Mode(EEditMode::Idle)) {
+    if (!HasDialogsFor(ID_EDIT_GROUND_LINES)) return;
+    BeginEditing(EEditMode::GroundLineList);
+  }
   SendHint(EUpdateHint::RedrawBase);
   if (IsInRange(m_nEditMode, EEditMode::GroundLineList, EEditMode::WallChange)) DispatchEditMode();
 }
 
 void CKerodinDoc::OnEditBuildings() {
-  if (m_nEditMode == Mode(EEditMode::Idle)) BeginEditing(EEditMode::BuildingList);
+  if (m_nEditMode == Mode(EEditMode::Idle)) {
+    if (!HasDialogsFor(ID_EDIT_BUILDINGS)) return;
+    BeginEditing(EEditMode::BuildingList);
+  }
   SendHint(EUpdateHint::RedrawBase);
   if (IsInRange(m_nEditMode, EEditMode::BuildingList, EEditMode::BuildingChange)) DispatchEditMode();
 }
@@ -278,6 +284,8 @@ void CKerodinDoc::OpenModelessDialog(int mode) {
 }
 
 void CKerodinDoc::OnEditPrediction() {
+  // No mode is entered without its dialog.
+  if (!HasDialogsFor(ID_EDIT_PREDICTION)) return;
   BeginEditing(EEditMode::PredictionEdit);
   m_predictionGroup.SetTarget();
   const CCalcInfo& info = m_workingModel.m_calcInfo;
@@ -287,6 +295,7 @@ void CKerodinDoc::OnEditPrediction() {
 }
 
 void CKerodinDoc::OnEditSize() {
+  if (!HasDialogsFor(ID_EDIT_SIZE)) return;
   TakeCenterFromActiveView();
   m_nEditMode = Mode(EEditMode::SizeEdit);
   OpenModelessDialog(m_nEditMode);

@@ -88,6 +88,13 @@ TEST(EditingStateMachine, CommandsNeedIdleAndTheirDialogs) {
     for (int id = ID_EDIT_GROUND_LINES; id <= ID_EDIT_PREDICTION; ++id) EXPECT_FALSE(s.IsCommandEnabled(id)) << mode;
   }
   doc->m_nEditMode = 0;
+  // Called without their dialogs, the commands enter no mode.
+  s.App().m_editDialogs = CEditDialogTable();
+  doc->OnEditBuildings();
+  doc->OnEditSize();
+  doc->OnEditPrediction();
+  doc->OnEditGroundLines();
+  EXPECT_EQ(doc->m_nEditMode, 0);
   // A document that finished no dialog does nothing, whatever its mode.
   doc->m_nEditMode = 2;
   doc->OnDialogFinished();
