@@ -4,9 +4,11 @@
 // of the blocks.
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "model/PredictivePoint.h"
+#include "platform/core/Format.h"
 #include "platform/core/Text.h"
 
 // One write whose text comes from makeText, called only when the text will
@@ -20,6 +22,12 @@ void WriteBreakdownText(const CPredictivePoint& point, int mode, MakeText&& make
     point.WriteBreakdown(std::forward<MakeText>(makeText)(), mode, lineBreaks);
   else
     point.WriteBreakdown(CString(), mode, lineBreaks);
+}
+
+// A write of printf-style text, formatted only when it will be written.
+template <class... Args>
+void WriteBreakdownFormat(const CPredictivePoint& point, int mode, std::u16string_view format, const Args&... args) {
+  WriteBreakdownText(point, mode, [&] { return Format(format, args...); });
 }
 
 // A new line of fixed text.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/Buildings.h"
 #include "model/Building.h"
 #include "model/GroundLine.h"
@@ -151,21 +152,18 @@ double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& l
   const double dLB = 10 * std::log10(1.01 * phi / Phi + 0.046 + 0.554 * Y) * (1 + 0.017 * f.X) - 0.063 * f.X;
 
   WriteBuildingGroupHeader(point, u"実用", f, Phi, phi);
-  point.WriteBreakdown(Format(u", 建物群減衰補正量ΔLbldg[dB]→, %.2f", dLB), EBreakdownMode::Append);
+  WriteBreakdownFormat(point, EBreakdownMode::Append, u", 建物群減衰補正量ΔLbldg[dB]→, %.2f", dLB);
   return dLB;
 }
 
 void WriteBuildingGroupHeader(const CPredictivePoint& point, std::u16string_view method,
                               const CBuildingGroupFigures& f, double Phi, double phi) {
-  point.WriteBreakdown(Format(u"建物群による減衰に関する補正量ΔＬB_i[dB]を%s計算法で求める", method),
-                       EBreakdownMode::NewLine, 1);
-  point.WriteBreakdown(
-      Format(u", 建物群背後における騒音の%s計算, 建物群高さ[m]→, %.3f, 予測点高さ[m]→, %.3f", method, f.H, f.zP),
-      EBreakdownMode::Append);
-  point.WriteBreakdown(Format(u", 見通し角Φ[rad]→, %.3f, 建物群見通し角φ[rad]→, %.3f", Phi, phi), EBreakdownMode::Append);
-  point.WriteBreakdown(
-      Format(u", 音源と予測点の水平距離[m]→, %.3f, 建物群の長方形内の面積[m2]→, %.3f", f.W, f.U),
-      EBreakdownMode::Append);
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"建物群による減衰に関する補正量ΔＬB_i[dB]を%s計算法で求める", method);
+  WriteBreakdownFormat(point, EBreakdownMode::Append,
+                       u", 建物群背後における騒音の%s計算, 建物群高さ[m]→, %.3f, 予測点高さ[m]→, %.3f", method, f.H, f.zP);
+  WriteBreakdownFormat(point, EBreakdownMode::Append, u", 見通し角Φ[rad]→, %.3f, 建物群見通し角φ[rad]→, %.3f", Phi, phi);
+  WriteBreakdownFormat(point, EBreakdownMode::Append,
+                       u", 音源と予測点の水平距離[m]→, %.3f, 建物群の長方形内の面積[m2]→, %.3f", f.W, f.U);
 }
 
 double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredictivePoint& point) const {

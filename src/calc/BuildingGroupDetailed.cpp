@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/BuildingGroup.h"
 #include "calc/LineObstacle.h"
 #include "model/Building.h"
@@ -252,7 +253,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   const double M = f.DistanceFromLane(P);
 
   WriteBuildingGroupHeader(point, u"詳細", f, Phi, phi);
-  point.WriteBreakdown(Format(u", 予測点から音源への垂線距離[m]→, %.3f", M), EBreakdownMode::Append);
+  WriteBreakdownFormat(point, EBreakdownMode::Append, u", 予測点から音源への垂線距離[m]→, %.3f", M);
 
   // Every wall of the corridor buildings, complete before any chain points
   // into it; then the chains over one and over two walls.
@@ -278,11 +279,10 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
     if (chain.size() != 3 || !SeeReflected(f, P, buildings, chain, view)) continue;
     Rsum += (view.phi / view.Phi) * (M / view.W);
     const CVertex2D& I = chain[1].m_ptImage;
-    point.WriteBreakdown(Format(u", 「1次反射音虚像点」 X[m]→, %.3f, Y[m]→, %.3f", I.x, I.y), EBreakdownMode::Append);
-    point.WriteBreakdown(Format(u", 1次反射音見通し角Φ[rad]→, %.3f, 1次反射音建物群見通し角[rad]→, %.3f, "
+    WriteBreakdownFormat(point, EBreakdownMode::Append, u", 「1次反射音虚像点」 X[m]→, %.3f, Y[m]→, %.3f", I.x, I.y);
+    WriteBreakdownFormat(point, EBreakdownMode::Append, u", 1次反射音見通し角Φ[rad]→, %.3f, 1次反射音建物群見通し角[rad]→, %.3f, "
                                 u"1次虚像点から音源への垂線距離[m]→, %.3f",
-                                view.Phi, view.phi, view.W),
-                         EBreakdownMode::Append);
+                                view.Phi, view.phi, view.W);
   }
   point.WriteBreakdown(u", 【2次反射音成分の計算】", EBreakdownMode::Append);
   for (const CLineReflectionChain& chain : chains) {
@@ -290,12 +290,11 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
     Rsum += (view.phi / view.Phi) * (M / view.W);
     const CVertex2D& I1 = chain[1].m_ptImage;
     const CVertex2D& I2 = chain[2].m_ptImage;
-    point.WriteBreakdown(Format(u", 「2次反射音虚像点」 X[m]→, %.3f, Y[m]→, %.3f", I1.x, I1.y), EBreakdownMode::Append);
-    point.WriteBreakdown(Format(u", 「1次反射音虚像点」 X[m]→, %.3f, Y[m]→, %.3f", I2.x, I2.y), EBreakdownMode::Append);
-    point.WriteBreakdown(Format(u", 2次反射音見通し角Φ[rad]→, %.3f, 2次反射音建物群見通し角[rad]→, %.3f, "
+    WriteBreakdownFormat(point, EBreakdownMode::Append, u", 「2次反射音虚像点」 X[m]→, %.3f, Y[m]→, %.3f", I1.x, I1.y);
+    WriteBreakdownFormat(point, EBreakdownMode::Append, u", 「1次反射音虚像点」 X[m]→, %.3f, Y[m]→, %.3f", I2.x, I2.y);
+    WriteBreakdownFormat(point, EBreakdownMode::Append, u", 2次反射音見通し角Φ[rad]→, %.3f, 2次反射音建物群見通し角[rad]→, %.3f, "
                                 u"虚像点から音源への垂線距離[m]→, %.3f",
-                                view.Phi, view.phi, view.W),
-                         EBreakdownMode::Append);
+                                view.Phi, view.phi, view.W);
   }
   const double R = 0.201 * Rsum;
 
@@ -313,9 +312,9 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
         const double delta = (P - c).GetLength() + (c - Xj).GetLength() - (P - Xj).GetLength();
         Dsum += 0.251 / (0.522 * delta + 1);
         ++corners;
-        point.WriteBreakdown(Format(u", 「離散点音源」 X[m]→, %.3f, Y[m]→, %.3f", Xj.x, Xj.y), EBreakdownMode::Append);
-        point.WriteBreakdown(Format(u", 1次回折点 X[m]→, %.3f, Y[m]→, %.3f", c.x, c.y), EBreakdownMode::Append);
-        point.WriteBreakdown(Format(u", 経路差[m]→, %.3f", delta), EBreakdownMode::Append);
+        WriteBreakdownFormat(point, EBreakdownMode::Append, u", 「離散点音源」 X[m]→, %.3f, Y[m]→, %.3f", Xj.x, Xj.y);
+        WriteBreakdownFormat(point, EBreakdownMode::Append, u", 1次回折点 X[m]→, %.3f, Y[m]→, %.3f", c.x, c.y);
+        WriteBreakdownFormat(point, EBreakdownMode::Append, u", 経路差[m]→, %.3f", delta);
       }
     }
   }
@@ -327,6 +326,6 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
 
   const double dLB =
       10 * std::log10(0.288 * f.GetBuiltUpTerm() + 1.16 * phi / Phi + 0.039 + R + D) * (1 + 0.017 * f.X) - 0.063 * f.X;
-  point.WriteBreakdown(Format(u", 建物群減衰補正量ΔLB[dB]→, %.2f", dLB), EBreakdownMode::Append);
+  WriteBreakdownFormat(point, EBreakdownMode::Append, u", 建物群減衰補正量ΔLB[dB]→, %.2f", dLB);
   return dLB;
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calc/BreakdownLines.h"
 #include "calc/DiffractionRoutes.h"
 #include "calc/PropagationPaths.h"
 #include "calc/RTNTransmission.h"
@@ -168,6 +169,6 @@ double CBuilding::GetSingleBuildingCorrection(const CVector3D& S, const CPredict
 
   const double correction = CRTNTransmission::GetdeltaLdifDouble(source, point, E1, E2, *F1, *F2);
   point.WriteBreakdown(u"単独建物周辺における騒音計算", EBreakdownMode::NewLine, 1);
-  point.WriteBreakdown(Format(u", 単独建物の回折補正量ΔＬbldg[dB]→, %.2f", correction), EBreakdownMode::Append);
+  WriteBreakdownFormat(point, EBreakdownMode::Append, u", 単独建物の回折補正量ΔＬbldg[dB]→, %.2f", correction);
   return correction;
 }

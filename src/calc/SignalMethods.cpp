@@ -83,12 +83,13 @@ struct SourceLevel {
 };
 
 // Places a mixture source at the station of the current lane, writes its
-// header (text) and level lines around the propagation, and returns its
-// level at the point.
+// header (made by makeHeader, only when it is written) and level lines
+// around the propagation, and returns its level at the point.
+template <class MakeHeader>
 SourceLevel CalcMixtureSource(CPredictivePoint& point, const CurrentLane& current, CSourceLevelPort& levels,
-                              double station, double power, double speed, const CString& header,
+                              double station, double power, double speed, MakeHeader&& makeHeader,
                               const CVector3D& position) {
-  point.WriteBreakdown(header, EBreakdownMode::NewLine, 1);
+  WriteBreakdownText(point, EBreakdownMode::NewLine, std::forward<MakeHeader>(makeHeader));
   MoveBreakdownDepth(point, 1);
   CSound sound = MakeVehicleSource(position, power, levels.GetDiffractionCoefficient(station), current.groundLine,
                                    current.road, EVehicleClass::Medium, speed, station);
@@ -96,11 +97,12 @@ SourceLevel CalcMixtureSource(CPredictivePoint& point, const CurrentLane& curren
   SourceLevel result{levels.CalcSourceLevel(sound, held), 0.0, !held.empty()};
   for (double h : held) result.heldEnergy += Energy(h);
 
-  point.WriteBreakdown(Format(u"A特性音圧レベル[dB]→, %.2f", result.level), EBreakdownMode::NewLine, 1);
+  WriteBreakdownText(point, EBreakdownMode::NewLine,
+                     [&] { return Format(u"A特性音圧レベル[dB]→, %.2f", result.level); });
   if (result.hasHeld)
-    point.WriteBreakdown(Format(u", 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, %.2f",
-                                10.0 * std::log10(result.heldEnergy)),
-                         EBreakdownMode::Append);
+    WriteBreakdownText(point, EBreakdownMode::Append, [&] {
+      return Format(u", 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, %.2f", 10.0 * std::log10(result.heldEnergy));
+    });
   MoveBreakdownDepth(point, -1);
   return result;
 }
@@ -297,7 +299,7 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
       const double power = GetMeanPowerLevel(m_dSpeedStart, ERunningState::Steady, p, current.road);
       const CVector3D P = SourcePosition(current, station);
       const SourceLevel s = CalcMixtureSource(point, current, levels, station, power, m_dSpeedStart,
-                                              SourceHeader(u"青現示, ", P, power), P);
+                                              [&] { return SourceHeader(u"青現示, ", P, power); }, P);
       AppendLevel(green, greenHeld, s);
     }
 
@@ -316,8 +318,10 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
         const char16_t* stateText = state == ERunningState::Decelerating   ? u", 減速走行"
                                     : state == ERunningState::Accelerating ? u", 加速走行"
                                                                            : u", 定常走行";
-        const CString header = SourceHeader(Format(u"赤現示, 停車%d台目, ", k).c_str(), P, power) +
-                               Format(u", 走行速度[km/h]→, %.2f", speed) + stateText;
+        auto header = [&] {
+          return SourceHeader(Format(u"赤現示, 停車%d台目, ", k).c_str(), P, power) +
+                 Format(u", 走行速度[km/h]→, %.2f", speed) + stateText;
+        };
         const SourceLevel s = CalcMixtureSource(point, current, levels, station, power, speed, header, P);
         sum += Energy(s.level);
         heldSum += s.heldEnergy;
@@ -387,8 +391,10 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
     point.m_bBreakdownOutput = details.Next(permitted, station);
     const double power = state == ERunningState::Accelerating ? mixed : steady;
     const CVector3D P = SourcePosition(current, station);
-    const CString header = SourceHeader(u"", P, power) +
-                           (state == ERunningState::Accelerating ? u", 加速・定常混合区間" : u", 定常走行区間");
+    auto header = [&] {
+      return SourceHeader(u"", P, power) +
+             (state == ERunningState::Accelerating ? u", 加速・定常混合区間" : u", 定常走行区間");
+    };
     const SourceLevel s = CalcMixtureSource(point, current, levels, station, power, m_dSpeedStart, header, P);
     AppendLevel(pattern, held, s);
   }

@@ -112,10 +112,10 @@ std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoad
   CheckFinite(LWA + dLgrad, model, kPowerLabel, P);
   point.WriteBreakdown(u"音源", EBreakdownMode::NewLine, 1);
   point.WritePosition(P);
-  point.WriteBreakdown(Format(u", 走行速度[km/h]→, %.3f, A特性音響パワーレベル[dB]→, %.1f, "
-                              u"<縦断勾配補正量ΔＬgrad[dB]>, %.2f",
-                              speed, LWA, dLgrad),
-                       EBreakdownMode::Append);
+  WriteBreakdownText(point, EBreakdownMode::Append, [&] {
+    return Format(u", 走行速度[km/h]→, %.3f, A特性音響パワーレベル[dB]→, %.1f, <縦断勾配補正量ΔＬgrad[dB]>, %.2f",
+                  speed, LWA, dLgrad);
+  });
   MoveBreakdownDepth(point, 1);
 
   CSound sound = MakeVehicleSource(P, LWA + dLgrad, levels.GetDiffractionCoefficient(station), groundLine, road,
@@ -127,11 +127,11 @@ std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoad
   CheckFinite(L + S, model, kLevelLabel, P);
 
   MoveBreakdownDepth(point, -1);
-  point.WriteBreakdown(Format(u"A特性音圧レベル[dB]→, %.2f", L), EBreakdownMode::NewLine, 1);
+  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"A特性音圧レベル[dB]→, %.2f", L); });
   if (!held.empty())
-    point.WriteBreakdown(
-        Format(u", 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, %.2f", 10.0 * std::log10(S)),
-        EBreakdownMode::Append);
+    WriteBreakdownText(point, EBreakdownMode::Append, [&] {
+      return Format(u", 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, %.2f", 10.0 * std::log10(S));
+    });
   return {L, S};
 }
 
@@ -285,10 +285,10 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
 
     CheckFinite(LWA, model, kPowerLabel, P);
     point.m_bBreakdownOutput = details.Next(m_bOutput[EVehicleClass::Large] != 0, u);
-    point.WriteBreakdown(Format(u"高架構造物音の仮想点音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, "
-                                u"A特性音響パワーレベル[dB]→, %.1f",
-                                P.x, P.y, P.z, LWA),
-                         EBreakdownMode::NewLine, 1);
+    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
+      return Format(u"高架構造物音の仮想点音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, A特性音響パワーレベル[dB]→, %.1f",
+                    P.x, P.y, P.z, LWA);
+    });
     MoveBreakdownDepth(point, 1);
     CSound sound;
     sound.m_ptPosition = P;
