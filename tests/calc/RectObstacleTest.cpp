@@ -3,25 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <ostream>
 #include <vector>
 
+#include "model/GeometryTestUtil.h"
 #include "model/Wall.h"
 #include "platform/core/Archive.h"
 
-inline void PrintTo(const CVector3D& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
-
 namespace {
 
-::testing::AssertionResult Near(const CVector3D& actual, const CVector3D& expected) {
-  auto close = [](double a, double e) { return std::fabs(a - e) <= 1e-9 * std::max(1.0, std::fabs(e)); };
-  if (close(actual.x, expected.x) && close(actual.y, expected.y) && close(actual.z, expected.z))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got " << ::testing::PrintToString(actual) << ", expected "
-                                       << ::testing::PrintToString(expected);
-}
+using geometry_test::Near;
 
 // An upright face in the plane y = 0: corners (0,0,0), (4,0,0), (4,0,3),
 // (0,0,3). Its normal (c1 - c0) x (c2 - c0) points to -y, so side 1 is y < 0.
