@@ -2,26 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
+#include "BreakdownCapture.h"
 #include "TestFaces.h"
 #include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"
-#include "platform/core/LongJob.h"
-#include "platform/core/TextFileWriter.h"
-#include "support/Cp932Text.h"
-#include "support/TempDir.h"
 
 namespace {
 
+using breakdown_capture::Capture;
+using breakdown_capture::IdleJob;
 using test_faces::Near;
 using test_faces::UprightAtY;
 
@@ -303,40 +301,24 @@ TEST(ScatteredReflection, NothingLeftAfterTheCutReturnsZero) {
 // ---------------------------------------------------------------------------
 // Breakdown lines.
 
-class IdleJob : public CLongJob {
- public:
-  int Run() override { return 1; }
-};
-
 // Code page 932 bytes of UTF-8 text, each "\n" written as CR LF.
 std::string ToCp932Lines(std::string_view utf8) {
   std::string text;
   for (char ch : utf8) text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  return ToCp932(text);
+  return breakdown_capture::ToCp932(text);
 }
 
-// A point writing to a breakdown file, as the run sets it up.
+// A point writing to a breakdown file of its own, as the run sets it up.
 class ReflectionBreakdown : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_point.m_pBreakdownFile = &m_file;
-    m_point.m_pBreakdownDepth = &m_depth;
-    m_point.m_pJob = &m_job;
-    Reopen();
-  }
-
-  void Reopen() { ASSERT_TRUE(m_file.Open(m_dir / "b.csv")); }
-
   // Closes the file and returns its bytes.
-  std::string Bytes() {
-    m_file.Close();
-    std::ifstream in(m_dir / "b.csv", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Bytes() { return m_capture->Bytes(); }
 
-  // The scattered line of the cell count and area, up to the first cell.
+  // The scattered line of the cell count and area, up to the first cell,
+  // written into a fresh file.
   std::string CellLine(const CVector3D& A, const CVector3D& B, const CRectObstacle& face, bool band) {
-    Reopen();
+    m_capture.reset();
+    m_capture = std::make_unique<Capture>(m_point, 0, &m_job);
     double correction = 0;
     CBand bands;
     if (band)
@@ -350,11 +332,9 @@ class ReflectionBreakdown : public ::testing::Test {
     return bytes.substr(at, end - at);
   }
 
-  TestTempDir m_dir{"reflection"};
-  CTextFileWriter m_file;
-  int m_depth = 0;
   IdleJob m_job;
   CPredictivePoint m_point;
+  std::unique_ptr<Capture> m_capture = std::make_unique<Capture>(m_point, 0, &m_job);
 };
 
 // Per edge, the four flags of a face whose edge 0 alone carries flags, for
@@ -367,7 +347,7 @@ std::string EdgeFlags() {
 }
 
 TEST_F(ReflectionBreakdown, SpecularLines) {
-  m_depth = 1;
+  *m_point.m_pBreakdownDepth = 1;
   double correction = 0;
   ASSERT_EQ(CRTNTransmission::CalcSpecularReflection({0, 0, 2}, {20, 0, 2}, ReflectingWall({0}), CSound(), m_point,
                                                       correction),
