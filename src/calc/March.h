@@ -50,6 +50,10 @@ void MergeHeldLevels(std::vector<double>& pattern, const CHeldLevelList& held);
 // bridge kind (EBridgeKind) for vehicles at V km/h.
 double GetElevatedStructurePower(double V, int bridgeKind);
 
+// Appends ", v" to the current breakdown line for every value of a pattern
+// raised by offset, to one decimal; formatted only when written.
+void AppendPatternValues(const CPredictivePoint& point, const std::vector<double>& values, double offset = 0.0);
+
 // Single-event exposure level LAE [dB] of a unit pattern sampled every dt
 // seconds: the energy sum of the values within 10 dB of its maximum, each
 // taken over dt; kNoSoundLevel for an empty pattern.

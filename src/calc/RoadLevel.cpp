@@ -4,6 +4,7 @@
 // traffic volume turns into the energy the class adds over the target time.
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "calc/BreakdownLines.h"
@@ -21,11 +22,13 @@
 
 namespace {
 
-// A pattern line: its title, then "はゼロ件です" or every value.
-void WritePatternLine(const CPredictivePoint& point, const CString& title, const std::vector<double>& pattern) {
-  point.WriteBreakdown(title, EBreakdownMode::NewLine, 1);
-  if (pattern.empty()) point.WriteBreakdown(u"はゼロ件です", EBreakdownMode::Append);
-  for (double L : pattern) point.WriteBreakdown(Format(u", %.1f", L), EBreakdownMode::Append);
+// A pattern line: its title (made by makeTitle, only when it is written),
+// then "はゼロ件です" or every value.
+template <class MakeTitle>
+void WritePatternLine(const CPredictivePoint& point, MakeTitle&& makeTitle, const std::vector<double>& pattern) {
+  WriteBreakdownText(point, EBreakdownMode::NewLine, std::forward<MakeTitle>(makeTitle));
+  if (pattern.empty()) AppendBreakdown(point, u"はゼロ件です");
+  AppendPatternValues(point, pattern);
 }
 
 // What N vehicles an hour, each with the exposure level LAE, add over the
@@ -38,6 +41,11 @@ double GetEquivalentLevel(double energy, double T) {
 }
 
 }  // namespace
+
+void AppendPatternValues(const CPredictivePoint& point, const std::vector<double>& values, double offset) {
+  if (!point.IsBreakdownWritable()) return;
+  for (double v : values) point.WriteBreakdown(Format(u", %.1f", v + offset), EBreakdownMode::Append);
+}
 
 double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSourceLevelPort& levels) {
   const double dt = model.m_dTimeStep;
@@ -56,8 +64,9 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
 
     for (int i = 0; i < EVehicleClass::kCount; ++i) {
       point.m_bBreakdownOutput = lane.m_bOutput[i];
-      WritePatternLine(point, Format(u"車線No.%d_%s, ユニットパターンLA[dB]", number, GetVehicleClassName(i)),
-                       patterns[static_cast<size_t>(i)]);
+      WritePatternLine(
+          point, [&] { return Format(u"車線No.%d_%s, ユニットパターンLA[dB]", number, GetVehicleClassName(i)); },
+          patterns[static_cast<size_t>(i)]);
     }
     for (int i = 0; i < EVehicleClass::kCount; ++i) {
       const double LAE = GetExposureLevel(patterns[static_cast<size_t>(i)], dt);
@@ -89,8 +98,9 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
 
       const std::vector<double>& pattern = patterns.front();
       point.m_bBreakdownOutput = lane.m_bOutput[EVehicleClass::Large];
-      WritePatternLine(point, Format(u"高架No.%d_仮想車線No.%d, ユニットパターンLA[dB]", bridgeNumber, laneNumber),
-                       pattern);
+      WritePatternLine(
+          point, [&] { return Format(u"高架No.%d_仮想車線No.%d, ユニットパターンLA[dB]", bridgeNumber, laneNumber); },
+          pattern);
       // Every pattern that has values adds, however quiet.
       if (!pattern.empty()) {
         const double LAE = GetExposureLevel(pattern, dt);

@@ -119,13 +119,6 @@ CString SourceHeader(const char16_t* prefix, const CVector3D& P, double power) {
          Format(u"音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, 平均パワーレベル[dB]→, %.1f", P.x, P.y, P.z, power);
 }
 
-// A pattern line: the title, then every value raised by offset.
-void WritePattern(const CPredictivePoint& point, const CString& title, const std::vector<double>& values,
-                  double offset) {
-  point.WriteBreakdown(title, EBreakdownMode::NewLine, 1);
-  for (double v : values) point.WriteBreakdown(Format(u", %.1f", v + offset), EBreakdownMode::Append);
-}
-
 const std::pair<int, double>* FindHeld(const CHeldLevelList& list, int index) {
   for (const auto& entry : list)
     if (entry.first == index) return &entry;
@@ -336,12 +329,13 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
 
   // The patterns of all vehicles of a cycle, for the reader; the stored
   // ones stay those of one green vehicle and the red mean.
-  point.m_bBreakdownOutput = IsDetailPermitted(current.lane) ? 1 : 0;
+  point.m_bBreakdownOutput = permitted ? 1 : 0;
   const int passing = m_nCycleVolume - n;
-  WritePattern(point, Format(u"青現示で通過する台数(%d)ぶんの青現示ユニットパターン[dB]", passing), green,
-               10.0 * std::log10(passing));
-  WritePattern(point, Format(u"赤現示で停車する台数(%d)ぶんの赤現示ユニットパターン[dB]", n), red,
-               n > 0 ? 10.0 * std::log10(n) : 0.0);
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"青現示で通過する台数(%d)ぶんの青現示ユニットパターン[dB]",
+                       passing);
+  AppendPatternValues(point, green, 10.0 * std::log10(passing));
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"赤現示で停車する台数(%d)ぶんの赤現示ユニットパターン[dB]", n);
+  AppendPatternValues(point, red, n > 0 ? 10.0 * std::log10(n) : 0.0);
 }
 
 double CRunningSection::GetSimplifiedPosition(double t, double p, int direction, int& state) const {
@@ -399,8 +393,9 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
     AppendLevel(pattern, held, s);
   }
 
-  point.m_bBreakdownOutput = IsDetailPermitted(current.lane) ? 1 : 0;
-  WritePattern(point, u"信号交差点部簡易計算法ユニットパターン[dB]", pattern, 0.0);
+  point.m_bBreakdownOutput = permitted ? 1 : 0;
+  WriteBreakdownLine(point, u"信号交差点部簡易計算法ユニットパターン[dB]");
+  AppendPatternValues(point, pattern);
 }
 
 double CRunningSection::GetSignalLevelAtStep(double dt, std::vector<double>& held) const {
