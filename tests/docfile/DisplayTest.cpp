@@ -9,6 +9,7 @@
 #include "docfile/Display.h"
 #include "docfile/KerodinViewData.h"
 #include "docfile/ViewInfo.h"
+#include "model/GeometryTestUtil.h"
 #include "model/Polyline.h"
 #include "support/ArchiveTestUtil.h"
 
@@ -18,21 +19,7 @@ using archive_test::Bytes;
 using archive_test::Form;
 using archive_test::LoadInto;
 using archive_test::Store;
-
-::testing::AssertionResult Near(const CVertex2D& a, const CVertex2D& b, double tol = 1e-9) {
-  if (std::fabs(a.x - b.x) <= tol * std::max(1.0, std::fabs(b.x)) &&
-      std::fabs(a.y - b.y) <= tol * std::max(1.0, std::fabs(b.y)))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") instead of (" << b.x << ", " << b.y << ")";
-}
-
-::testing::AssertionResult Near(const CVector3D& a, const CVector3D& b, double tol = 1e-9) {
-  for (auto [u, v] : {std::pair{a.x, b.x}, std::pair{a.y, b.y}, std::pair{a.z, b.z}})
-    if (!(std::fabs(u - v) <= tol * std::max(1.0, std::fabs(v))))
-      return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") instead of (" << b.x
-                                           << ", " << b.y << ", " << b.z << ")";
-  return ::testing::AssertionSuccess();
-}
+using geometry_test::Near;
 
 CDisplay Transform(CVertex2D origin, CVertex2D x, CVertex2D y, CVertex2D z, double scale) {
   CDisplay d;
