@@ -11,6 +11,7 @@
 
 #include "docfile/Workspace.h"
 #include "platform/core/FileIO.h"
+#include "support/Cp932Text.h"
 #include "support/ScriptedUiPort.h"
 #include "support/TempDir.h"
 
@@ -54,11 +55,6 @@ class FakeApplication : public CWorkspaceHost {
   }
 };
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(WorkspaceSession, CopiesComeBackWithTheirOwnFilesAndFlags) {
   const TestTempDir dir("workspace-session");
   const fs::path record = dir / "Kerodin.dat";
@@ -69,9 +65,9 @@ TEST(WorkspaceSession, CopiesComeBackWithTheirOwnFilesAndFlags) {
   closing.m_failingSaves = {1};
   CMain main;
   ASSERT_TRUE(main.SaveWorkspace(record, closing));
-  EXPECT_EQ(Contents(dir / "DOC_1_1.krd"), "document 0");
+  EXPECT_EQ(ReadBytes(dir / "DOC_1_1.krd"), "document 0");
   EXPECT_FALSE(fs::exists(dir / "DOC_1_2.krd"));  // a copy that failed is deleted
-  EXPECT_EQ(Contents(dir / "DOC_1_3.krd"), "document 2");
+  EXPECT_EQ(ReadBytes(dir / "DOC_1_3.krd"), "document 2");
 
   FakeApplication starting;
   CMain next;

@@ -1,12 +1,12 @@
 #include "platform/core/TextFileWriter.h"
 
+#include "support/Cp932Text.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 class TextFileWriterTest : public ::testing::Test {
  protected:
-  std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
   // Writes the pieces one WriteString each and returns the file's bytes.
   std::string WriteAndRead(std::initializer_list<std::u16string_view> pieces) {
     const fs::path path = m_dir / "out.csv";
