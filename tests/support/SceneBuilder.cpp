@@ -1,24 +1,20 @@
 #include "support/SceneBuilder.h"
 
 #include <cstddef>
+#include <span>
 
 #include "model/Enums.h"
 
 namespace {
 
-CBand OctaveBand(double first, double step, const CString& name) {
+// A band of the type whose own values rise from first by step (octave or
+// one-third-octave), the other values filled from them.
+CBand SteppedBand(int type, double first, double step, const CString& name) {
   CBand b;
-  b.m_nType = EBandType::Octave;
-  for (int i = 0; i < CBand::kOctaveCount; ++i) b.m_dOctave[i] = first + step * i;
-  b.FillFromActive();
-  b.m_strName = name;
-  return b;
-}
-
-CBand ThirdOctaveBand(double first, double step, const CString& name) {
-  CBand b;
-  b.m_nType = EBandType::ThirdOctave;
-  for (int i = 0; i < CBand::kThirdCount; ++i) b.m_dThird[i] = first + step * i;
+  b.m_nType = type;
+  const std::span<double> values =
+      type == EBandType::Octave ? std::span<double>(b.m_dOctave) : std::span<double>(b.m_dThird);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = first + step * static_cast<double>(i);
   b.FillFromActive();
   b.m_strName = name;
   return b;
@@ -82,12 +78,12 @@ CWall Wall(int kind, double start, double end, double offset, double height) {
   w.m_dTopOffset = 0.4;
   w.m_bLeftDiffraction[1] = 1;
   w.m_bRightDiffraction[2] = 1;
-  w.m_transmissionLoss = OctaveBand(18.0, 3.0, u"透過損失");
+  w.m_transmissionLoss = SteppedBand(EBandType::Octave, 18.0, 3.0, u"透過損失");
   w.m_bLeftReflects = 1;
   w.m_bLeftReflDiffraction[3] = 1;
   w.m_bRightReflDiffraction[0] = 0;
-  w.m_leftAbsorption = OctaveBand(0.2, 0.1, u"左面");
-  w.m_rightAbsorption = ThirdOctaveBand(0.1, 0.02, u"右面");
+  w.m_leftAbsorption = SteppedBand(EBandType::Octave, 0.2, 0.1, u"左面");
+  w.m_rightAbsorption = SteppedBand(EBandType::ThirdOctave, 0.1, 0.02, u"右面");
   w.m_topAbsorption = SingleBand(0.5, u"上面");
   w.m_bottomAbsorption = SingleBand(0.6, u"");
   w.m_startAbsorption = SingleBand(0.7, u"始点側");
@@ -123,8 +119,8 @@ CRoadTrafficNoise MakeRichModel() {
   g0.m_polyline.m_points = {{0, 0, 0}, {80, 0, 0.5}, {160, 20, 1.0}, {240, 20, 1.0}};
   g0.m_nLeftGroundKind = EGroundKind::Grassland;
   g0.m_nRightGroundKind = EGroundKind::HardGroundOrPorous;
-  g0.m_leftAbsorption = OctaveBand(0.1, 0.05, u"草地の吸音率");
-  g0.m_rightAbsorption = ThirdOctaveBand(0.05, 0.01, u"排水性");
+  g0.m_leftAbsorption = SteppedBand(EBandType::Octave, 0.1, 0.05, u"草地の吸音率");
+  g0.m_rightAbsorption = SteppedBand(EBandType::ThirdOctave, 0.05, 0.01, u"排水性");
   g0.m_strMemo = RichGroundLineMemo();
 
   CRoad main;
@@ -167,7 +163,7 @@ CRoadTrafficNoise MakeRichModel() {
     b.m_dEnd = 100;
     b.m_nBridgeKind = EBridgeKind::ConcreteIGirder;
     b.m_nReflectionType = EReflectionType::Scattered;
-    b.m_undersideAbsorption = OctaveBand(0.3, 0.1, u"裏面");
+    b.m_undersideAbsorption = SteppedBand(EBandType::Octave, 0.3, 0.1, u"裏面");
     b.m_bLowerDiffraction[2] = 1;
     b.m_bUpperDiffraction[1] = 1;
     b.m_bUpperDiffraction[3] = 1;
@@ -187,7 +183,7 @@ CRoadTrafficNoise MakeRichModel() {
     c.m_dDepth = 7.0;
     c.m_dOpeningWidth = 12.0;
     c.m_dOverhangThickness = 0.8;
-    c.m_surfaceAbsorption = ThirdOctaveBand(0.02, 0.005, u"路面");
+    c.m_surfaceAbsorption = SteppedBand(EBandType::ThirdOctave, 0.02, 0.005, u"路面");
     c.m_dLouverCorrection = 2.5;
     c.m_strMemo = u"掘割";
     main.m_canalRoads.push_back(c);
