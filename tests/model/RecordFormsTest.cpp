@@ -188,33 +188,27 @@ TEST(RecordForms, RunningSection) {
                                .Text(u"停止線手前"));
 }
 
+// The form of MakeLane() with the given sections part (count and records).
+Bytes LaneForm(const Bytes& sections) {
+  return Form()
+      .Doubles({5, 95.5, -1.75})
+      .Int(ELaneDirection::Reverse)
+      .Ints({11, 22, 33, 44, 55})
+      .Double(42.5)
+      .Raw(sections)
+      .Ints({1, 0, 1, 1, 0})
+      .Doubles({10.5, 60.25})
+      .Int(4)
+      .Text(u"追越車線");
+}
+
 TEST(RecordForms, LaneHoldsItsSectionsBetweenSpeedAndBreakdownFlags) {
-  CheckForm(MakeLane(), Form()
-                            .Doubles({5, 95.5, -1.75})
-                            .Int(ELaneDirection::Reverse)
-                            .Ints({11, 22, 33, 44, 55})
-                            .Double(42.5)
-                            .Int(1)
-                            .Record(MakeSection())
-                            .Ints({1, 0, 1, 1, 0})
-                            .Doubles({10.5, 60.25})
-                            .Int(4)
-                            .Text(u"追越車線"));
+  CheckForm(MakeLane(), LaneForm(Form().Int(1).Record(MakeSection())));
 
   // Without sections, a zero count in the same place.
   CTrafficLane bare = MakeLane();
   bare.m_sections.clear();
-  EXPECT_EQ(Store(bare), Form()
-                             .Doubles({5, 95.5, -1.75})
-                             .Int(ELaneDirection::Reverse)
-                             .Ints({11, 22, 33, 44, 55})
-                             .Double(42.5)
-                             .Int(0)
-                             .Ints({1, 0, 1, 1, 0})
-                             .Doubles({10.5, 60.25})
-                             .Int(4)
-                             .Text(u"追越車線")
-                             .Get());
+  EXPECT_EQ(Store(bare), LaneForm(Form().Int(0)));
 }
 
 TEST(RecordForms, TunnelWithThreeLiningSections) {
@@ -261,8 +255,8 @@ TEST(RecordForms, ElevatedRoad) {
 
 // The wall's current layout, given the bands in stored form.
 Bytes CurrentWallForm(const CWall& w) {
-  return Form()
-      .Int(w.m_nKind)
+  Form form;
+  form.Int(w.m_nKind)
       .Doubles({w.m_dStart, w.m_dEnd, w.m_dHorizontalOffset, w.m_dVerticalOffset, w.m_dHeight, w.m_dRightHeight,
                 w.m_dLeftDistance, w.m_dRightDistance, w.m_dMiddleHeight, w.m_dTopOffset})
       .Ints({w.m_bLeftDiffraction[0], w.m_bLeftDiffraction[1], w.m_bLeftDiffraction[2], w.m_bLeftDiffraction[3]})
@@ -272,17 +266,8 @@ Bytes CurrentWallForm(const CWall& w) {
       .Ints({w.m_bLeftReflDiffraction[0], w.m_bLeftReflDiffraction[1], w.m_bLeftReflDiffraction[2],
              w.m_bLeftReflDiffraction[3]})
       .Ints({w.m_bRightReflDiffraction[0], w.m_bRightReflDiffraction[1], w.m_bRightReflDiffraction[2],
-             w.m_bRightReflDiffraction[3]})
-      .Record(w.m_leftAbsorption)
-      .Record(w.m_rightAbsorption)
-      .Record(w.m_topAbsorption)
-      .Record(w.m_bottomAbsorption)
-      .Record(w.m_startAbsorption)
-      .Record(w.m_endAbsorption)
-      .Ints({w.m_nLeftReflectionType, w.m_nRightReflectionType})
-      .Double(w.m_dEdgeCorrection)
-      .Ints({w.m_nSlopeSide, w.m_nSlopeGroundKind})
-      .Text(w.m_strMemo);
+             w.m_bRightReflDiffraction[3]});
+  return archive_test::WallFormTail(form, w);
 }
 
 TEST(RecordForms, Wall) {

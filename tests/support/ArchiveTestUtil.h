@@ -83,17 +83,11 @@ inline void PatchInt(Bytes& bytes, std::size_t offset, std::int32_t v) {
     bytes.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 
-// A wall in the layout of a version-0 file: the kind, the ten lengths given,
-// an int of no meaning before one set of diffraction flags {1, 0, 1, 0} for
-// both faces, one reflect flag 1, then the bands and the rest of w.
-inline Bytes VersionZeroWallForm(const CWall& w, std::initializer_list<double> lengths) {
-  return Form()
-      .Int(w.m_nKind)
-      .Doubles(lengths)
-      .Ints({7, 1, 0, 1, 0})
-      .Record(w.m_transmissionLoss)
-      .Int(1)
-      .Record(w.m_leftAbsorption)
+// What follows a wall's reflection flags in every layout: the six face
+// absorption bands, the two reflection types, the edge correction, the slope
+// side and ground kind, and the memo of w.
+inline Form& WallFormTail(Form& form, const CWall& w) {
+  return form.Record(w.m_leftAbsorption)
       .Record(w.m_rightAbsorption)
       .Record(w.m_topAbsorption)
       .Record(w.m_bottomAbsorption)
@@ -103,6 +97,15 @@ inline Bytes VersionZeroWallForm(const CWall& w, std::initializer_list<double> l
       .Double(w.m_dEdgeCorrection)
       .Ints({w.m_nSlopeSide, w.m_nSlopeGroundKind})
       .Text(w.m_strMemo);
+}
+
+// A wall in the layout of a version-0 file: the kind, the ten lengths given,
+// an int of no meaning before one set of diffraction flags {1, 0, 1, 0} for
+// both faces, one reflect flag 1, then the bands and the rest of w.
+inline Bytes VersionZeroWallForm(const CWall& w, std::initializer_list<double> lengths) {
+  Form form;
+  form.Int(w.m_nKind).Doubles(lengths).Ints({7, 1, 0, 1, 0}).Record(w.m_transmissionLoss).Int(1);
+  return WallFormTail(form, w);
 }
 
 }  // namespace archive_test
