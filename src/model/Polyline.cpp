@@ -25,12 +25,15 @@ CVertex2D Plan(const CVector3D& p) { return {p.x, p.y}; }
 // segment wins only when strictly nearer.
 class NearestStation {
  public:
-  void OfferSegment(bool footOnSegment, double footDistance, double footOffset, double toStart, double toEnd,
-                    double before, double length) {
-    const double distance = footOnSegment ? footDistance : std::min(toStart, toEnd);
+  // A point at the distance from the query and at the station.
+  void Offer(double distance, double station) {
     if (!(distance < m_best)) return;
     m_best = distance;
-    m_station = footOnSegment ? before + footOffset : (toStart <= toEnd ? before : before + length);
+    m_station = station;
+  }
+  // The nearer end of a segment whose foot lies off it.
+  void OfferEnds(double toStart, double toEnd, double before, double length) {
+    Offer(std::min(toStart, toEnd), toStart <= toEnd ? before : before + length);
   }
   double Station() const { return m_station; }
 
@@ -165,8 +168,10 @@ double CPolyline::GetStationOf(const CVector3D& Q) const {
     const CVector3D& p1 = m_points[i + 1];
     const double length = (p1 - p0).GetLength();
     const CVector3D F = CVector3D::FootOnLine(Q, p0, p1);
-    nearest.OfferSegment(p0.GetPositionOnSegment(p1, F) == 1, (F - Q).GetLength(), (F - p0).GetLength(),
-                         (Q - p0).GetLength(), (Q - p1).GetLength(), before, length);
+    if (p0.GetPositionOnSegment(p1, F) == 1)
+      nearest.Offer((F - Q).GetLength(), before + (F - p0).GetLength());
+    else
+      nearest.OfferEnds((Q - p0).GetLength(), (Q - p1).GetLength(), before, length);
     before += length;
   }
   return nearest.Station();
@@ -182,8 +187,11 @@ double CPolyline::GetStationOf2D(const CVertex2D& Q) const {
     CVertex2D d = p1 - p0;
     const double length = d.Normalize();
     const CVertex2D F = p0 + Dot(Q - p0, d) * d;
-    nearest.OfferSegment(Dot(F - p0, p1 - p0) >= 0 && (F - p0).GetLength() <= length, (F - Q).GetLength(),
-                         (F - p0).GetLength(), (Q - p0).GetLength(), (Q - p1).GetLength(), before, length);
+    const double footOffset = (F - p0).GetLength();
+    if (Dot(F - p0, p1 - p0) >= 0 && footOffset <= length)
+      nearest.Offer((F - Q).GetLength(), before + footOffset);
+    else
+      nearest.OfferEnds((Q - p0).GetLength(), (Q - p1).GetLength(), before, length);
     before += length;
   }
   return nearest.Station();
