@@ -57,7 +57,7 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
     CTrafficLane& lane = m_lanes[b];
     const int number = static_cast<int>(b) + 1;
     point.m_bBreakdownOutput = 1;
-    point.WriteBreakdown(Format(u"車線No.%dの計算", number), EBreakdownMode::NewLine, 1);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"車線No.%dの計算", number);
     MoveBreakdownDepth(point, 1);
     model.m_nCurLane = static_cast<int>(b);
     lane.CalcUnitPatterns(point, model, levels, patterns);
@@ -75,10 +75,10 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
       if (!(LAE > kNoSoundLevel)) continue;
       const int N = lane.m_nVolume[i];
       const double energy = GetTargetTimeEnergy(LAE, N, T);
-      point.WriteBreakdown(Format(u"車線No.%d_%s, 単発騒音暴露レベルLAE[dB]→, %.1f, 等価騒音レベルLAeq[dB]→, "
-                                  u"%.1f, 交通量[台/h]→, %.0f",
-                                  number, GetVehicleClassName(i), LAE, GetEquivalentLevel(energy, T), N),
-                           EBreakdownMode::NewLine, 1);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine,
+                           u"車線No.%d_%s, 単発騒音暴露レベルLAE[dB]→, %.1f, 等価騒音レベルLAeq[dB]→, %.1f, "
+                           u"交通量[台/h]→, %.0f",
+                           number, GetVehicleClassName(i), LAE, GetEquivalentLevel(energy, T), N);
       E += energy;
     }
     MoveBreakdownDepth(point, -1);
@@ -90,7 +90,7 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
       const CTrafficLane& lane = bridge.m_virtualLanes[k];
       const int bridgeNumber = static_cast<int>(b) + 1, laneNumber = static_cast<int>(k) + 1;
       point.m_bBreakdownOutput = 1;
-      point.WriteBreakdown(Format(u"高架No.%d_仮想車線No.%d", bridgeNumber, laneNumber), EBreakdownMode::NewLine, 1);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"高架No.%d_仮想車線No.%d", bridgeNumber, laneNumber);
       MoveBreakdownDepth(point, 1);
       model.m_nCurBridge = static_cast<int>(b);
       model.m_nCurLane = static_cast<int>(k);
@@ -106,11 +106,10 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
         const double LAE = GetExposureLevel(pattern, dt);
         const int N = lane.m_nVolume[EVehicleClass::Large];
         const double energy = GetTargetTimeEnergy(LAE, N, T);
-        point.WriteBreakdown(Format(u"高架No.%d_仮想車線No.%d, 単発騒音暴露レベルLAE[dB]→, %.1f, "
-                                    u"等価騒音レベルLAeq[dB]→, %.1f, 大型車類交通量[台/h]→, %.0f, "
-                                    u"大型車走行速度[km/h]→, %.1f",
-                                    bridgeNumber, laneNumber, LAE, GetEquivalentLevel(energy, T), N, lane.m_dSpeed),
-                             EBreakdownMode::NewLine, 1);
+        WriteBreakdownFormat(point, EBreakdownMode::NewLine,
+                             u"高架No.%d_仮想車線No.%d, 単発騒音暴露レベルLAE[dB]→, %.1f, 等価騒音レベルLAeq[dB]→, %.1f, "
+                             u"大型車類交通量[台/h]→, %.0f, 大型車走行速度[km/h]→, %.1f",
+                             bridgeNumber, laneNumber, LAE, GetEquivalentLevel(energy, T), N, lane.m_dSpeed);
         E += energy;
       }
       MoveBreakdownDepth(point, -1);

@@ -321,14 +321,14 @@ double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFa
       m_nCurLane = -1;
       const int gNumber = static_cast<int>(g) + 1, rNumber = static_cast<int>(r) + 1;
       point.m_bBreakdownOutput = 1;
-      point.WriteBreakdown(Format(u"地表線No.%d_道路No.%d", gNumber, rNumber), EBreakdownMode::NewLine, 1);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"地表線No.%d_道路No.%d", gNumber, rNumber);
       MoveBreakdownDepth(point, 1);
       CRoad& road = m_groundLines[g].m_roads[r];
       const std::unique_ptr<CSourceLevelPort> port = levels.MakePort(*this, road, point);
       const double L = road.CalcLevel(point, *this, *port);
       point.m_bBreakdownOutput = 1;
-      point.WriteBreakdown(Format(u"地表線No.%d_道路No.%d, 等価騒音レベルLAeqT[dB]→, %.1f", gNumber, rNumber, L),
-                           EBreakdownMode::NewLine, 1);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"地表線No.%d_道路No.%d, 等価騒音レベルLAeqT[dB]→, %.1f", gNumber,
+                           rNumber, L);
       MoveBreakdownDepth(point, -1);
       // Every road adds, a silent one its 10^-13.
       E += Energy(L);
@@ -378,7 +378,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
       const double L = CalcPointLevel(point, levels);
       point.m_result.m_dValue = L;
       point.m_bBreakdownOutput = 1;
-      point.WriteBreakdown(Format(u"予測点の等価騒音レベルLAeqT[dB]→, %.1f", L), EBreakdownMode::NewLine, 1);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点の等価騒音レベルLAeqT[dB]→, %.1f", L);
       MoveBreakdownDepth(point, -1);
       // The level is reported only once the breakdown is complete on disk.
       if (breakdown.IsOpen()) breakdown.Close();
@@ -407,8 +407,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
       MoveBreakdownDepth(point, 1);
       const double L = CalcPointLevel(point, levels);
       point.m_result.m_dValue = L;
-      point.WriteBreakdown(Format(u"予測点[%d/%d], 等価騒音レベルLAeqT[dB]→, %.1f", i + 1, N, L),
-                           EBreakdownMode::NewLine, 1);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点[%d/%d], 等価騒音レベルLAeqT[dB]→, %.1f", i + 1, N, L);
       MoveBreakdownDepth(point, -1);
     }
   } catch (...) {

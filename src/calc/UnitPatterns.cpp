@@ -218,7 +218,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
   for (int c = 0; c < EVehicleClass::kCount; ++c) {
     std::vector<double>& pattern = patterns[static_cast<size_t>(c)];
     point.m_bBreakdownOutput = m_bOutput[c] && m_nOutputCount > 0 ? 1 : 0;
-    point.WriteBreakdown(Format(u"車種分類→, %s", GetVehicleClassName(c)), EBreakdownMode::NewLine, 1);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"車種分類→, %s", GetVehicleClassName(c));
     MoveBreakdownDepth(point, 1);
     // The time of each step is taken from its number, so that no rounding
     // accumulates over a long lane.
