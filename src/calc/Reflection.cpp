@@ -17,7 +17,6 @@
 #include "calc/Sound.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"
-#include "platform/core/Format.h"
 #include "platform/core/Text.h"
 
 namespace {
@@ -41,13 +40,13 @@ constexpr const char16_t* kCaseTags[] = {
 // The head of a reflection's lines: its tag with the face's name and the
 // arriving point.
 void WriteHead(const CPredictivePoint& point, int reflectionCase, const CRectObstacle& face, const CVector3D& A) {
-  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(kCaseTags[reflectionCase], face.m_strName); });
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, kCaseTags[reflectionCase], face.m_strName);
   point.WritePosition(A);
 }
 
 // The last line of a band correction: its label and the band.
 void WriteBandLine(const CPredictivePoint& point, const char16_t* label, const CBand& band) {
-  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return CString(label); });
+  WriteBreakdownLine(point, label);
   point.WriteBand(band);
 }
 
@@ -173,8 +172,8 @@ bool ScatteredSum(const CVector3D& A, const CVector3D& B, const std::vector<CRec
   point.WritePosition(B);
   AppendBreakdown(point, u", <反射面>");
   point.WriteRectObstacle(face);
-  WriteBreakdownText(point, EBreakdownMode::NewLine,
-        [&] { return Format(u"<分割矩形数>, %d, <分割矩形面積>, %.3f", countI * countJ, cellArea); });
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<分割矩形数>, %d, <分割矩形面積>, %.3f", countI * countJ,
+                       cellArea);
 
   const CVector3D mirrorA = CVector3D::MirrorInPlane(A, face.m_rect.m_pt);
   CVector3D n = A - mirrorA;
@@ -230,7 +229,7 @@ int CRTNTransmission::CalcSpecularReflection(const CVector3D& A, const CVector3D
   if (!SetUpSpecular(A, B, face, g)) return 0;
   correction = SpecularCorrection(g, 100.0 * source.m_dC);
   WriteSpecular(point, A, B, face, g, [&] {
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"<反射補正量[dB]>, %.2f", correction); });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<反射補正量[dB]>, %.2f", correction);
   });
   return 1;
 }
@@ -257,7 +256,7 @@ int CRTNTransmission::CalcScatteredReflection(const CVector3D& A, const CVector3
   double sum = 0.0;
   if (!ScatteredSum(A, B, obstacles, face, excluded, point, KeepsWhole(face), sum)) return 0;
   correction = Floored(sum);
-  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"<散乱反射補正量[dB]>, %.1f", correction); });
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<散乱反射補正量[dB]>, %.1f", correction);
   return 1;
 }
 

@@ -16,7 +16,6 @@
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"
-#include "platform/core/Format.h"
 
 namespace {
 
@@ -40,14 +39,6 @@ void AppendPosition(const CPredictivePoint& point, const char16_t* label, const 
   point.WritePosition(at);
 }
 
-void AppendValue(const CPredictivePoint& point, const char16_t* format, double value) {
-  WriteBreakdownText(point, EBreakdownMode::Append, [&] { return Format(format, value); });
-}
-
-void WriteValueLine(const CPredictivePoint& point, const char16_t* format, double value) {
-  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(format, value); });
-}
-
 // The face appended under its label, then its transmission loss band under
 // the second label.
 void AppendFace(const CPredictivePoint& point, const char16_t* faceLabel, const char16_t* lossLabel,
@@ -62,7 +53,7 @@ void AppendFace(const CPredictivePoint& point, const char16_t* faceLabel, const 
 // and the face.
 void WriteSingleHead(const CPredictivePoint& point, const char16_t* tag, const CRectObstacle& face,
                      const CVector3D& E) {
-  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(tag, face.m_strName); });
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, tag, face.m_strName);
   point.WritePosition(E);
   AppendFace(point, u", <回折壁>", u", <音響透過損失TL[dB]>", face);
 }
@@ -123,14 +114,14 @@ double RouteDiffraction(const CVector3D& A, const CVector3D& B, const CDiffracti
 
   if (route.m_crossed.size() >= 2) {
     const CRectObstacle& face2 = *last.m_pObstacle;
-    WriteBreakdownText(point, EBreakdownMode::NewLine,
-                       [&] { return Format(u"【2回回折】, %s, %s, <回折位置1>", face.m_strName, face2.m_strName); });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"【2回回折】, %s, %s, <回折位置1>", face.m_strName,
+                         face2.m_strName);
     point.WritePosition(E1);
     AppendPosition(point, u", <回折位置2>", last.m_ptEdge);
     AppendFace(point, u", <回折壁1>", u", <音響透過損失TL1[dB]>", face);
     AppendFace(point, u", <回折壁2>", u", <音響透過損失TL2[dB]>", face2);
     const double D = CRTNTransmission::GetdeltaLdifDouble(source, point, E1, last.m_ptEdge, face, face2);
-    WriteValueLine(point, u"<2回回折補正量[dB]>, %.2f", D);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<2回回折補正量[dB]>, %.2f", D);
     return D;
   }
 
@@ -149,12 +140,10 @@ double RouteDiffraction(const CVector3D& A, const CVector3D& B, const CDiffracti
     WriteSingleHead(point, u"【半地下構造道路近傍1回回折】, %s, <回折位置>", face, E1);
     AppendPosition(point, u", <予測位置Pd>", Pd);
     AppendPosition(point, u", <予測位置P'>", P2);
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
-      return Format(
-          u"<半地下構造道路近傍1回回折補正量[dB]>, %.2f, <S'→O→Pdにおける1回回折補正量[dB]>, %.2f, "
-          u"<S'→O→P'orPにおける1回回折補正量[dB]>, %.2f",
-          D, D1, D2);
-    });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine,
+                         u"<半地下構造道路近傍1回回折補正量[dB]>, %.2f, <S'→O→Pdにおける1回回折補正量[dB]>, %.2f, "
+                         u"<S'→O→P'orPにおける1回回折補正量[dB]>, %.2f",
+                         D, D1, D2);
     return D;
   }
 
@@ -163,11 +152,11 @@ double RouteDiffraction(const CVector3D& A, const CVector3D& B, const CDiffracti
   if (IsLowBarrierRoute(A, B, E1, face, source, point, model, groundA)) {
     const CVector3D F{E1.x, E1.y, groundA};
     const double D = EdgeDiffraction(source, P, E1, 1, face) - EdgeDiffraction(source, P, F, 0, face);
-    WriteValueLine(point, u"<低層遮音壁1回回折補正量[dB]>, %.2f", D);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<低層遮音壁1回回折補正量[dB]>, %.2f", D);
     return D;
   }
   const double D = EdgeDiffraction(source, P, E1, 1, face);
-  WriteValueLine(point, u"<1回回折補正量[dB]>, %.2f", D);
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<1回回折補正量[dB]>, %.2f", D);
   return D;
 }
 
@@ -208,14 +197,14 @@ void CRTNTransmission::CalcSectionCorrection(const CVector3D& A, const CVector3D
   correction = 0.0;
   const int count = static_cast<int>(node.m_routes.size());
   for (int j = 0; j < count; ++j) {
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"一区間経路(%d/%d)", j + 1, count); });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"一区間経路(%d/%d)", j + 1, count);
     MoveBreakdownDepth(point, 1);
     double r = 0.0;
     CalcRouteCorrection(A, B, obstacles, T, h, node.m_routes[static_cast<std::size_t>(j)], source, point, model,
                         reflector, aim, r);
     correction = DecibelSum(correction, r);
     MoveBreakdownDepth(point, -1);
-    WriteValueLine(point, u"<一区間経路補正量[dB]>, %.2f", r);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<一区間経路補正量[dB]>, %.2f", r);
   }
 
   const std::vector<CBarrierEdge> barriers = CollectBarrierEdges(node, source.m_nSpectrumType);
@@ -228,10 +217,9 @@ void CRTNTransmission::CalcSectionCorrection(const CVector3D& A, const CVector3D
     const double e = 10.0 * std::log10(std::max(kEnergyFloor, std::min(1.0, std::pow(10.0, (t - b.TL) / 10.0))));
     correction = DecibelSum(correction, e);
     const CRectObstacle& face = *b.edge->m_pObstacle;
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
-      return Format(u"<1回回折遮音壁透過音補正量[dB]>, %.2f, <音響透過損失TL[dB]>, %.2f", e, b.TL);
-    });
-    WriteBreakdownText(point, EBreakdownMode::Append, [&] { return Format(u", <遮音壁>, %s", face.m_strName); });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<1回回折遮音壁透過音補正量[dB]>, %.2f, <音響透過損失TL[dB]>, %.2f",
+                         e, b.TL);
+    WriteBreakdownFormat(point, EBreakdownMode::Append, u", <遮音壁>, %s", face.m_strName);
     point.WriteRectObstacle(face);
   }
 }
@@ -255,7 +243,7 @@ void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& 
   WriteBreakdownLine(point, u"<開始位置>");
   point.WritePosition(start);
   AppendPosition(point, u", <終了位置>", end);
-  AppendValue(point, u", <空気音響吸収補正量[dB]>→, %.2f", Aair);
+  WriteBreakdownFormat(point, EBreakdownMode::Append, u", <空気音響吸収補正量[dB]>→, %.2f", Aair);
 
   double G = 0.0;
   double D = 0.0;
@@ -275,26 +263,25 @@ void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& 
   for (const CDiffractionWall& w : route.m_nearMiss) {
     const CRectObstacle& face = *w.m_pObstacle;
     const bool crossing = w.m_bCrossing != 0;
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
-      return Format(crossing ? u"【交差しない回折壁の交差回折】, %s, <回折位置>" : u"【交差なし回折】, %s, <回折位置>",
-                    face.m_strName);
-    });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine,
+                         crossing ? u"【交差しない回折壁の交差回折】, %s, <回折位置>" : u"【交差なし回折】, %s, <回折位置>",
+                         face.m_strName);
     point.WritePosition(w.m_ptEdge);
     AppendBreakdown(point, u", <回折壁>");
     point.WriteRectObstacle(face);
     if (crossing) {
       const double x = EdgeDiffraction(source, point.m_ptPosition, w.m_ptEdge, 1, face);
-      WriteValueLine(point, u"<交差しない回折壁の交差回折補正量[dB]>, %.2f", x);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<交差しない回折壁の交差回折補正量[dB]>, %.2f", x);
       D = DecibelSum(D, x);
     } else {
       const double x = EdgeDiffraction(source, point.m_ptPosition, w.m_ptEdge, 0, face);
-      WriteValueLine(point, u"<交差無し回折補正量[dB]>, %.2f", x);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<交差無し回折補正量[dB]>, %.2f", x);
       N += x;
     }
   }
 
   const double Gg = std::max(kGroundEffectFloor, G);
-  WriteValueLine(point, u"<地表面効果補正量[dB]>, %.2f", Gg);
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<地表面効果補正量[dB]>, %.2f", Gg);
   correction = Aair + D + N + Gg;
 }
 

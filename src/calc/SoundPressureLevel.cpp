@@ -22,7 +22,6 @@
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/Vertex2D.h"
-#include "platform/core/Format.h"
 
 namespace {
 
@@ -35,10 +34,6 @@ constexpr double kMaxDirectivityTheta = 75.0 * kDegree;
 constexpr double kMaxDirectivityPsi = 80.0 * kDegree;
 // Extra distance correction of a path over a scattering face [dB].
 constexpr double kScatteredDistanceCorrection = -5.0;
-
-void WriteValueLine(const CPredictivePoint& point, const char16_t* format, double value) {
-  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(format, value); });
-}
 
 // True when the node reflects on a side that scatters.
 bool ScattersAt(const COnePath& node) {
@@ -110,7 +105,7 @@ double ReflectionCorrection(const std::vector<CRectObstacle>& obstacles, const s
   CBand other;
   const double alpha = CRTNTransmission::GetalphaARTN(face.GetSideBands(incoming, other), source.m_nSpectrumType);
   absorption = 10.0 * std::log10(std::max(kEnergyFloor, 1.0 - alpha));
-  WriteValueLine(point, u"<反射面吸音補正量[dB]>, %.2f", absorption);
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<反射面吸音補正量[dB]>, %.2f", absorption);
   return r;
 }
 
@@ -160,7 +155,7 @@ void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obst
   for (std::size_t i = 1; i < nodes.size(); ++i) {
     const COnePath& node = nodes[i];
     const int number = static_cast<int>(i);
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"区間(%d/%d)", number, sections); });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"区間(%d/%d)", number, sections);
     const CRectObstacle* reflector = node.m_pReflector;
     // Behind a reflection the sound heads for the first edge of the next
     // leg's shortest route, or for the next node.
@@ -178,7 +173,7 @@ void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obst
     }
     correction += d;
     MoveBreakdownDepth(point, -1);
-    WriteValueLine(point, u"<区間補正量[dB]>, %.2f", d);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<区間補正量[dB]>, %.2f", d);
   }
 
   // The distance over the legs that meet no scattering face: the scattered
@@ -195,9 +190,8 @@ void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obst
   if (r >= 1.0) dist -= 20.0 * std::log10(r);
   if (scattered) dist += kScatteredDistanceCorrection;
   correction += dist;
-  WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
-    return Format(u"<散乱反射経路除く最短伝搬距離[m]>→, %.3f, <距離補正量[dB]>→, %.2f", r, dist);
-  });
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<散乱反射経路除く最短伝搬距離[m]>→, %.3f, <距離補正量[dB]>→, %.2f", r,
+                       dist);
 }
 
 int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePoint& point,
@@ -230,7 +224,7 @@ int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePo
   const int count = static_cast<int>(paths.size());
   for (int p = 0; p < count; ++p) {
     const CPropagationPaths& path = paths[static_cast<std::size_t>(p)];
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"伝搬経路(%d/%d)", p + 1, count); });
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"伝搬経路(%d/%d)", p + 1, count);
     double correction = 0.0;
     if (source.m_pGroundLine != nullptr) {
       // Directivity towards where the sound leaves the source: the first
@@ -238,32 +232,30 @@ int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePo
       const double dir = GetdeltaLdir(source.m_pGroundLine, S, FirstPointTowards(path.m_nodes[1]),
                                       source.m_nVehicleClass, source.m_dSpeed);
       correction = dir;
-      WriteBreakdownText(point, EBreakdownMode::Append,
-                         [&] { return Format(u", <指向性に関する補正量ΔＬdir[dB]>, %.2f", dir); });
+      WriteBreakdownFormat(point, EBreakdownMode::Append, u", <指向性に関する補正量ΔＬdir[dB]>, %.2f", dir);
     }
     MoveBreakdownDepth(point, 1);
     int isHeld = 0;
     CalcPathCorrection(obstacles, T, h, path, source, point, model, correction, isHeld);
     MoveBreakdownDepth(point, -1);
-    WriteValueLine(point, u"<伝搬経路補正量[dB]>, %.2f", correction);
-    if (C != 0.0) WriteValueLine(point, u"<建物・建物群背後における補正量[dB]>, %.2f", C);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<伝搬経路補正量[dB]>, %.2f", correction);
+    if (C != 0.0) WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<建物・建物群背後における補正量[dB]>, %.2f", C);
     const double L = (correction + LWA) + C;
-    WriteValueLine(point, u"<音圧レベル[dB]>, %.2f", L);
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<音圧レベル[dB]>, %.2f", L);
     if (isHeld) {
       held.push_back(L);
       heldSum = DecibelSum(heldSum, L);
-      WriteValueLine(
-          point, u"【伝搬経路の音圧レベル[dB]】→, %.2f, <注意>高架裏面散乱反射で音源道路平行でないのでdB和を保留", L);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine,
+                           u"【伝搬経路の音圧レベル[dB]】→, %.2f, <注意>高架裏面散乱反射で音源道路平行でないのでdB和を保留", L);
     } else {
       summed = DecibelSum(summed, L);
-      WriteValueLine(point, u"【伝搬経路の音圧レベル[dB]】→, %.2f", L);
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"【伝搬経路の音圧レベル[dB]】→, %.2f", L);
     }
   }
 
   source.m_result.m_dValue = summed;
-  WriteValueLine(point, u"【A特性音圧レベル[dB]】→, %.2f", summed);
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"【A特性音圧レベル[dB]】→, %.2f", summed);
   if (heldSum != kNoSoundLevel)
-    WriteBreakdownText(point, EBreakdownMode::Append,
-                       [&] { return Format(u", 【合成保留A特性音圧レベル[dB](交差散乱反射音)】→, %.2f", heldSum); });
+    WriteBreakdownFormat(point, EBreakdownMode::Append, u", 【合成保留A特性音圧レベル[dB](交差散乱反射音)】→, %.2f", heldSum);
   return 1;
 }
