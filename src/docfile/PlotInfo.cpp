@@ -54,17 +54,14 @@ void CPlotInfo::Draw(Dc& dc, int x, int y) const {
       break;
     case Diamond:
     case TriangleUp:
-      if (filled)
-        dc.FillRgn({{polygon.begin(), polygon.end()}, ALTERNATE}, DcBrush::Solid(color));
-      else
-        DrawClosed(dc, polygon);
-      break;
     case TriangleDown:
       if (filled) {
         dc.FillRgn({{polygon.begin(), polygon.end()}, ALTERNATE}, DcBrush::Solid(color));
-      } else {
+      } else if (m_nShape == TriangleDown) {
         const CPoint outline[] = {corners[0], corners[2], corners[1]};
         DrawClosed(dc, outline);
+      } else {
+        DrawClosed(dc, polygon);
       }
       break;
     case SlantedCross: {
