@@ -55,17 +55,6 @@ bool FindRoutesFromReflection(const std::vector<CRectObstacle>& obstacles, doubl
                                excluded, 1, to) != 0;
 }
 
-// The first and last edge points of the node's shortest route when all its
-// routes are diffracted; else the fallbacks.
-CVector3D FirstEdgeOr(const COnePath& node, const CVector3D& fallback) {
-  CVector3D first, last;
-  return node.GetShortestRouteEnds(first, last) ? first : fallback;
-}
-CVector3D LastEdgeOr(const COnePath& node, const CVector3D& fallback) {
-  CVector3D first, last;
-  return node.GetShortestRouteEnds(first, last) ? last : fallback;
-}
-
 }  // namespace
 
 void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& receiver,
@@ -130,7 +119,7 @@ void TracePath(const std::vector<CRectObstacle>& obstacles, std::vector<CPropaga
       // The reflection point, aimed at the next node or at the first edge
       // of the next leg's shortest route.
       COnePath& next = nodes[static_cast<std::size_t>(k + 1)];
-      const CVector3D aim = FirstEdgeOr(next, next.m_ptNode);
+      const CVector3D aim = next.GetFirstEdgeOr(next.m_ptNode);
       side = face->GetSide(aim);
       if (side == 0 || side != SideCode(node)) return;
       CVector3D point;
@@ -192,8 +181,8 @@ void TracePath(const std::vector<CRectObstacle>& obstacles, std::vector<CPropaga
       // Both neighbours are known now: fix the reflection point between
       // them and find the legs on both sides again.
       COnePath& next = nodes[static_cast<std::size_t>(k + 1)];
-      const CVector3D before = LastEdgeOr(node, prev.m_ptNode);
-      const CVector3D after = FirstEdgeOr(next, next.m_ptNode);
+      const CVector3D before = node.GetLastEdgeOr(prev.m_ptNode);
+      const CVector3D after = next.GetFirstEdgeOr(next.m_ptNode);
       node.m_ptImage = Mirror(before, *face);
       CVector3D point;
       int inside = 0;
@@ -224,8 +213,8 @@ int ValidatePath(double touch, CPropagationPaths& path) {
     COnePath& node = nodes[i];
     if (node.m_pReflector == nullptr) continue;
     const CRectObstacle& face = *node.m_pReflector;
-    const CVector3D P = LastEdgeOr(node, nodes[i - 1].m_ptNode);
-    const CVector3D Q = FirstEdgeOr(nodes[i + 1], nodes[i + 1].m_ptNode);
+    const CVector3D P = node.GetLastEdgeOr(nodes[i - 1].m_ptNode);
+    const CVector3D Q = nodes[i + 1].GetFirstEdgeOr(nodes[i + 1].m_ptNode);
     CVector3D point;
     int inside = 0;
     if (!face.IntersectSegment(P, Mirror(Q, face), point, inside)) return 0;

@@ -41,3 +41,13 @@ int COnePath::GetShortestRouteEnds(CVector3D& first, CVector3D& last) const {
   last = best->m_crossed.back().m_ptEdge;
   return 1;
 }
+
+CVector3D COnePath::GetFirstEdgeOr(const CVector3D& fallback) const {
+  CVector3D first, last;
+  return GetShortestRouteEnds(first, last) ? first : fallback;
+}
+
+CVector3D COnePath::GetLastEdgeOr(const CVector3D& fallback) const {
+  CVector3D first, last;
+  return GetShortestRouteEnds(first, last) ? last : fallback;
+}

@@ -65,6 +65,10 @@ class COnePath {
   // then receive the first and last edge points of the shortest route (the
   // earlier one among equals). 0, leaving them untouched, otherwise.
   int GetShortestRouteEnds(CVector3D& first, CVector3D& last) const;
+  // The first or the last edge point of the shortest route when every route
+  // is diffracted, as GetShortestRouteEnds gives them; else the fallback.
+  CVector3D GetFirstEdgeOr(const CVector3D& fallback) const;
+  CVector3D GetLastEdgeOr(const CVector3D& fallback) const;
 };
 
 // One propagation path: its nodes from the source (node 0) over the

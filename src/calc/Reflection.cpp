@@ -197,12 +197,11 @@ bool ScatteredSum(const CVector3D& A, const CVector3D& B, const std::vector<CRec
     fromB.m_routes.clear();
     if (!FindDiffractionRoutes(B, cell, kStart, kCell, nullptr, 0, &face, sideB, touch, obstacles, excluded, 1, fromB))
       continue;
-    CVector3D first, last;
-    const CVector3D after = fromB.GetShortestRouteEnds(first, last) ? last : B;
+    const CVector3D after = fromB.GetLastEdgeOr(B);
     fromA.m_routes.clear();
     if (!FindDiffractionRoutes(A, cell, kStart, kCell, nullptr, 0, &face, sideB, touch, obstacles, excluded, 1, fromA))
       continue;
-    const CVector3D before = fromA.GetShortestRouteEnds(first, last) ? last : A;
+    const CVector3D before = fromA.GetLastEdgeOr(A);
     const double r1 = (cell - before).GetLength();
     const double r2 = (after - cell).GetLength();
     // A point on the cell's centre has no direction to it: the cell adds

@@ -42,22 +42,6 @@ bool ScattersAt(const COnePath& node) {
   return (node.m_nSide != 0 ? face->m_nReflectionType1 : face->m_nReflectionType2) == EReflectionType::Scattered;
 }
 
-// The first edge point of the shortest route into the node when every route
-// is diffracted, else the node's point: where sound leaving the previous
-// node heads for.
-CVector3D FirstPointTowards(const COnePath& node) {
-  CVector3D first, last;
-  return node.GetShortestRouteEnds(first, last) ? first : node.m_ptNode;
-}
-
-// The last edge point of the shortest route into the node when every route
-// is diffracted, else the previous node's point: where sound arriving at the
-// node comes from.
-CVector3D LastPointBefore(const COnePath& node, const COnePath& previous) {
-  CVector3D first, last;
-  return node.GetShortestRouteEnds(first, last) ? last : previous.m_ptNode;
-}
-
 // A vehicle route over the top edge of one low barrier on level ground: the
 // barrier's own correction then stands for the ground and reflections.
 bool IsLowBarrierDetour(const CDiffractionPath& route, const CSound& source, const CPredictivePoint& point,
@@ -91,7 +75,8 @@ double ReflectionCorrection(const std::vector<CRectObstacle>& obstacles, const s
                             double& absorption, int& held) {
   const COnePath& node = nodes[i];
   const CRectObstacle& face = *node.m_pReflector;
-  const CVector3D incoming = LastPointBefore(node, nodes[i - 1]);
+  // Where the sound arriving at the node comes from.
+  const CVector3D incoming = node.GetLastEdgeOr(nodes[i - 1].m_ptNode);
   // A reflection the routine cannot form counts with 0 dB.
   double r = 0.0;
   if (ScattersAt(node)) {
@@ -159,7 +144,7 @@ void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obst
     const CRectObstacle* reflector = node.m_pReflector;
     // Behind a reflection the sound heads for the first edge of the next
     // leg's shortest route, or for the next node.
-    const CVector3D aim = reflector != nullptr ? FirstPointTowards(nodes[i + 1]) : CVector3D();
+    const CVector3D aim = reflector != nullptr ? nodes[i + 1].GetFirstEdgeOr(nodes[i + 1].m_ptNode) : CVector3D();
 
     MoveBreakdownDepth(point, 1);
     double s = 0.0;
@@ -229,7 +214,8 @@ int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePo
     if (source.m_pGroundLine != nullptr) {
       // Directivity towards where the sound leaves the source: the first
       // edge of the shortest route, or the next node.
-      const double dir = GetdeltaLdir(source.m_pGroundLine, S, FirstPointTowards(path.m_nodes[1]),
+      const COnePath& next = path.m_nodes[1];
+      const double dir = GetdeltaLdir(source.m_pGroundLine, S, next.GetFirstEdgeOr(next.m_ptNode),
                                       source.m_nVehicleClass, source.m_dSpeed);
       correction = dir;
       WriteBreakdownFormat(point, EBreakdownMode::Append, u", <指向性に関する補正量ΔＬdir[dB]>, %.2f", dir);

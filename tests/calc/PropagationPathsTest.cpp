@@ -89,6 +89,9 @@ TEST(PropagationPaths, GetShortestRouteEnds) {
     EXPECT_EQ(node.GetShortestRouteEnds(first, last), c.result);
     EXPECT_EQ(first, c.first);
     EXPECT_EQ(last, c.last);
+    // The same ends, or the fallback.
+    EXPECT_EQ(node.GetFirstEdgeOr(sentinel), c.first);
+    EXPECT_EQ(node.GetLastEdgeOr(sentinel), c.last);
   }
 }
 
