@@ -1,13 +1,16 @@
 #pragma once
 // Shared pieces of the emission models: what the signal methods ask of the
-// source dispatch, the mean power of the small/large vehicle mixture, and the
-// labels and checks that name a lane or section in a message.
+// source dispatch, the road being computed, the mean power of the
+// small/large vehicle mixture, and the labels and checks that name a lane or
+// section in a message.
 
 #include <vector>
 
 #include "platform/core/Text.h"
 
+class CGroundLine;
 class CRoad;
+class CRoadTrafficNoise;
 class CSound;
 
 // What the lane march and the signal methods need for every source they
@@ -28,6 +31,14 @@ class CSourceLevelPort {
   // difference keeps this default.
   virtual double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) { return CalcSourceLevel(sound, held); }
 };
+
+// The model's current ground line and road, on which the source being
+// computed stands. Throws std::out_of_range when they are not set.
+struct CCurrentRoad {
+  const CGroundLine& groundLine;
+  const CRoad& road;
+};
+CCurrentRoad GetCurrentRoad(const CRoadTrafficNoise& model);
 
 // Energy mean LWA [dB] of small and heavy vehicles, heavy ones in the share
 // p, at speed V [km/h] in the running state (ERunningState) on the road's

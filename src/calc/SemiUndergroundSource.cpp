@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/BreakdownLines.h"
+#include "calc/Emission.h"
 #include "calc/RTNTransmission.h"
 #include "calc/Sound.h"
 #include "calc/StructureSources.h"

@@ -48,8 +48,7 @@ struct CurrentLane {
 };
 
 CurrentLane GetCurrentLane(const CRoadTrafficNoise& model) {
-  const CGroundLine& g = model.m_groundLines.at(static_cast<size_t>(model.m_nCurGroundLine));
-  const CRoad& r = g.m_roads.at(static_cast<size_t>(model.m_nCurRoad));
+  const auto [g, r] = GetCurrentRoad(model);
   const CTrafficLane& l = model.m_nCurBridge < 0
                               ? r.m_lanes.at(static_cast<size_t>(model.m_nCurLane))
                               : r.m_bridges.at(static_cast<size_t>(model.m_nCurBridge))

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/Emission.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
 #include "model/Polyline.h"
@@ -306,8 +307,7 @@ int CTrafficLane::FindSection(double station) const {
 double CTrafficLane::GetSoundPowerAt(double station, double V, const CRoadTrafficNoise& model, int vehicleClass,
                                      double& dLgrad) const {
   dLgrad = 0;
-  const CGroundLine& groundLine = model.m_groundLines.at(static_cast<size_t>(model.m_nCurGroundLine));
-  const CRoad& road = groundLine.m_roads.at(static_cast<size_t>(model.m_nCurRoad));
+  const auto [groundLine, road] = GetCurrentRoad(model);
   const int index = FindSection(station);
   // Outside every section the vehicle runs steadily in general traffic.
   if (index < 0) return CRunningSection().GetSoundPowerLevel(V, road, vehicleClass, IsFourClass());

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "calc/Emission.h"
 #include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"

@@ -6,7 +6,6 @@
 
 #include "calc/Sound.h"
 
-class CGroundLine;
 class CPredictivePoint;
 class CRoad;
 class CRoadTrafficNoise;
@@ -17,14 +16,6 @@ class CVector3D;
 // high-performance, 0.6 for any other value. The virtual sources of tunnels
 // and semi-underground sections take it without the elevated-road rule.
 double GetPavementDiffractionCoefficient(int pavement);
-
-// The model's current ground line and road, on which the source being
-// computed stands. Throws std::out_of_range when they are not set.
-struct CCurrentRoad {
-  const CGroundLine& groundLine;
-  const CRoad& road;
-};
-CCurrentRoad GetCurrentRoad(const CRoadTrafficNoise& model);
 
 // A virtual source of a tunnel or semi-underground section of the road at
 // the position, of the power [dB] and the kind (ESoundSourceKind): Q 2.0,

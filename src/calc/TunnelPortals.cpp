@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/BreakdownLines.h"
+#include "calc/Emission.h"
 #include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"

@@ -206,8 +206,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
   std::vector<CHeldLevelList> held(EVehicleClass::kCount);
   const double dt = model.m_dTimeStep;
   CheckTimeStep(dt);
-  const CGroundLine& groundLine = model.m_groundLines.at(static_cast<size_t>(model.m_nCurGroundLine));
-  const CRoad& road = groundLine.m_roads.at(static_cast<size_t>(model.m_nCurRoad));
+  const auto [groundLine, road] = GetCurrentRoad(model);
 
   const SignalPatternRelease release(*this);
   CalcSignalPatterns(*this, point, model, levels);
@@ -264,8 +263,7 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
   if (!(V >= 40)) return;
   const double dt = model.m_dTimeStep;
   CheckTimeStep(dt);
-  const CGroundLine& groundLine = model.m_groundLines.at(static_cast<size_t>(model.m_nCurGroundLine));
-  const CRoad& road = groundLine.m_roads.at(static_cast<size_t>(model.m_nCurRoad));
+  const auto [groundLine, road] = GetCurrentRoad(model);
   const CElevatedBridge& bridge = road.m_bridges.at(static_cast<size_t>(model.m_nCurBridge));
   const double LWA = GetElevatedStructurePower(V, bridge.m_nBridgeKind);
 
