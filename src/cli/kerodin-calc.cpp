@@ -15,11 +15,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -36,7 +34,6 @@
 #include "platform/core/JobPorts.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFileWriter.h"
 
 namespace {
 
