@@ -51,8 +51,6 @@ int SpectrumColumn(int spectrumType) {
   }
 }
 
-constexpr double kEnergyFloor = 1e-13;
-
 double Energy(double level) { return std::pow(10.0, level / 10.0); }
 
 double Asinh(double x) { return std::log(x + std::sqrt(x * x + 1.0)); }
@@ -291,8 +289,10 @@ double GetPathDifference(const CVector3D& A, const CVector3D& B, const CVector3D
   return sign ? delta : -delta;
 }
 
+double FlooredLevel(double energy) { return 10.0 * std::log10(std::max(kEnergyFloor, energy)); }
+
 double DecibelSum(double a, double b) {
   if (a == 0.0) return b;
   if (b == 0.0) return a;
-  return 10.0 * std::log10(std::max(kEnergyFloor, Energy(a) + Energy(b)));
+  return FlooredLevel(Energy(a) + Energy(b));
 }

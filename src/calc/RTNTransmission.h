@@ -196,6 +196,13 @@ int GetScatteredReflectionBands(const CVector3D& A, const CVector3D& B, const st
                                 const CRectObstacle& face, std::span<const CRectObstacle* const> excluded,
                                 const CPredictivePoint& point, CBand& correction);
 
+// The energy below which the propagation takes no level: 10 log10 of it is
+// kNoSoundLevel.
+inline constexpr double kEnergyFloor = 1e-13;
+
+// 10 log10 of an energy, floored at kEnergyFloor.
+double FlooredLevel(double energy);
+
 // Energy sum of two levels, floored at 1e-13. A level of exactly 0 dB stands
 // for nothing summed yet: it gives the other level unchanged.
 double DecibelSum(double a, double b);

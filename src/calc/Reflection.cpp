@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double kEnergyFloor = 1e-13;
 // Margin around A and B to which a scattering face is cut, beyond the
 // distance of A from the face [m].
 constexpr double kScatterClipMargin = 15.0;
@@ -55,8 +54,6 @@ CBand& MakeThirdOctave(CBand& band) {
   band.m_nType = EBandType::ThirdOctave;
   return band;
 }
-
-double Floored(double energy) { return 10.0 * std::log10(std::max(kEnergyFloor, energy)); }
 
 // The geometry of a specular reflection and the edges its case uses.
 struct CSpecular {
@@ -121,8 +118,8 @@ double SpecularCorrection(const CSpecular& g, double scale) {
     const double delta = g.delta[i];
     return delta >= 0.0 ? 0.5 / (scale * delta + 1.0) : 1.0 - 0.5 / (scale * std::fabs(delta) + 1.0);
   };
-  auto one = [&](int i) { return Floored(1.0 - weight(i)); };
-  auto pair = [&](int i, int j) { return Floored(1.0 - (weight(i) + weight(j))); };
+  auto one = [&](int i) { return FlooredLevel(1.0 - weight(i)); };
+  auto pair = [&](int i, int j) { return FlooredLevel(1.0 - (weight(i) + weight(j))); };
   switch (g.reflectionCase) {
     case EReflectionCase::SemiInfinite: return one(0);
     case EReflectionCase::Strip: return pair(0, 1);
@@ -254,7 +251,7 @@ int CRTNTransmission::CalcScatteredReflection(const CVector3D& A, const CVector3
   correction = 0.0;
   double sum = 0.0;
   if (!ScatteredSum(A, B, obstacles, face, excluded, point, KeepsWhole(face), sum)) return 0;
-  correction = Floored(sum);
+  correction = FlooredLevel(sum);
   WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<散乱反射補正量[dB]>, %.1f", correction);
   return 1;
 }

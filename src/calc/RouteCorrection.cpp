@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kEnergyFloor = 1e-13;
 // The ground effect of a route is not taken below this [dB].
 constexpr double kGroundEffectFloor = -30.0;
 
@@ -214,7 +213,7 @@ void CRTNTransmission::CalcSectionCorrection(const CVector3D& A, const CVector3D
   sender.m_ptPosition = A;
   for (const CBarrierEdge& b : barriers) {
     const double t = GetTransmissionPathCorrection(sender, B, *b.edge);
-    const double e = 10.0 * std::log10(std::max(kEnergyFloor, std::min(1.0, std::pow(10.0, (t - b.TL) / 10.0))));
+    const double e = FlooredLevel(std::min(1.0, std::pow(10.0, (t - b.TL) / 10.0)));
     correction = DecibelSum(correction, e);
     const CRectObstacle& face = *b.edge->m_pObstacle;
     WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<1回回折遮音壁透過音補正量[dB]>, %.2f, <音響透過損失TL[dB]>, %.2f",
@@ -304,5 +303,5 @@ double CRTNTransmission::GetTransmissionPathCorrection(const CSound& source, con
   // difference.
   const bool overE = (E - S).GetLength() + (R - E).GetLength() >= (E2 - S).GetLength() + (R - E2).GetLength();
   const double X = overE ? e2 - e1 : e1 - e2;
-  return 10.0 * std::log10(std::max(kEnergyFloor, X));
+  return FlooredLevel(X);
 }

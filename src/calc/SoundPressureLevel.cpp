@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr double kEnergyFloor = 1e-13;
 constexpr double kDegree = std::numbers::pi / 180.0;
 // Directivity applies from this speed [km/h] and below this angle from the
 // vertical; the angle in the road's plane is taken at most this large.
@@ -89,7 +88,7 @@ double ReflectionCorrection(const std::vector<CRectObstacle>& obstacles, const s
   }
   CBand other;
   const double alpha = CRTNTransmission::GetalphaARTN(face.GetSideBands(incoming, other), source.m_nSpectrumType);
-  absorption = 10.0 * std::log10(std::max(kEnergyFloor, 1.0 - alpha));
+  absorption = FlooredLevel(1.0 - alpha);
   WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<反射面吸音補正量[dB]>, %.2f", absorption);
   return r;
 }
