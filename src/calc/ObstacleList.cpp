@@ -98,6 +98,10 @@ void MakeSearchRectangle(const CVector3D& S, const CPredictivePoint& point, std:
   MakeCorridorRectangle(S, point.m_ptPosition, w, w / 2, corners);
 }
 
+bool IsSide1Upper(const CRectObstacle& face) {
+  return face.GetSide(face.m_rect.GetCenter() + CVector3D(0, 0, kUpperSideProbe)) == 1;
+}
+
 int IsFreeOfShoulderFaces(const std::vector<CRectObstacle>& obstacles, const CVector3D& A, const CVector3D& B,
                           const CVector3D& C) {
   const CVector3D centre = CMyRect(A, B, C).GetCenter();
@@ -128,7 +132,7 @@ void CRectObstacle::SetGroundSurface(const CVector3D& A, const CVector3D& B, con
   m_nWallKind = EWallKind::Shoulder;
   m_nKind = EObstacleKind::GroundSurface;
   m_transmissionLoss.SetAll(0.0);
-  if (GetSide(m_rect.GetCenter() + CVector3D(0, 0, kUpperSideProbe)) == 1) {
+  if (IsSide1Upper(*this)) {
     m_absorption1 = band;
     m_absorption2.SetAll(1.0);
     m_bReflects1 = 1;

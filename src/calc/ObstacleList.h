@@ -23,6 +23,10 @@ void MakeCorridorRectangle(const CVector3D& A, const CVector3D& B, double w, dou
 // that width beyond S and beyond the point.
 void MakeSearchRectangle(const CVector3D& S, const CPredictivePoint& point, std::vector<CVertex2D>& corners);
 
+// True when side 1 of the face is its upper side: the side on which the
+// face's centre raised by 10 m lies.
+bool IsSide1Upper(const CRectObstacle& face);
+
 // 0 when a shoulder face of the list (kinds 7, 8, 9) whose first two points
 // are exactly A and B holds the centre of the rectangle (A, B, C): a ground
 // face in that plane would repeat the shoulder's slope. Else 1.

@@ -34,8 +34,6 @@ namespace {
 constexpr double kDummyDepthMargin = 0.01;
 // Highest knife edge or standard barrier that counts as a low barrier [m].
 constexpr double kLowBarrierHeight = 1.25;
-// Height above a face's centre of the probe that tells its upper side [m].
-constexpr double kUpperSideProbe = 10.0;
 // Touch distance of the route search that places an improved top's straight
 // wall: the single-precision value of 0.01 m.
 constexpr double kVirtualWallTouch = static_cast<double>(0.01f);
@@ -139,12 +137,6 @@ void SetSideFaceEdges(int (&face)[4], double verticalOffset) {
   face[1] = 1;
   face[2] = verticalOffset > 0 ? 1 : 0;
   face[3] = 1;
-}
-
-// 1 when the upper side of the face is its side 1: the side on which its
-// centre raised by 10 m lies.
-bool UpperIsSide1(const CRectObstacle& face) {
-  return face.GetSide(face.m_rect.GetCenter() + CVector3D(0, 0, kUpperSideProbe)) == 1;
 }
 
 // The reflecting side of a face: reflects on it with the band, and bounded
@@ -339,13 +331,13 @@ void CWall::FillRightFace(CRectObstacle& face, int first, int last) const {
 
 void CWall::FillTopFace(CRectObstacle& face, int first, int last) const {
   BeginFill(*this, face, u"[上面]");
-  ReflectOnSide(face, UpperIsSide1(face), m_topAbsorption, SetBoxFaceEdges, first, last);
+  ReflectOnSide(face, IsSide1Upper(face), m_topAbsorption, SetBoxFaceEdges, first, last);
 }
 
 void CWall::FillBottomFace(CRectObstacle& face, int first, int last) const {
   BeginFill(*this, face, u"[下面]");
   // A wedge standing on the ground has no bottom to reflect.
-  if (m_dVerticalOffset != 0) ReflectOnSide(face, !UpperIsSide1(face), m_bottomAbsorption, SetBoxFaceEdges, first, last);
+  if (m_dVerticalOffset != 0) ReflectOnSide(face, !IsSide1Upper(face), m_bottomAbsorption, SetBoxFaceEdges, first, last);
 }
 
 void CWall::FillStartSideFace(CRectObstacle& face, int first) const {
