@@ -13,6 +13,7 @@
 
 #include "calc/BreakdownLines.h"
 #include "calc/Buildings.h"
+#include "calc/GroundLineGeometry.h"
 #include "model/Building.h"
 #include "model/GroundLine.h"
 #include "model/PlanPolygon.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr double kSourceLineHalf = 5.0;
 // Half the width of the strip in which the built-up share is measured, m.
 constexpr double kStripHalfWidth = 7.5;
-
-CVertex2D Plan(const CVector3D& v) { return {v.x, v.y}; }
 
 // The lane the calculation is computing: a lane of the current road, or a
 // virtual lane of its current elevated road.
