@@ -84,7 +84,7 @@ int CheckLineReflectionPoints(CLineReflectionChain& chain, int& status) {
     const CLineObstacle& edge = *rec.m_pLine;
     // The image lies behind the wall, on its building's side: the sound
     // comes from outside.
-    const bool imageOnLeft = Cross(edge.m_ptEnd - edge.m_ptStart, rec.m_ptImage - edge.m_ptStart) > 0;
+    const bool imageOnLeft = edge.GetSide(rec.m_ptImage) > 0;
     if (imageOnLeft == (edge.m_bInteriorOnRight != 0)) return 0;
 
     int strict = 0;
