@@ -1,10 +1,11 @@
 #pragma once
 // A prediction point wired, as the run wires it, to a job, a depth counter
-// and an open breakdown file of its own, and the bytes that file must hold
-// for a text.
+// and an open breakdown file of its own, the bytes that file must hold for a
+// text, and how often a part occurs in it.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +27,13 @@ class IdleJob : public CLongJob {
 
 // The code page 932 bytes of UTF-8 text (line ends as given).
 using ::ToCp932;
+
+// How often part occurs in text, overlapping occurrences included.
+inline std::size_t CountOf(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 // While it lives, the point writes at the given starting depth into a file
 // of its own, for the given job (an idle one of its own when none is given).

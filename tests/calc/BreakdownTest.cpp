@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "BreakdownCapture.h"
 #include "calc/RectObstacle.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"
@@ -19,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A job that does nothing; the writer only reads its flags and text.
-class IdleJob : public CLongJob {
- public:
-  int Run() override { return 1; }
-};
+using breakdown_capture::IdleJob;
 
 // The int a call throws, or 0 when it returns.
 template <class F>
@@ -53,8 +47,7 @@ class BreakdownTest : public ::testing::Test {
   // Closes the file and returns its bytes.
   std::string Bytes() {
     m_file.Close();
-    std::ifstream in(m_dir / "breakdown.csv", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadBytes(m_dir / "breakdown.csv");
   }
 
   // Starts the file afresh for the next case of a table.

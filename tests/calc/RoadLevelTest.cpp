@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BreakdownCapture.h"
 #include "FakeSourceLevels.h"
 #include "calc/March.h"
 #include "model/ElevatedBridge.h"
@@ -18,7 +19,7 @@
 #include "model/TrafficLane.h"
 #include "platform/core/Format.h"
 #include "platform/core/LongJob.h"
-#include "platform/core/TextFileWriter.h"
+#include "support/Cp932Text.h"
 #include "support/RecordingJobSink.h"
 #include "support/ScriptedUiPort.h"
 #include "support/TempDir.h"
@@ -172,20 +173,12 @@ TEST_F(PointLevel, AClassWithoutVehiclesAddsNothing) {
 TEST_F(PointLevel, APointThatIsNoReceiverGetsNoSoundAndOneLine) {
   Road().m_lanes = {MakeLane(0, 10, 36)};
   point.m_ptPosition.z = -1;  // under the ground
-  TestTempDir dir("receiver");
-  CTextFileWriter file;
-  ASSERT_TRUE(file.Open(dir / "b.csv"));
-  int depth = 1;
-  point.m_pBreakdownFile = &file;
-  point.m_pBreakdownDepth = &depth;
-  point.m_pJob = &model;
+  breakdown_capture::Capture capture(point, 1, &model);
   point.m_bBreakdownOutput = 0;
   FakeSourceLevelFactory levels(ConstantLevel(60));
   EXPECT_EQ(model.CalcPointLevel(point, levels), kNoSoundLevel);
-  file.Close();
   EXPECT_EQ(levels.ports, 0);
-  EXPECT_EQ(ReadBytes((dir / "b.csv").string()),
-            ToCp932("\r\n , ◆予測点位置が予測対象外（地下,建物内,トンネル内,半地下道路内）です"));
+  EXPECT_EQ(capture.Bytes(), ToCp932("\r\n , ◆予測点位置が予測対象外（地下,建物内,トンネル内,半地下道路内）です"));
 }
 
 }  // namespace

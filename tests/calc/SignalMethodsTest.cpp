@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "BreakdownCapture.h"
 #include "EmissionScene.h"
 #include "calc/Emission.h"
 #include "calc/Sound.h"
@@ -15,13 +13,13 @@
 #include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/RunningSection.h"
-#include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
-#include "platform/core/TextFileWriter.h"
 #include "support/Cp932Text.h"
-#include "support/TempDir.h"
 
 namespace {
+
+using breakdown_capture::Capture;
+using breakdown_capture::CountOf;
 
 constexpr double kTol = 1e-9;
 
@@ -458,18 +456,6 @@ TEST_F(SignalScene, DataThatWouldNotEndFailsBeforeAnySource) {
   EXPECT_TRUE(levels.sounds.empty());
 }
 
-
-class IdleJob : public CLongJob {
- public:
-  int Run() override { return 1; }
-};
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 TEST_F(SignalScene, PracticalBreakdownDetailsTheFirstSourcesAndListsTheCyclePatterns) {
   // Details for two sources of each colour inside the lane's range, while
   // any class of the lane is selected.
@@ -480,19 +466,10 @@ TEST_F(SignalScene, PracticalBreakdownDetailsTheFirstSourcesAndListsTheCyclePatt
   lane.m_dOutputTo = 1000;
   levels.heldFrom = 0;
 
-  TestTempDir dir("signal");
-  CTextFileWriter file;
-  ASSERT_TRUE(file.Open(dir / "breakdown.csv"));
-  IdleJob job;
-  int depth = 0;
-  point.m_pBreakdownFile = &file;
-  point.m_pBreakdownDepth = &depth;
-  point.m_pJob = &job;
+  Capture capture(point);
   CalcPractical();
-  file.Close();
-  EXPECT_EQ(depth, 0);
-  std::ifstream in(dir / "breakdown.csv", std::ios::binary);
-  const std::string text = FromCp932(std::string(std::istreambuf_iterator<char>(in), {}));
+  EXPECT_EQ(capture.Depth(), 0);
+  const std::string text = FromCp932(capture.Bytes());
 
   // Level 87.689 - 20 = 67.69 dB; the two held levels 57.69 dB sum to
   // 60.70 dB.
@@ -504,9 +481,9 @@ TEST_F(SignalScene, PracticalBreakdownDetailsTheFirstSourcesAndListsTheCyclePatt
       ", 走行速度[km/h]→, 36.00, 定常走行" +
       level + "\r\n★青現示, 音源X[m]→, 15.000, ";
   EXPECT_TRUE(text.starts_with(start)) << text.substr(0, 800);
-  EXPECT_EQ(Count(text, "青現示, 音源"), 2u);
-  EXPECT_EQ(Count(text, "赤現示, 停車1台目"), 2u);
-  EXPECT_EQ(Count(text, "◆A特性音圧レベル[dB]→"), 4u);
+  EXPECT_EQ(CountOf(text, "青現示, 音源"), 2u);
+  EXPECT_EQ(CountOf(text, "赤現示, 停車1台目"), 2u);
+  EXPECT_EQ(CountOf(text, "◆A特性音圧レベル[dB]→"), 4u);
   // The cycle's patterns: 2 passing vehicles raise each green value by
   // 10 lg 2 to 70.7 dB; the one stopping vehicle leaves the red mean as it is.
   const std::string greenTitle = "\r\n★青現示で通過する台数(2)ぶんの青現示ユニットパターン[dB]";

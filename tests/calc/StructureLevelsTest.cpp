@@ -24,6 +24,7 @@
 namespace {
 
 using breakdown_capture::Capture;
+using breakdown_capture::CountOf;
 using breakdown_capture::ToCp932;
 
 double Energy(double level) { return std::pow(10.0, level / 10.0); }
@@ -47,12 +48,7 @@ std::vector<double> ValuesAfter(const std::string& bytes, const char* utf8) {
   return values;
 }
 
-int Count(const std::string& bytes, const char* utf8) {
-  const std::string needle = ToCp932(utf8);
-  int n = 0;
-  for (std::size_t at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) ++n;
-  return n;
-}
+int Count(const std::string& bytes, const char* utf8) { return static_cast<int>(CountOf(bytes, ToCp932(utf8))); }
 
 // A 400 m ground line along +x carrying one road 10 m wide, 0.5 m up, on
 // porous pavement, the model's current road.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BreakdownCapture.h"
 #include "EmissionScene.h"
 #include "FakeSourceLevels.h"
 #include "calc/March.h"
@@ -21,10 +22,12 @@
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/TrafficLane.h"
-#include "platform/core/TextFileWriter.h"
-#include "support/TempDir.h"
+#include "support/Cp932Text.h"
 
 namespace {
+
+using breakdown_capture::Capture;
+using breakdown_capture::CountOf;
 
 constexpr double kTol = 1e-9;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -67,32 +70,10 @@ class March : public ::testing::Test {
     return patterns;
   }
 
-  // Sends the point's breakdown into a file of the test, written for the
-  // model's job.
-  void CaptureBreakdown() {
-    ASSERT_TRUE(file.Open(dir / "b.csv"));
-    point.m_pBreakdownFile = &file;
-    point.m_pBreakdownDepth = &depth;
-    point.m_pJob = &model;
-  }
-  std::string Breakdown() {
-    file.Close();
-    return FromCp932(ReadBytes((dir / "b.csv").string()));
-  }
-
   CRoadTrafficNoise model;
   CPredictivePoint point;
   std::unique_ptr<FakeSourceLevels> levels;
-  TestTempDir dir{"march"};
-  CTextFileWriter file;
-  int depth = 0;
 };
-
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(March, SourcesEveryStepAlongTheLaneInBothDirections) {
   for (int direction : {1, 0}) {
@@ -179,19 +160,19 @@ TEST_F(March, DetailsOfTheFirstStepsInTheOutputRangeSharedByTheClasses) {
   lane.m_nOutputCount = 3;
   lane.m_dOutputFrom = 10;
   lane.m_dOutputTo = 60;
-  CaptureBreakdown();
+  Capture capture(point, 0, &model);
   Run(ConstantLevel(40));
-  const std::string text = Breakdown();
+  const std::string text = FromCp932(capture.Bytes());
 
-  EXPECT_EQ(Count(text, "◆音源"), 3u);
-  EXPECT_EQ(Count(text, "A特性音圧レベル[dB]→, 40.00"), 3u);
+  EXPECT_EQ(CountOf(text, "◆音源"), 3u);
+  EXPECT_EQ(CountOf(text, "A特性音圧レベル[dB]→, 40.00"), 3u);
   const auto small = text.find("★車種分類→, 小型車"), large = text.find("★車種分類→, 大型車");
   ASSERT_NE(small, std::string::npos);
   ASSERT_NE(large, std::string::npos);
   EXPECT_LT(text.rfind("◆音源"), large);
   for (const char* x : {"X[m]→, 12.500", "X[m]→, 17.500", "X[m]→, 22.500"}) EXPECT_NE(text.find(x), std::string::npos);
-  EXPECT_EQ(Count(text, "車種分類"), 2u);
-  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(CountOf(text, "車種分類"), 2u);
+  EXPECT_EQ(capture.Depth(), 0);
 }
 
 TEST_F(March, BreakdownOfASourceWithGradientAndHeldLevels) {
@@ -211,7 +192,7 @@ TEST_F(March, BreakdownOfASourceWithGradientAndHeldLevels) {
   lane.m_bOutput[EVehicleClass::Large] = 1;
   lane.m_nOutputCount = 1;
   lane.m_dOutputTo = 10;
-  CaptureBreakdown();
+  Capture capture(point, 0, &model);
   Run([](const CSound& sound, const CPredictivePoint&, std::vector<double>& held) {
     if (sound.m_nVehicleClass == EVehicleClass::Large) held = {40, 40};  // 10 lg(2 * 10^4) = 43.01
     return 50.0;
@@ -221,7 +202,7 @@ TEST_F(March, BreakdownOfASourceWithGradientAndHeldLevels) {
       "\r\n , ◆音源, X[m]→, 3.112, Y[m]→, 1.500, Z[m]→, 2.290, 走行速度[km/h]→, 45.000, "
       "A特性音響パワーレベル[dB]→, 102.8, <縦断勾配補正量ΔＬgrad[dB]>, 2.64"
       "\r\n , ◆A特性音圧レベル[dB]→, 50.00, 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, 43.01";
-  EXPECT_EQ(Breakdown(), expected);
+  EXPECT_EQ(FromCp932(capture.Bytes()), expected);
   const CSound& large = levels->sounds[4];  // after two small and two medium sources
   EXPECT_EQ(large.m_nVehicleClass, EVehicleClass::Large);
   EXPECT_NEAR(large.m_power.m_dValue, 30 * lg(45) + 53.2 + 2.64, 1e-9);
