@@ -10,24 +10,15 @@
 #include "model/Building.h"
 #include "model/PredictivePoint.h"
 
+using scene_faces_test::Box;
 using scene_faces_test::ExpectCorners;
 using scene_faces_test::Point;
 
 namespace {
 
-CBuilding Building(CVertex2D c0, CVertex2D c1, CVertex2D c2, CVertex2D c3, double height) {
-  CBuilding b;
-  b.m_corners[0] = c0;
-  b.m_corners[1] = c1;
-  b.m_corners[2] = c2;
-  b.m_corners[3] = c3;
-  b.m_dHeight = height;
-  return b;
-}
-
 // The square 0..10 by 0..10, 6 m high; edges 0 (y = 0), 1 (x = 10),
 // 2 (y = 10), 3 (x = 0).
-CBuilding Square() { return Building({0, 0}, {10, 0}, {10, 10}, {0, 10}, 6); }
+CBuilding Square() { return Box(0, 0, 10, 10, 6); }
 
 TEST(Buildings, SegmentThroughTheBuilding) {
   struct Case {
@@ -60,10 +51,10 @@ TEST(Buildings, CorridorFromTheSourceToBeyondThePoint) {
   // S = (0, 0), P = (50, 0), half width 7.5: the corridor (0, 7.5),
   // (0, -7.5), (57.5, -7.5), (57.5, 7.5).
   const std::vector<CBuilding> buildings = {
-      Building({10, 2}, {20, 2}, {20, 12}, {10, 12}, 1),          // overlapping
-      Building({10, 7.5}, {20, 7.5}, {20, 17.5}, {10, 17.5}, 2),  // touching its side
-      Building({-10, -2}, {-2, -2}, {-2, 2}, {-10, 2}, 3),        // behind the source
-      Building({52, -1}, {56, -1}, {56, 1}, {52, 1}, 4),          // just beyond the point
+      Box(10, 2, 20, 12, 1),        // overlapping
+      Box(10, 7.5, 20, 17.5, 2),    // touching its side
+      Box(-10, -2, -2, 2, 3),       // behind the source
+      Box(52, -1, 56, 1, 4),        // just beyond the point
   };
   std::vector<CBuilding> selected = SelectCorridorBuildings({0, 0, 1}, Point({50, 0, 1.5}), buildings);
   ASSERT_EQ(selected.size(), 2u);

@@ -6,27 +6,23 @@
 #include <cstddef>
 #include <vector>
 
+#include "SceneFacesTestUtil.h"
 #include "TestFaces.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 
 namespace {
 
+using scene_faces_test::Point;
 using test_faces::Near;
 using test_faces::SetDiffractionEdges;
 using test_faces::UprightAtX;
 using test_faces::UprightAtY;
 
-CPredictivePoint Receiver(const CVector3D& at) {
-  CPredictivePoint p;
-  p.m_ptPosition = at;
-  return p;
-}
-
 std::vector<CPropagationPaths> Paths(const CVector3D& source, const CVector3D& receiver,
                                      const std::vector<CRectObstacle>& faces) {
   std::vector<CPropagationPaths> result;
-  FindPropagationPaths(source, Receiver(receiver), faces, result);
+  FindPropagationPaths(source, Point(receiver), faces, result);
   return result;
 }
 
