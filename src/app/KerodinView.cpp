@@ -312,10 +312,7 @@ void CKerodinView::OnChangeBackground() {
 
 void CKerodinView::OnSetCursor() {
   const CKerodinDoc* doc = GetDocument();
-  const int mode = doc != nullptr ? doc->m_nEditMode : 0;
-  // The modes whose dialog takes picks from the view.
-  static constexpr int kPickModes[] = {2, 4, 5, 10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32, 35};
-  if (std::find(std::begin(kPickModes), std::end(kPickModes), mode) != std::end(kPickModes))
+  if (doc != nullptr && IsPickMode(doc->m_nEditMode))
     setCursor(Qt::CrossCursor);
   else
     unsetCursor();

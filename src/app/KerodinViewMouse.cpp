@@ -19,12 +19,6 @@
 
 namespace {
 
-// The modes whose dialog takes picks from the right button too.
-bool TakesRightButton(int mode) {
-  static constexpr int kModes[] = {2, 4, 5, 10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32, 35};
-  return std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes);
-}
-
 bool IsMode(int mode, std::initializer_list<EEditMode> modes) {
   return std::any_of(modes.begin(), modes.end(), [mode](EEditMode m) { return static_cast<int>(m) == mode; });
 }
@@ -172,7 +166,8 @@ void CKerodinView::OnLButtonDown(int flags, CPoint point, bool alt) {
 void CKerodinView::OnRButtonDown(int flags, CPoint point, bool alt) {
   CKerodinDoc* doc = GetDocument();
   if (doc == nullptr) return;
-  if (!TakesRightButton(doc->m_nEditMode)) {
+  // Only a dialog that takes picks takes them from the right button too.
+  if (!IsPickMode(doc->m_nEditMode)) {
     ReleaseCapture();
     m_nDragCode = EDragCode::None;
     return;

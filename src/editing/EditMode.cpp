@@ -1,5 +1,6 @@
 #include "editing/EditMode.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -57,4 +58,9 @@ int GetEditModeListMode(int mode) {
   constexpr int last = static_cast<int>(EEditMode::BuildingChange);
   if (mode < first || mode > last) return -1;
   return first + (mode - first) / 3 * 3;
+}
+
+bool IsPickMode(int mode) {
+  static constexpr int kModes[] = {2, 4, 5, 10, 11, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 31, 32, 35};
+  return std::find(std::begin(kModes), std::end(kModes), mode) != std::end(kModes);
 }

@@ -48,3 +48,8 @@ CString GetEditModeStatusText(int mode);
 // The list mode of an object kind's triple (3, 6, ..., 30) for the modes 3
 // to 32; -1 for any other value.
 int GetEditModeListMode(int mode);
+
+// Whether the mode's dialog takes picks from the view (the size dialog, the
+// editors but the road editor, and the prediction dialog): the view shows
+// the cross cursor and takes right-button gestures then.
+bool IsPickMode(int mode);
