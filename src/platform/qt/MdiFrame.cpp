@@ -254,38 +254,34 @@ QAction* CMDIFrameWnd::GetCommandAction(int id) {
   return action;
 }
 
+std::array<CCmdTarget*, 5> CMDIFrameWnd::GetCommandTargets() {
+  CMDIChildWnd* child = MDIGetActive();
+  CView* view = child != nullptr ? child->GetActiveView() : nullptr;
+  CDocument* doc = view != nullptr ? view->GetDocument() : nullptr;
+  return {view, doc, child, this, AfxGetApp()};
+}
+
 bool CMDIFrameWnd::RouteCommand(int id) {
   // The state may have changed since the last update: a command that is not
   // enabled now does not run (a shortcut can arrive before the idle update).
   if (!QueryCommand(id).m_bEnabled) return false;
   bool handled = false;
-  CMDIChildWnd* child = MDIGetActive();
-  CView* view = child != nullptr ? child->GetActiveView() : nullptr;
-  CDocument* doc = view != nullptr ? view->GetDocument() : nullptr;
-  if (view != nullptr && view->OnCmdMsg(id, nullptr))
-    handled = true;
-  else if (doc != nullptr && doc->OnCmdMsg(id, nullptr))
-    handled = true;
-  else if (child != nullptr && child->OnCmdMsg(id, nullptr))
-    handled = true;
-  else if (OnCmdMsg(id, nullptr))
-    handled = true;
-  else if (AfxGetApp() != nullptr && AfxGetApp()->OnCmdMsg(id, nullptr))
-    handled = true;
+  // The first target that handles the command runs it; it may destroy the
+  // targets after it (closing a document), which are not touched again.
+  for (CCmdTarget* target : GetCommandTargets()) {
+    if (target != nullptr && target->OnCmdMsg(id, nullptr)) {
+      handled = true;
+      break;
+    }
+  }
   ScheduleIdleUpdate();
   return handled;
 }
 
 CCmdUI CMDIFrameWnd::QueryCommand(int id) {
   CCmdUI ui(id);
-  CMDIChildWnd* child = MDIGetActive();
-  CView* view = child != nullptr ? child->GetActiveView() : nullptr;
-  CDocument* doc = view != nullptr ? view->GetDocument() : nullptr;
-  if (view != nullptr && view->OnCmdMsg(id, &ui)) return ui;
-  if (doc != nullptr && doc->OnCmdMsg(id, &ui)) return ui;
-  if (child != nullptr && child->OnCmdMsg(id, &ui)) return ui;
-  if (OnCmdMsg(id, &ui)) return ui;
-  if (AfxGetApp() != nullptr && AfxGetApp()->OnCmdMsg(id, &ui)) return ui;
+  for (CCmdTarget* target : GetCommandTargets())
+    if (target != nullptr && target->OnCmdMsg(id, &ui)) return ui;
   ui.m_bEnabled = false;  // nobody handles it
   return ui;
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -135,6 +136,9 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
 
  private:
   friend class CMDIChildWnd;
+  // The chain a command goes along: the active view, its document, its
+  // child frame, this frame and the application (null where there is none).
+  std::array<CCmdTarget*, 5> GetCommandTargets();
   void OnSubWindowActivated(QMdiSubWindow* window);
   void OnChildDestroying(CMDIChildWnd* child);
   void SwitchMenus();
