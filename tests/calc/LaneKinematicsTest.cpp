@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "EmissionScene.h"
+#include "ThrownText.h"
 #include "model/Enums.h"
 #include "model/RunningSection.h"
 #include "model/TrafficLane.h"
@@ -11,17 +12,6 @@
 namespace {
 
 constexpr double kTol = 1e-9;
-
-// The text a call throws, or an empty text when it returns.
-template <class F>
-CString ThrownText(F&& call) {
-  try {
-    call();
-  } catch (const CString& text) {
-    return text;
-  }
-  return {};
-}
 
 // Where a vehicle is t seconds in, and at what speed [km/h].
 struct Place {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "EmissionScene.h"
+#include "ThrownText.h"
 #include "model/Enums.h"
 #include "model/RunningSection.h"
 #include "model/TrafficLane.h"
@@ -39,12 +40,7 @@ CTrafficLane MakeDrivableLane() {
 // The text CheckMarch throws for the lane (ground line 1, road 2, lane 3),
 // or an empty text.
 CString CheckText(const CTrafficLane& lane, double timeStep = 0.5, int bridge = -1) {
-  try {
-    lane.CheckMarch(timeStep, 0, 1, bridge, 2);
-  } catch (const CString& text) {
-    return text;
-  }
-  return {};
+  return ThrownText([&] { lane.CheckMarch(timeStep, 0, 1, bridge, 2); });
 }
 
 TEST(MarchChecks, DrivableLanePasses) {

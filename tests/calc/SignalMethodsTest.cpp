@@ -7,6 +7,7 @@
 
 #include "BreakdownCapture.h"
 #include "EmissionScene.h"
+#include "ThrownText.h"
 #include "calc/Emission.h"
 #include "calc/Sound.h"
 #include "model/Enums.h"
@@ -161,12 +162,7 @@ TEST(SignalMethods, PracticalTravelTime) {
 
   // The tenth vehicle would stop at 14.5 and brake from -24: too short.
   s.m_dStopLine = 100;
-  try {
-    s.GetSignalTravelTime(0.5, 1);
-    ADD_FAILURE();
-  } catch (const CString& text) {
-    EXPECT_EQ(text, u"信号交差点付近の実用計算法における赤現示：長さ不足");
-  }
+  EXPECT_EQ(ThrownText([&] { s.GetSignalTravelTime(0.5, 1); }), u"信号交差点付近の実用計算法における赤現示：長さ不足");
 
   // Without a queue only the first vehicle counts; a vehicle numbered 0
   // would stand 4.5 m beyond the stop line and pull away past the end.
@@ -274,16 +270,7 @@ TEST(SignalMethods, LevelAtTheStepReached) {
   EXPECT_NEAR(s.GetSignalLevelAtStep(0.5, held), 60, kTol);
 
   s.m_nTrafficType = ETrafficType::General;
-  EXPECT_THROW(
-      {
-        try {
-          s.GetSignalLevelAtStep(0.5, held);
-        } catch (const CString& text) {
-          EXPECT_EQ(text, u"信号交差点付近の論理エラー");
-          throw;
-        }
-      },
-      CString);
+  EXPECT_EQ(ThrownText([&] { s.GetSignalLevelAtStep(0.5, held); }), u"信号交差点付近の論理エラー");
 }
 
 TEST_F(SignalScene, PracticalPatternsOfTheGreenVehicleAndTheRedQueue) {
@@ -404,12 +391,9 @@ TEST_F(SignalScene, SimplifiedPosition) {
     Section().m_dStopLine = f.stopLine;
     Section().m_nCycleVolume = f.cycleVolume;
     int state;
-    try {
-      Section().GetSimplifiedPosition(1, 0, f.direction, state);
-      ADD_FAILURE() << f.direction << " " << f.stopLine;
-    } catch (const CString& text) {
-      EXPECT_EQ(text, u"信号交差点付近の簡易計算法における長さ不足（滞留開始区間や先頭の自動車の加速終了位置）");
-    }
+    EXPECT_EQ(ThrownText([&] { Section().GetSimplifiedPosition(1, 0, f.direction, state); }),
+              u"信号交差点付近の簡易計算法における長さ不足（滞留開始区間や先頭の自動車の加速終了位置）")
+        << f.direction << " " << f.stopLine;
   }
 }
 
@@ -435,15 +419,14 @@ TEST_F(SignalScene, DataThatWouldNotEndFailsBeforeAnySource) {
       Section().m_nCycleVolume = c.cycleVolume;
       Section().m_dRedTime = c.red;
       Section().m_dCycleTime = c.cycle;
-      try {
-        if (type == ETrafficType::SignalPractical)
-          CalcPractical();
-        else
-          Section().CalcSimplifiedSignalPattern(point, 0, 1, model, levels, green, greenHeld);
-        ADD_FAILURE() << type << " " << c.speed;
-      } catch (const CString& text) {
-        EXPECT_EQ(text, section + c.message);
-      }
+      EXPECT_EQ(ThrownText([&] {
+                  if (type == ETrafficType::SignalPractical)
+                    CalcPractical();
+                  else
+                    Section().CalcSimplifiedSignalPattern(point, 0, 1, model, levels, green, greenHeld);
+                }),
+                section + c.message)
+          << type << " " << c.speed;
     }
   }
   // A time step of 0 would never leave the section either.

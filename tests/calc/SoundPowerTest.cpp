@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "EmissionScene.h"
+#include "ThrownText.h"
 #include "model/Enums.h"
 #include "model/Road.h"
 #include "model/RunningSection.h"
@@ -122,12 +123,7 @@ TEST(SoundPower, NoEquationEvenAfterTheFallbackThrows) {
   const CRoad unknownPavement = MakeRoad(7, General);
   for (int state : {Steady, Decel}) {
     const CRunningSection s = MakePowerSection(state, ETrafficType::General);
-    try {
-      s.GetSoundPowerLevel(50, unknownPavement, S, 0);
-      ADD_FAILURE() << state;
-    } catch (const CString& text) {
-      EXPECT_EQ(text, undefined);
-    }
+    EXPECT_EQ(ThrownText([&] { s.GetSoundPowerLevel(50, unknownPavement, S, 0); }), undefined) << state;
   }
   // A fallback copy does not fall back again.
   CRunningSection copy = MakePowerSection(Steady, ETrafficType::General);

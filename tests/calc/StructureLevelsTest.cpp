@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BreakdownCapture.h"
+#include "ThrownText.h"
 #include "calc/RTNTransmission.h"
 #include "calc/Sound.h"
 #include "model/Enums.h"
@@ -349,12 +350,7 @@ TEST_F(SemiUndergroundLevel, ClosedOpeningGivesNoSound) {
 TEST_F(SemiUndergroundLevel, SourceWithoutFootOnTheOpeningThrowsItsText) {
   m_source = {450, 0, 0.51};
   CPredictivePoint point = Point({50, 30, 10});
-  try {
-    Calc(point);
-    ADD_FAILURE() << "no text thrown";
-  } catch (const CString& text) {
-    EXPECT_EQ(text, CString(u"半地下構造情報取得エラー"));
-  }
+  EXPECT_EQ(ThrownText([&] { Calc(point); }), CString(u"半地下構造情報取得エラー"));
 }
 
 class SourceDispatch : public StructureScene {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ThrownText.h"
 #include "calc/PathSearch.h"
 #include "calc/RectObstacle.h"
 #include "model/Enums.h"
@@ -128,15 +129,13 @@ TEST(TunnelPortal, StationOffTheLineThrowsItsText) {
   CTunnelPortal p;
   for (auto [end, text] :
        {std::pair{0, u"トンネルの始点に相当する線分取得失敗"}, std::pair{1, u"トンネルの終点に相当する線分取得失敗"}}) {
-    try {
-      if (end == 0)
-        tunnel.GetStartPortal(StraightLine(100), Road(10, 0, 0), p);
-      else
-        tunnel.GetEndPortal(StraightLine(100), Road(10, 0, 0), p);
-      ADD_FAILURE() << "no text thrown";
-    } catch (const CString& thrown) {
-      EXPECT_EQ(thrown, CString(text));
-    }
+    EXPECT_EQ(ThrownText([&] {
+                if (end == 0)
+                  tunnel.GetStartPortal(StraightLine(100), Road(10, 0, 0), p);
+                else
+                  tunnel.GetEndPortal(StraightLine(100), Road(10, 0, 0), p);
+              }),
+              CString(text));
   }
 }
 

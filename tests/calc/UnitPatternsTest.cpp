@@ -14,6 +14,7 @@
 #include "BreakdownCapture.h"
 #include "EmissionScene.h"
 #include "FakeSourceLevels.h"
+#include "ThrownText.h"
 #include "calc/March.h"
 #include "calc/Sound.h"
 #include "model/ElevatedBridge.h"
@@ -274,12 +275,10 @@ TEST_F(March, ALevelThatIsNoFiniteNumberStopsWithTheLaneNamed) {
         },
         point);
     std::vector<std::vector<double>> patterns;
-    try {
-      Lane().CalcUnitPatterns(point, model, levels, patterns);
-      ADD_FAILURE() << "no error for " << c.level << ", " << c.held;
-    } catch (const CString& text) {
-      EXPECT_NE(text.find(u"地表線No.1_道路No.1_車線No.1の音源"), CString::npos);
-    }
+    EXPECT_NE(ThrownText([&] { Lane().CalcUnitPatterns(point, model, levels, patterns); })
+                  .find(u"地表線No.1_道路No.1_車線No.1の音源"),
+              CString::npos)
+        << c.level << ", " << c.held;
   }
 }
 
