@@ -166,11 +166,11 @@ void WriteBuildingGroupHeader(const CPredictivePoint& point, std::u16string_view
 }
 
 double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredictivePoint& point) const {
-  if (m_buildings.empty()) return 0;
-  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings);
   const CVector3D& P = point.m_ptPosition;
+  if (m_buildings.empty() || P == S) return 0;
+  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings);
+  if (corridor.empty()) return 0;
   const double hP = GetGroundHeight(P);
-  if (corridor.empty() || P == S) return 0;
 
   // The segment of the current lane's line nearest to the source.
   const CGroundLine& groundLine = m_groundLines.at(static_cast<std::size_t>(m_nCurGroundLine));
