@@ -7,13 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "docfile/DocumentFile.h"
 #include "platform/core/FileIO.h"
+#include "support/Cp932Text.h"
 #include "support/SceneBuilder.h"
 #include "support/TempDir.h"
 
@@ -26,11 +25,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // An argument for the shell, in single quotes.
 std::string Quote(const std::string& s) {
@@ -49,14 +43,9 @@ class Krdtool : public ::testing::Test {
     const int raw = std::system(command.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = ReadText(m_dir / "stdout");
-    o.err = ReadText(m_dir / "stderr");
+    o.out = ReadBytes(m_dir / "stdout");
+    o.err = ReadBytes(m_dir / "stderr");
     return o;
-  }
-
-  void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 
   TestTempDir m_dir{"krdtool"};
@@ -101,9 +90,9 @@ TEST_F(Krdtool, DamagedOrMissingFileFailsWithAMessage) {
   ASSERT_EQ(Run({"new", sound.string()}).status, 0);
   std::vector<std::uint8_t> bytes = ReadWholeFile(sound);
   bytes.pop_back();
-  WriteBytes(m_dir / "truncated.krd", bytes);
-  WriteBytes(m_dir / "garbage.krd", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't'});
-  WriteBytes(m_dir / "empty.krd", {});
+  WriteFileReplacing(m_dir / "truncated.krd", bytes);
+  WriteFileReplacing(m_dir / "garbage.krd", {'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c', 'u', 'm', 'e', 'n', 't'});
+  WriteFileReplacing(m_dir / "empty.krd", {});
 
   for (const char* name : {"truncated.krd", "garbage.krd", "empty.krd"}) {
     const Outcome o = Run({"dump", (m_dir / name).string()});
