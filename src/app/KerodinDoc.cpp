@@ -218,22 +218,21 @@ void CKerodinDoc::BeginEditing(EEditMode mode) {
   m_nEditMode = Mode(mode);
 }
 
-void CKerodinDoc::OnEditGroundLines() {
+void CKerodinDoc::RunEditChain(int command, EEditMode first, EEditMode last) {
   if (m_nEditMode == Mode(EEditMode::Idle)) {
-    if (!HasDialogsFor(ID_EDIT_GROUND_LINES)) return;
-    BeginEditing(EEditMode::GroundLineList);
+    if (!HasDialogsFor(command)) return;
+    BeginEditing(first);
   }
   SendHint(EUpdateHint::RedrawBase);
-  if (IsInRange(m_nEditMode, EEditMode::GroundLineList, EEditMode::WallChange)) DispatchEditMode();
+  if (IsInRange(m_nEditMode, first, last)) DispatchEditMode();
+}
+
+void CKerodinDoc::OnEditGroundLines() {
+  RunEditChain(ID_EDIT_GROUND_LINES, EEditMode::GroundLineList, EEditMode::WallChange);
 }
 
 void CKerodinDoc::OnEditBuildings() {
-  if (m_nEditMode == Mode(EEditMode::Idle)) {
-    if (!HasDialogsFor(ID_EDIT_BUILDINGS)) return;
-    BeginEditing(EEditMode::BuildingList);
-  }
-  SendHint(EUpdateHint::RedrawBase);
-  if (IsInRange(m_nEditMode, EEditMode::BuildingList, EEditMode::BuildingChange)) DispatchEditMode();
+  RunEditChain(ID_EDIT_BUILDINGS, EEditMode::BuildingList, EEditMode::BuildingChange);
 }
 
 void CKerodinDoc::DispatchEditMode() {

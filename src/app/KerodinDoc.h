@@ -141,6 +141,11 @@ class CKerodinDoc : public CDocument {
   // view, then the mode.
   void BeginEditing(EEditMode mode);
   void TakeCenterFromActiveView();
+  // The command of an editing chain whose modes run from first (its list)
+  // to last: in Idle it begins editing at the list, provided the chain's
+  // dialogs exist; then the base layer is redrawn and, in a mode of the
+  // chain, the mode's dialog opens.
+  void RunEditChain(int command, EEditMode first, EEditMode last);
   // Opens what the current mode names (a list or an editor of 3 to 32).
   void DispatchEditMode();
   // Runs the mode's dialog modally; false when the mode has none.
