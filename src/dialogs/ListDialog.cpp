@@ -75,16 +75,16 @@ void CListDialog::OnItemChangedList(int row) {
 }
 
 void CListDialog::OnAdd() {
-  if (!AddItem()) return;
-  Doc().RememberDialogCenter(this);
-  Doc().m_nEditMode = m_nListMode + 1;
-  EndDialog(IDOK);
+  if (AddItem()) GoToEditor(m_nListMode + 1);
 }
 
 void CListDialog::OnChange() {
-  if (!BeginChangeItem()) return;
+  if (BeginChangeItem()) GoToEditor(m_nListMode + 2);
+}
+
+void CListDialog::GoToEditor(int mode) {
   Doc().RememberDialogCenter(this);
-  Doc().m_nEditMode = m_nListMode + 2;
+  Doc().m_nEditMode = mode;
   EndDialog(IDOK);
 }
 
@@ -97,15 +97,13 @@ void CListDialog::OnDelete() {
   FillList(next);
 }
 
-void CListDialog::OnMoveUp() {
-  const ReportList* list = GetList();
-  const int to = MoveItem(list != nullptr ? list->GetSelectedRow() : -1, -1);
-  if (to >= 0) FillList(to);
-}
+void CListDialog::OnMoveUp() { MoveSelected(-1); }
 
-void CListDialog::OnMoveDown() {
+void CListDialog::OnMoveDown() { MoveSelected(+1); }
+
+void CListDialog::MoveSelected(int delta) {
   const ReportList* list = GetList();
-  const int to = MoveItem(list != nullptr ? list->GetSelectedRow() : -1, +1);
+  const int to = MoveItem(list != nullptr ? list->GetSelectedRow() : -1, delta);
   if (to >= 0) FillList(to);
 }
 

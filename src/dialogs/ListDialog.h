@@ -77,6 +77,10 @@ class CListDialog : public CDocDialog {
 
  private:
   void Close(bool ok);
+  // The list closes for the editor of the mode.
+  void GoToEditor(int mode);
+  // The selected row one place up (-1) or down (+1).
+  void MoveSelected(int delta);
   void UpdateMoveButtons(int row);
 
   int m_nListMode;
