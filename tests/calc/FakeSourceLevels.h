@@ -3,8 +3,6 @@
 // that records every source it is given and answers by a rule of the test,
 // and a factory of such ports.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <utility>
@@ -14,7 +12,6 @@
 #include "calc/Sound.h"
 #include "calc/SourceLevels.h"
 #include "model/PredictivePoint.h"
-#include "support/Cp932Text.h"
 
 // The level of a source at a point, with held levels to report apart.
 using LevelRule = std::function<double(const CSound& sound, const CPredictivePoint& point, std::vector<double>& held)>;

@@ -25,6 +25,7 @@
 #include "model/Wall.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
+#include "support/Cp932Text.h"
 #include "support/RecordingJobSink.h"
 #include "support/ScriptedUiPort.h"
 #include "support/TempDir.h"
