@@ -138,10 +138,8 @@ double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& l
   if (!GetBuildingGroupFigures(laneStart, laneEnd, S, point, hP, buildings, f)) return 0;
 
   const CVertex2D P = Plan(point.m_ptPosition);
-  const CVertex2D toQ1 = f.Q1 - P;
-  const CVertex2D toQ2 = f.Q2 - P;
-  if (toQ2.GetLength() * toQ1.GetLength() <= 0) return 0;
-  const double Phi = toQ2.AngleBetween(toQ1);
+  // A source line end at P gives no angle (0), and no correction.
+  const double Phi = (f.Q2 - P).AngleBetween(f.Q1 - P);
   if (Phi <= 0) return 0;
   const double phi = GetVisibleAngle(P, f.Q1, f.Q2, buildings);
 

@@ -286,6 +286,8 @@ TEST(BuildingGroup, DegenerateGeometryGivesZeroAndWritesNothing) {
       // No strip from the source to a point straight above it.
       {"point above the source", kLaneStart, kLaneEnd, kSource, {0, 0, 1.2}, {kHidesQ1, kBeside}},
       {"point in line with the source line", {0, 0, 0}, {10, 10, 0}, kSource, {6, 6, 1.2}, {kHidesQ1, kBeside}},
+      // P on the end Q1 of the source line: no direction to it, no angle.
+      {"point at a source line end", kLaneStart, kLaneEnd, kSource, {5, 0, 1.2}, {kHidesQ1, kBeside}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
