@@ -274,7 +274,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   // Reflected sound.
   double Rsum = 0;
   ReflectedView view;
-  point.WriteBreakdown(u", 【1次反射音成分の計算】", EBreakdownMode::Append);
+  AppendBreakdown(point, u", 【1次反射音成分の計算】");
   for (const CLineReflectionChain& chain : chains) {
     if (chain.size() != 3 || !SeeReflected(f, P, buildings, chain, view)) continue;
     Rsum += (view.phi / view.Phi) * (M / view.W);
@@ -284,7 +284,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
                                 u"1次虚像点から音源への垂線距離[m]→, %.3f",
                                 view.Phi, view.phi, view.W);
   }
-  point.WriteBreakdown(u", 【2次反射音成分の計算】", EBreakdownMode::Append);
+  AppendBreakdown(point, u", 【2次反射音成分の計算】");
   for (const CLineReflectionChain& chain : chains) {
     if (chain.size() != 4 || !SeeReflected(f, P, buildings, chain, view)) continue;
     Rsum += (view.phi / view.Phi) * (M / view.W);
@@ -300,7 +300,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
 
   // Diffracted sound: every corner of a building that hides P from a point
   // source, seen freely from both.
-  point.WriteBreakdown(u", 【1次回折音成分の計算】", EBreakdownMode::Append);
+  AppendBreakdown(point, u", 【1次回折音成分の計算】");
   double Dsum = 0;
   int corners = 0;
   for (int j = 0; j < kDiffractionSources; ++j) {
@@ -320,7 +320,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   }
   double D = 0;
   if (corners < 1)
-    point.WriteBreakdown(u", 1次回折点なし", EBreakdownMode::Append);
+    AppendBreakdown(point, u", 1次回折点なし");
   else
     D = 0.346 * Dsum / corners;
 

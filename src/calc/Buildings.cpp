@@ -168,7 +168,7 @@ double CBuilding::GetSingleBuildingCorrection(const CVector3D& S, const CPredict
   if (!GetTwoEdgePoints(node.m_routes.front(), S, E1, E2, F1, F2)) return 0;
 
   const double correction = CRTNTransmission::GetdeltaLdifDouble(source, point, E1, E2, *F1, *F2);
-  point.WriteBreakdown(u"単独建物周辺における騒音計算", EBreakdownMode::NewLine, 1);
+  WriteBreakdownLine(point, u"単独建物周辺における騒音計算");
   WriteBreakdownFormat(point, EBreakdownMode::Append, u", 単独建物の回折補正量ΔＬbldg[dB]→, %.2f", correction);
   return correction;
 }
