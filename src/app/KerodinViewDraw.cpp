@@ -175,6 +175,43 @@ void DrawWallShape(Dc& dc, const CKerodinViewData& view, const CWall& wall, cons
   DrawAreaItem(dc, outline, color, selected);
 }
 
+// A stretch of a lane's line (the road's and the lane's offsets added)
+// between two stations.
+void DrawLaneStretch(Dc& dc, const CKerodinViewData& view, const CGroundLine& groundLine, double offset, double from,
+                     double to, COLORREF color, int width) {
+  LineStyle(color, width).DrawPolyline(dc, view.ProjectPolyline(Stretch(groundLine, from, to, offset)));
+}
+
+// A lane between its stations, then its output range, in the pen width.
+void DrawLaneShape(Dc& dc, const CKerodinViewData& view, const CTrafficLane& lane, const CRoad& road,
+                   const CGroundLine& groundLine, int width) {
+  const double offset = road.m_dHorizontalOffset + lane.m_dOffset;
+  DrawLaneStretch(dc, view, groundLine, offset, lane.m_dStart, lane.m_dEnd, kLaneColor, width);
+  if (HasOutputRange(lane))
+    DrawLaneStretch(dc, view, groundLine, offset, lane.m_dOutputFrom, lane.m_dOutputTo, kOutputRangeColor, width);
+}
+
+// A virtual lane along its elevated road, then its output range, in the pen
+// width.
+void DrawVirtualLaneShape(Dc& dc, const CKerodinViewData& view, const CTrafficLane& lane, const CElevatedBridge& bridge,
+                          const CRoad& road, const CGroundLine& groundLine, int width) {
+  const double offset = road.m_dHorizontalOffset + lane.m_dOffset;
+  DrawLaneStretch(dc, view, groundLine, offset, bridge.m_dStart, bridge.m_dEnd, kVirtualLaneColor, width);
+  if (HasVirtualOutputRange(lane))
+    DrawLaneStretch(dc, view, groundLine, offset, lane.m_dOutputFrom, lane.m_dOutputTo, kLaneColor, width);
+}
+
+// The plus sign of a prediction point.
+void DrawPlus(Dc& dc, CPoint at, int halfSize, bool filled, int penWidth) {
+  CPlotInfo plot;
+  plot.m_nShape = CPlotInfo::Plus;
+  plot.m_nHalfSize = halfSize;
+  plot.m_crColor = static_cast<int>(kPredictionColor);
+  plot.m_bFilled = filled ? 1 : 0;
+  plot.m_nPenWidth = penWidth;
+  plot.Draw(dc, at.x, at.y);
+}
+
 std::vector<CPoint> BuildingOutline(const CKerodinViewData& view, const CBuilding& building) {
   CPolyline corners;
   for (const CVertex2D& c : building.m_corners) corners.m_points.push_back({c.x, c.y, 0});
@@ -255,47 +292,28 @@ void CKerodinView::DrawCanalRoadSelected(Dc& dc, const CCanalRoad& canal, const 
 
 void CKerodinView::DrawVirtualLane(Dc& dc, const CTrafficLane& lane, const CElevatedBridge& bridge, const CRoad& road,
                                    const CGroundLine& groundLine) {
-  const double offset = road.m_dHorizontalOffset + lane.m_dOffset;
-  LineStyle(kVirtualLaneColor, kNormalWidth)
-      .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, bridge.m_dStart, bridge.m_dEnd, offset)));
-  if (HasVirtualOutputRange(lane))
-    LineStyle(kLaneColor, kNormalWidth)
-        .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, lane.m_dOutputFrom, lane.m_dOutputTo, offset)));
+  DrawVirtualLaneShape(dc, m_viewData, lane, bridge, road, groundLine, kNormalWidth);
 }
 
 void CKerodinView::DrawVirtualLaneSelected(Dc& dc, const CTrafficLane& lane, const CElevatedBridge& bridge,
                                            const CRoad& road, const CGroundLine& groundLine) {
-  const double offset = road.m_dHorizontalOffset + lane.m_dOffset;
-  LineStyle(kVirtualLaneColor, kSelectedWidth)
-      .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, bridge.m_dStart, bridge.m_dEnd, offset)));
-  if (HasVirtualOutputRange(lane))
-    LineStyle(kLaneColor, kSelectedWidth)
-        .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, lane.m_dOutputFrom, lane.m_dOutputTo, offset)));
+  DrawVirtualLaneShape(dc, m_viewData, lane, bridge, road, groundLine, kSelectedWidth);
 }
 
 void CKerodinView::DrawLane(Dc& dc, const CTrafficLane& lane, const CRoad& road, const CGroundLine& groundLine) {
-  const double offset = road.m_dHorizontalOffset + lane.m_dOffset;
-  LineStyle(kLaneColor, kNormalWidth)
-      .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, lane.m_dStart, lane.m_dEnd, offset)));
-  DrawLaneOutputRange(dc, lane, road, groundLine);
+  DrawLaneShape(dc, m_viewData, lane, road, groundLine, kNormalWidth);
 }
 
 void CKerodinView::DrawLaneSelected(Dc& dc, const CTrafficLane& lane, const CRoad& road,
                                     const CGroundLine& groundLine) {
-  const double offset = road.m_dHorizontalOffset + lane.m_dOffset;
-  LineStyle(kLaneColor, kSelectedWidth)
-      .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, lane.m_dStart, lane.m_dEnd, offset)));
-  if (HasOutputRange(lane))
-    LineStyle(kOutputRangeColor, kSelectedWidth)
-        .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, lane.m_dOutputFrom, lane.m_dOutputTo, offset)));
+  DrawLaneShape(dc, m_viewData, lane, road, groundLine, kSelectedWidth);
 }
 
 void CKerodinView::DrawLaneOutputRange(Dc& dc, const CTrafficLane& lane, const CRoad& road,
                                        const CGroundLine& groundLine) {
   if (!HasOutputRange(lane)) return;
-  const double offset = road.m_dHorizontalOffset + lane.m_dOffset;
-  LineStyle(kOutputRangeColor, kNormalWidth)
-      .DrawPolyline(dc, m_viewData.ProjectPolyline(Stretch(groundLine, lane.m_dOutputFrom, lane.m_dOutputTo, offset)));
+  DrawLaneStretch(dc, m_viewData, groundLine, road.m_dHorizontalOffset + lane.m_dOffset, lane.m_dOutputFrom,
+                  lane.m_dOutputTo, kOutputRangeColor, kNormalWidth);
 }
 
 void CKerodinView::DrawRunningSection(Dc& dc, const CRunningSection& section, const CTrafficLane& lane,
@@ -336,25 +354,12 @@ void CKerodinView::DrawBuildingSelected(Dc& dc, const CBuilding& building) {
 }
 
 void CKerodinView::DrawPredictionPoint(Dc& dc, const CPredictivePoint& point) {
-  CPlotInfo plot;
-  plot.m_nShape = CPlotInfo::Plus;
-  plot.m_nHalfSize = 5;
-  plot.m_crColor = static_cast<int>(kPredictionColor);
-  plot.m_bFilled = 0;
-  plot.m_nPenWidth = kNormalWidth;
-  const CPoint at = WorldToClient(point.m_ptPosition.x, point.m_ptPosition.y, point.m_ptPosition.z);
-  plot.Draw(dc, at.x, at.y);
+  DrawPlus(dc, WorldToClient(point.m_ptPosition.x, point.m_ptPosition.y, point.m_ptPosition.z), 5, false, kNormalWidth);
 }
 
 void CKerodinView::DrawPredictionPointSelected(Dc& dc, const CPredictivePoint& point) {
-  CPlotInfo plot;
-  plot.m_nShape = CPlotInfo::Plus;
-  plot.m_nHalfSize = 7;
-  plot.m_crColor = static_cast<int>(kPredictionColor);
-  plot.m_bFilled = 1;
-  plot.m_nPenWidth = kSelectedWidth;
-  const CPoint at = WorldToClient(point.m_ptPosition.x, point.m_ptPosition.y, point.m_ptPosition.z);
-  plot.Draw(dc, at.x, at.y);
+  DrawPlus(dc, WorldToClient(point.m_ptPosition.x, point.m_ptPosition.y, point.m_ptPosition.z), 7, true,
+           kSelectedWidth);
 }
 
 void CKerodinView::DrawCornerLabels(Dc& dc) {
