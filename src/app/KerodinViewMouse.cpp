@@ -55,6 +55,14 @@ bool IsNearVertical(CPoint a, CPoint b) {
 
 CString Metres(double v) { return Format(u"%.3f", v); }
 
+// The line inverted into the image: drawn again, it is gone.
+void InvertLine(QImage& image, CPoint from, CPoint to) {
+  QtDc dc(image);
+  dc.SetROP2(R2_NOT);
+  dc.MoveTo(from.x, from.y);
+  dc.LineTo(to.x, to.y);
+}
+
 }  // namespace
 
 int GetDragCode(int button, int flags, bool alt) {
@@ -76,21 +84,14 @@ int GetDragCode(int button, int flags, bool alt) {
 
 void CKerodinView::DrawRubberLine(CPoint from, CPoint to) {
   if (m_screen.isNull()) return;
-  QtDc dc(m_screen);
-  dc.SetROP2(R2_NOT);
-  dc.MoveTo(from.x, from.y);
-  dc.LineTo(to.x, to.y);
+  InvertLine(m_screen, from, to);
   m_rubberLine = std::make_pair(from, to);
   UpdateScreen();
 }
 
 void CKerodinView::RemoveRubberLine() {
   if (!m_rubberLine || m_screen.isNull()) return;
-  const auto [from, to] = *m_rubberLine;
-  QtDc dc(m_screen);
-  dc.SetROP2(R2_NOT);
-  dc.MoveTo(from.x, from.y);
-  dc.LineTo(to.x, to.y);
+  InvertLine(m_screen, m_rubberLine->first, m_rubberLine->second);
   m_rubberLine.reset();
   UpdateScreen();
 }
