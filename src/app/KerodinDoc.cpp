@@ -366,7 +366,7 @@ void CKerodinDoc::PlaceDialog(QWidget* dialog) {
 }
 
 void CKerodinDoc::UpdateStatusText() {
-  auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd : nullptr);
+  CMainFrame* frame = TheMainFrame();
   if (frame == nullptr) return;
   frame->m_strIdleText = GetEditModeStatusText(m_nEditMode);
   frame->SetMessageText(frame->m_strIdleText);

@@ -30,11 +30,6 @@ constexpr qint64 kMaxCachedScaledPixels = 16 * 1024 * 1024;
 
 const char* const kImageFilter = "背景画像JPEG(*.jpg)|*.jpg|背景画像BMP(*.bmp)|*.bmp||";
 
-CMainFrame* MainFrame() {
-  CWinApp* app = AfxGetApp();
-  return app != nullptr ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
-}
-
 QImage AllocateLayer(const QSize& size) { return QImage(size, QImage::Format_RGB32); }
 
 QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -285,7 +280,7 @@ void CKerodinView::OnUpdateChangeBackground(CCmdUI& ui) {
 void CKerodinView::OnChangeBackground() {
   CKerodinDoc* doc = GetDocument();
   if (doc == nullptr) return;
-  if (CMainFrame* frame = MainFrame()) frame->SetMessageText(Utf8ToUtf16("[背景画像変更]"));
+  if (CMainFrame* frame = TheMainFrame()) frame->SetMessageText(Utf8ToUtf16("[背景画像変更]"));
   OpenFileRequest request;
   request.title = Utf8ToUtf16("読み込むファイルを指定してください");
   request.filter = Utf8ToUtf16(kImageFilter);
@@ -326,7 +321,7 @@ void CKerodinView::enterEvent(QEnterEvent* event) {
 void CKerodinView::OnContextMenu(const QPoint& screenPoint) {
   const CKerodinDoc* doc = GetDocument();
   if (doc == nullptr || doc->m_nEditMode != static_cast<int>(EEditMode::Idle)) return;
-  CMainFrame* frame = MainFrame();
+  CMainFrame* frame = TheMainFrame();
   QMenu* edit = frame != nullptr ? frame->GetDocumentMenu(1) : nullptr;
   if (edit == nullptr) return;
   frame->raise();

@@ -15,7 +15,6 @@
 #include "platform/core/Format.h"
 #include "platform/qt/DialogBase.h"
 #include "platform/qt/QtDc.h"
-#include "platform/qt/WinApp.h"
 
 namespace {
 
@@ -226,7 +225,7 @@ void CKerodinView::OnMouseMove(int flags, CPoint point, bool) {
     return;
   }
   if (IsIdle(mode)) {
-    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd : nullptr))
+    if (CMainFrame* frame = TheMainFrame())
       frame->SetMessageText(GetEditModeStatusText(mode));
     return;
   }

@@ -17,6 +17,11 @@ CString U(const char* utf8) { return Utf8ToUtf16(utf8); }
 
 }  // namespace
 
+CMainFrame* TheMainFrame() {
+  CWinApp* app = AfxGetApp();
+  return app != nullptr ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
+}
+
 CMainFrame::CMainFrame() { setObjectName(QStringLiteral("MainFrame")); }
 
 bool CMainFrame::LoadFrame() {

@@ -30,3 +30,7 @@ class CMainFrame : public CMDIFrameWnd {
   // The File menu of menu 128 (withSave false) or 130.
   QMenu* FileMenu(bool withSave);
 };
+
+// The application's main window when it is the program's main frame, else
+// null (before start-up, after shut-down).
+CMainFrame* TheMainFrame();
