@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include "platform/qt/FrameworkStrings.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -140,11 +141,12 @@ std::optional<CString> QtUiPort::AskSaveFileNameFrom(const SaveFileRequest& requ
 }
 
 bool QtUiPort::AskYesNo(const CString& text) {
-  return ShowMessageBox({u"Kerodin", text, EMessageIcon::Question, EMessageButtons::YesNo}) == EMessageAnswer::Yes;
+  return ShowMessageBox({Utf8ToUtf16(kAppCaption), text, EMessageIcon::Question, EMessageButtons::YesNo}) ==
+         EMessageAnswer::Yes;
 }
 
 void QtUiPort::ShowMessage(const CString& text, EMessageIcon icon) {
-  ShowMessageBox({u"Kerodin", text, icon, EMessageButtons::Ok});
+  ShowMessageBox({Utf8ToUtf16(kAppCaption), text, icon, EMessageButtons::Ok});
 }
 
 EMessageAnswer QtUiPort::ShowMessageBox(const MessageBoxRequest& request) {
