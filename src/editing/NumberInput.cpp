@@ -30,9 +30,6 @@ void Sign(std::u16string_view s, std::size_t& i) {
   if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
 }
 
-// The text in plain ASCII; only called on text made of ASCII characters.
-std::string Ascii(std::u16string_view s) { return std::string(s.begin(), s.end()); }
-
 }  // namespace
 
 std::optional<double> ParseDoubleInput(std::u16string_view text) {
@@ -53,7 +50,7 @@ std::optional<double> ParseDoubleInput(std::u16string_view text) {
   if (i != s.size()) return std::nullopt;
   // Only the characters checked above remain, so strtod reads them all; it
   // uses the C locale's decimal point, which the program never changes.
-  const std::string ascii = Ascii(s);
+  const std::string ascii = Utf16ToUtf8(s);
   const double value = std::strtod(ascii.c_str(), nullptr);
   if (!std::isfinite(value)) return std::nullopt;
   return value;
@@ -64,7 +61,7 @@ std::optional<int> ParseIntInput(std::u16string_view text) {
   std::size_t i = 0;
   Sign(s, i);
   if (Digits(s, i) == 0 || i != s.size()) return std::nullopt;
-  const std::string ascii = Ascii(s);
+  const std::string ascii = Utf16ToUtf8(s);
   errno = 0;
   const long long value = std::strtoll(ascii.c_str(), nullptr, 10);
   if (errno == ERANGE || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
