@@ -247,6 +247,13 @@ void QtDc::WideLine(CPoint from, CPoint to) {
   painter.drawLine(a, b);
 }
 
+void QtDc::Side(CPoint from, CPoint to) {
+  if (IsWidePen())
+    WideLine(from, to);
+  else
+    ThinLine(from, to);
+}
+
 void QtDc::MoveTo(int x, int y) {
   Dc::MoveTo(x, y);
   m_nStylePos = 0;
@@ -255,11 +262,7 @@ void QtDc::MoveTo(int x, int y) {
 void QtDc::LineTo(int x, int y) {
   const CPoint from = m_state.position;
   m_state.position = {x, y};
-  if (IsNullPen()) return;
-  if (IsWidePen())
-    WideLine(from, {x, y});
-  else
-    ThinLine(from, {x, y});
+  if (!IsNullPen()) Side(from, {x, y});
 }
 
 void QtDc::Polygon(std::span<const CPoint> points) {
@@ -267,12 +270,7 @@ void QtDc::Polygon(std::span<const CPoint> points) {
   FillRegion(RegionOf({{points.begin(), points.end()}, m_state.polyFillMode}), m_state.brush);
   if (IsNullPen()) return;
   m_nStylePos = 0;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    if (IsWidePen())
-      WideLine(points[i], points[(i + 1) % points.size()]);
-    else
-      ThinLine(points[i], points[(i + 1) % points.size()]);
-  }
+  for (std::size_t i = 0; i < points.size(); ++i) Side(points[i], points[(i + 1) % points.size()]);
 }
 
 void QtDc::Rectangle(const CRect& rect) {
@@ -280,8 +278,8 @@ void QtDc::Rectangle(const CRect& rect) {
   if (r.isEmpty()) return;
   FillRegion(QRegion(r), m_state.brush);
   if (IsNullPen()) return;
+  const CPoint corners[] = {{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}};
   if (!IsWidePen()) {
-    const CPoint corners[] = {{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}};
     m_nStylePos = 0;
     if (r.width() == 1 || r.height() == 1) {
       // A line of pixels: every pixel once.
@@ -289,11 +287,8 @@ void QtDc::Rectangle(const CRect& rect) {
       Plot(r.right(), r.bottom(), m_state.pen.color);
       return;
     }
-    for (int i = 0; i < 4; ++i) ThinLine(corners[i], corners[(i + 1) % 4]);
-    return;
   }
-  const CPoint corners[] = {{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}};
-  for (int i = 0; i < 4; ++i) WideLine(corners[i], corners[(i + 1) % 4]);
+  for (int i = 0; i < 4; ++i) Side(corners[i], corners[(i + 1) % 4]);
 }
 
 void QtDc::Ellipse(const CRect& rect) {

@@ -54,6 +54,8 @@ class QtDc : public Dc {
   void ThinLine(CPoint from, CPoint to);
   // A line of a pen wider than one pixel, with round ends.
   void WideLine(CPoint from, CPoint to);
+  // A side of a figure in the pen: wide or one pixel.
+  void Side(CPoint from, CPoint to);
   // Sets up a painter for a pen wider than one pixel.
   void PreparePainter(QPainter& painter) const;
   // The region's pixels (near the image when it reaches far beyond it).
