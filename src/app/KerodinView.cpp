@@ -232,28 +232,23 @@ void CKerodinView::OnInitialUpdate() {
   double width = m_viewData.m_imageWidth;
   double height = m_viewData.m_imageHeight;
   CString path = m_viewData.m_strImagePath;
-  if (!path.empty()) {
-    if (LoadImage(path)) {
-      width = m_image.width();
-      height = m_image.height();
-    }
-  } else {
+  bool load = !path.empty();
+  if (!load) {
+    // The user names the background, or the view gets the blank area (also
+    // when the chosen file cannot be loaded).
+    width = kBlankWidth;
+    height = kBlankHeight;
     OpenFileRequest request;
     request.title = Utf8ToUtf16("読み込む背景画像ファイルを指定してください");
     request.filter = Utf8ToUtf16(kImageFilter);
     if (const std::optional<CString> chosen = AfxUi().AskOpenFileName(request)) {
       path = *chosen;
-      if (LoadImage(path)) {
-        width = m_image.width();
-        height = m_image.height();
-      } else {
-        width = kBlankWidth;
-        height = kBlankHeight;
-      }
-    } else {
-      width = kBlankWidth;
-      height = kBlankHeight;
+      load = true;
     }
+  }
+  if (load && LoadImage(path)) {
+    width = m_image.width();
+    height = m_image.height();
   }
   if (width <= 0) width = kBlankWidth;
   if (height <= 0) height = kBlankHeight;

@@ -85,6 +85,25 @@ TEST(View, AChosenBmpGivesItsSizeAndShowsUnderTheScene) {
   EXPECT_EQ(PixelAt(view->GetLayer(0), 250, 150), ToColorRef(green));
 }
 
+TEST(View, AChosenFileThatIsNoImageKeepsItsPathOnTheBlankArea) {
+  AppSession s;
+  s.Start();
+  const fs::path notAnImage = s / "plan.jpg";
+  {
+    QFile f(QString::fromStdString(notAnImage.string()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is no image");
+  }
+  CKerodinView* view = NewView(s, Path16(notAnImage));
+  EXPECT_EQ(view->m_viewData.m_strImagePath, Path16(notAnImage));
+  EXPECT_TRUE(view->GetBackgroundImage().isNull());
+  // The blank area's 500 x 300 pixels, 100 m across.
+  EXPECT_EQ(view->m_viewData.m_imageWidth, 500);
+  EXPECT_EQ(view->m_viewData.m_imageHeight, 300);
+  EXPECT_DOUBLE_EQ(view->m_viewData.m_worldToImage.LogicalToDevice(100, 0, 0).x, 500);
+  EXPECT_EQ(PixelAt(view->GetLayer(0), 250, 150), kFill);
+}
+
 TEST(View, TheBackgroundCommandKeepsTheOldImageWhenTheNewOneFails) {
   AppSession s;
   s.Start();
