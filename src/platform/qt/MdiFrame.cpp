@@ -398,10 +398,10 @@ void CMDIFrameWnd::AddRecentFileList(QMenu* menu) {
     menu->addAction(action);
   }
   m_recentPlaceholders.push_back(placeholder);
-  FillRecentFiles(menu);
+  FillRecentFiles();
 }
 
-void CMDIFrameWnd::FillRecentFiles(QMenu*) {
+void CMDIFrameWnd::FillRecentFiles() {
   const std::vector<CString> empty;
   const std::vector<CString>& files = AfxGetApp() != nullptr ? AfxGetApp()->GetRecentFiles() : empty;
   for (QAction* placeholder : m_recentPlaceholders) placeholder->setVisible(files.empty());
@@ -441,7 +441,7 @@ void CMDIFrameWnd::FillWindowList(QMenu* menu) {
 }
 
 void CMDIFrameWnd::UpdateMenu(QMenu* menu) {
-  FillRecentFiles(menu);
+  FillRecentFiles();
   if (m_windowListActions.count(menu) != 0) FillWindowList(menu);
   UpdateCommandActions(menu->actions());
 }

@@ -143,7 +143,8 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   void OnChildDestroying(CMDIChildWnd* child);
   void SwitchMenus();
   void UpdateMenu(QMenu* menu);
-  void FillRecentFiles(QMenu* menu);
+  // The recent-file entries, shared by every File menu, from the list.
+  void FillRecentFiles();
   void FillWindowList(QMenu* menu);
   void ScheduleIdleUpdate();
 
