@@ -17,6 +17,13 @@ bool Fits(EEditTarget kind, const CIndexPath& path) {
 
 CGroundLine* GroundLine(CRoadTrafficNoise& model, const CIndexPath& path) { return At(model.m_groundLines, path[0]); }
 
+// The vector of the ground line at the path's first index, or null.
+template <class T>
+std::vector<T>* OfGroundLine(CRoadTrafficNoise& model, const CIndexPath& path, std::vector<T> CGroundLine::*member) {
+  CGroundLine* g = GroundLine(model, path);
+  return g ? &(g->*member) : nullptr;
+}
+
 CRoad* Road(CRoadTrafficNoise& model, const CIndexPath& path) {
   CGroundLine* g = GroundLine(model, path);
   return g ? At(g->m_roads, path[1]) : nullptr;
@@ -65,16 +72,12 @@ std::vector<CBuilding>* ResolveEditTarget(CRoadTrafficNoise& model, EEditTarget 
 
 template <>
 std::vector<CRoad>* ResolveEditTarget(CRoadTrafficNoise& model, EEditTarget kind, const CIndexPath& path) {
-  if (kind != EEditTarget::Roads || !Fits(kind, path)) return nullptr;
-  CGroundLine* g = GroundLine(model, path);
-  return g ? &g->m_roads : nullptr;
+  return kind == EEditTarget::Roads && Fits(kind, path) ? OfGroundLine(model, path, &CGroundLine::m_roads) : nullptr;
 }
 
 template <>
 std::vector<CWall>* ResolveEditTarget(CRoadTrafficNoise& model, EEditTarget kind, const CIndexPath& path) {
-  if (kind != EEditTarget::Walls || !Fits(kind, path)) return nullptr;
-  CGroundLine* g = GroundLine(model, path);
-  return g ? &g->m_walls : nullptr;
+  return kind == EEditTarget::Walls && Fits(kind, path) ? OfGroundLine(model, path, &CGroundLine::m_walls) : nullptr;
 }
 
 template <>
