@@ -31,7 +31,6 @@ inline constexpr int IDC_BL_HEIGHT = 1066;
 // Band editors (339 absorption, 347 transmission loss).
 inline constexpr int IDC_BAND_FROM_BANDS = 1001;  // check box
 inline constexpr int IDC_BAND_FIRST = 1155;       // 100 Hz; 1155 + i for band i, up to 1172 (5 kHz)
-inline constexpr int IDC_BAND_COUNT = 18;
 inline constexpr int IDC_BAND_SINGLE = 1173;
 
 // Size dialog (311).
