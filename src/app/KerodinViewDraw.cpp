@@ -540,11 +540,7 @@ void CKerodinView::GeneratePredictionGrid() {
 // ---------------------------------------------------------------------------
 // Transforms
 
-CPoint CKerodinView::WorldToClient(double x, double y, double z) const {
-  CPolyline one;
-  one.m_points.push_back({x, y, z});
-  return m_viewData.ProjectPolyline(one).front();
-}
+CPoint CKerodinView::WorldToClient(double x, double y, double z) const { return m_viewData.ProjectPoint({x, y, z}); }
 
 CVector3D CKerodinView::ClientToWorld(CPoint point) const {
   const CVector3D image = m_viewData.m_imageToScreen.DeviceToLogical({double(point.x), double(point.y)});

@@ -33,13 +33,15 @@ void CKerodinViewData::Serialize(CArchive& ar) {
   m_imageToScreen.Serialize(ar);
 }
 
+CPoint CKerodinViewData::ProjectPoint(const CVector3D& p) const {
+  const CVertex2D image = m_worldToImage.LogicalToDevice(p.x, p.y, p.z);
+  const CVertex2D screen = m_imageToScreen.LogicalToDevice(image.x, image.y, 0);
+  return {TruncateToInt(screen.x), TruncateToInt(screen.y)};
+}
+
 std::vector<CPoint> CKerodinViewData::ProjectPolyline(const CPolyline& polyline) const {
   std::vector<CPoint> points;
   points.reserve(polyline.m_points.size());
-  for (const CVector3D& p : polyline.m_points) {
-    const CVertex2D image = m_worldToImage.LogicalToDevice(p.x, p.y, p.z);
-    const CVertex2D screen = m_imageToScreen.LogicalToDevice(image.x, image.y, 0);
-    points.push_back({TruncateToInt(screen.x), TruncateToInt(screen.y)});
-  }
+  for (const CVector3D& p : polyline.m_points) points.push_back(ProjectPoint(p));
   return points;
 }

@@ -27,6 +27,8 @@ class CKerodinViewData {
   // Path, height, width, then both transforms.
   void Serialize(CArchive& ar);
 
+  // A point through both transforms, truncated toward zero.
+  CPoint ProjectPoint(const CVector3D& p) const;
   // Every vertex through both transforms, truncated toward zero.
   std::vector<CPoint> ProjectPolyline(const CPolyline& polyline) const;
 
