@@ -88,10 +88,6 @@ class CEditGroup {
   // Makes the vector at the path the target; a path whose length does not
   // fit the kind raises std::invalid_argument.
   void SetTarget(CIndexPath path);
-  void ClearTarget() {
-    m_bHasTarget = false;
-    m_targetPath.clear();
-  }
   bool HasTarget() const { return m_bHasTarget; }
   const CIndexPath& GetTargetPath() const { return m_targetPath; }
 

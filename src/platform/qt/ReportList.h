@@ -19,7 +19,6 @@ class ReportList : public QTableWidget {
   // Replaces the columns: left-aligned, each as wide as its title (the
   // titles' trailing ideographic spaces widen their columns).
   void SetColumns(const std::vector<CString>& titles);
-  int GetColumnCount() const { return columnCount(); }
   CString GetColumnTitle(int column) const;
 
   void DeleteAllItems() { setRowCount(0); }
