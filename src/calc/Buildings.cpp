@@ -157,15 +157,28 @@ double CBuilding::GetSingleBuildingCorrection(const CVector3D& S, const CPredict
 
   COnePath node;
   if (!FindDiffractionRoutes(S, P, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
-                             point.m_dTouchDistance, faces, {}, 1, node) ||
-      node.m_routes.size() != 1)
+                             point.m_dTouchDistance, faces, {}, 1, node))
     return 0;
 
-  // The two edges over which the route passes the building.
+  // The two edges over which the route passes the building. Where several
+  // routes pass it (over the roof edges, or over the back roof edge beside a
+  // corner), the shortest one carries the least attenuation and stands for
+  // the building.
   CVector3D E1, E2;
   const CRectObstacle* F1 = nullptr;
   const CRectObstacle* F2 = nullptr;
-  if (!GetTwoEdgePoints(node.m_routes.front(), S, E1, E2, F1, F2)) return 0;
+  double shortest = 0.0;
+  for (const CDiffractionPath& route : node.m_routes) {
+    CVector3D e1, e2;
+    const CRectObstacle* f1 = nullptr;
+    const CRectObstacle* f2 = nullptr;
+    if (!GetTwoEdgePoints(route, S, e1, e2, f1, f2)) continue;
+    const double length = (e1 - S).GetLength() + (e2 - e1).GetLength() + (P - e2).GetLength();
+    if (F1 != nullptr && length >= shortest) continue;
+    E1 = e1, E2 = e2, F1 = f1, F2 = f2;
+    shortest = length;
+  }
+  if (F1 == nullptr) return 0;
 
   const double correction = CRTNTransmission::GetdeltaLdifDouble(source, point, E1, E2, *F1, *F2);
   WriteBreakdownLine(point, u"単独建物周辺における騒音計算");

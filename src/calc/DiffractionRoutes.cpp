@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "calc/TwoEdgeRoute.h"
+
 namespace {
+
+// Edge points closer than this are the same point [m].
+constexpr double kSameEdgePoint = 1e-6;
 
 // The faces one blocking test or route search leaves out: up to two lists
 // and two single faces, all non-owning; null entries match nothing. Built on
@@ -47,17 +52,22 @@ bool IsFlagged(const CRectObstacle& face, int side, int k) {
   return (side > 0 ? face.m_bLeftDiffraction[k] : face.m_bRightDiffraction[k]) != 0;
 }
 
+// E, a point of edge k's line (corners c), lies on the edge: its projection
+// along the edge falls between the edge's ends.
+bool IsWithinEdge(const CVector3D c[4], int k, const CVector3D& E) {
+  const CVector3D& start = c[k];
+  const CVector3D edge = c[(k + 1) & 3] - start;
+  return Dot(E - start, edge) >= 0.0 && edge.GetLength() >= (E - start).GetLength();
+}
+
 // The point E of edge k's line (corners c) closest to the line P-Q. False
 // when either line is degenerate, the lines are parallel, or E lies beyond
 // the edge's ends.
 bool FindEdgePoint(const CVector3D c[4], int k, const CVector3D& P, const CVector3D& Q, CVector3D& E) {
-  const CVector3D& start = c[k];
-  const CVector3D& end = c[(k + 1) & 3];
   CVector3D closest[2];
-  if (GetClosestPointsOfLines(closest, P, Q, start, end) == 0) return false;
+  if (GetClosestPointsOfLines(closest, P, Q, c[k], c[(k + 1) & 3]) == 0) return false;
   E = closest[1];
-  const CVector3D edge = end - start;
-  return Dot(E - start, edge) >= 0.0 && edge.GetLength() >= (E - start).GetLength();
+  return IsWithinEdge(c, k, E);
 }
 
 CDiffractionWall MakeEdge(const CRectObstacle& face, int edge, const CVector3D& E, const CVector3D& crossing,
@@ -109,10 +119,8 @@ void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
   for (const CRectObstacle& face : obstacles) {
     if (excluded.Contains(&face)) continue;
     CVector3D M;
-    int inside = 0;
-    if (!face.IntersectSegment(A, B, M, inside) || inside) continue;
-    const int s = face.GetSide(A);
-    if (s == 0) continue;
+    int inside = 0, s = 0, sideOfB = 0;
+    if (!face.IntersectSegment(A, B, M, inside, s, sideOfB) || inside || s == 0) continue;
     face.m_rect.GetCorners(c);
     for (int i = 0; i < 4; ++i) {
       if (!IsFlagged(face, s, i)) continue;
@@ -168,10 +176,12 @@ class CRouteSearch {
     for (const CRectObstacle& face : obstacles) {
       if (excluded.Contains(&face)) continue;
       CMetFace met;
-      if (!face.IntersectSegment(A, B, met.crossing, met.inside)) continue;
+      // The side of A as the meeting test snaps it, as the blocking test
+      // sees it: a start on the plane passes neither over nor beside.
+      int sideOfB = 0;
+      if (!face.IntersectSegment(A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) continue;
       met.face = &face;
       face.m_rect.GetCorners(met.corners);
-      met.sideOfA = A.GetPlaneSide(met.corners[0], met.corners[1], met.corners[2]);
       m_met.push_back(met);
     }
   }
@@ -198,6 +208,7 @@ class CRouteSearch {
         const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
         if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before)) continue;
         if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after)) continue;
+        if (HasRouteOver({E})) continue;
         CDiffractionPath& route = m_node.m_routes.emplace_back();
         if (m_fullCheck) {
           AddPieceNearMisses(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, m_faceA, m_sideA, nullptr, 0, before,
@@ -245,14 +256,12 @@ class CRouteSearch {
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
                        bool detour) {
-    // Unfold B about the two edge lines, so that the edge points lie on
-    // straight lines towards the unfolded images.
-    const CVector3D& x0 = F2.corners[x];
-    const CVector3D& x1 = F2.corners[(x + 1) & 3];
-    const CVector3D B1 = 2.0 * CVector3D::FootOnLine(m_B, x0, x1) - m_B;
-    const CVector3D B2 = 2.0 * CVector3D::FootOnLine(B1, j0, j1) - B1;
+    // The edge points of the shortest route over the two edge lines; each
+    // must lie on its edge.
     CVector3D E1, E2;
-    if (!FindEdgePoint(F1.corners, j, m_A, B2, E1) || !FindEdgePoint(F2.corners, x, E1, B1, E2)) return;
+    if (!FindShortestTwoEdgePoints(m_A, m_B, j0, j1, F2.corners[x], F2.corners[(x + 1) & 3], E1, E2) ||
+        !IsWithinEdge(F1.corners, j, E1) || !IsWithinEdge(F2.corners, x, E2))
+      return;
     const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
     if (s2 == 0 || !IsFlagged(*F2.face, s2, x)) return;
     if (detour && !OnReflectingSides(E1, E2)) return;
@@ -266,6 +275,7 @@ class CRouteSearch {
     constexpr int kEdge = EPathPointKind::DiffractionPoint;
     if (m_fullCheck && IsBlocked(m_A, E1, m_kindA, kEdge, before)) return;
     if (IsBlocked(E1, E2, kEdge, kEdge, between) || IsBlocked(E2, m_B, kEdge, m_kindB, after)) return;
+    if (HasRouteOver({E1, E2})) return;
     CDiffractionPath& route = m_node.m_routes.emplace_back();
     if (m_fullCheck) {
       AddPieceNearMisses(m_A, E1, m_kindA, kEdge, m_faceA, m_sideA, nullptr, 0, before, route);
@@ -274,6 +284,19 @@ class CRouteSearch {
     }
     route.m_crossed.push_back(MakeEdge(*F1.face, j, E1, M1, m_A, E2, 1));
     route.m_crossed.push_back(MakeEdge(*F2.face, x, E2, M2, E1, m_B, 1));
+  }
+
+  // A route over the same edge points is in the node already. A line of
+  // sight through the joint of two faces of one wall line meets both, and
+  // both give the route over the shared edge point: it is one route.
+  bool HasRouteOver(std::initializer_list<CVector3D> points) const {
+    return std::any_of(m_node.m_routes.begin(), m_node.m_routes.end(), [&](const CDiffractionPath& route) {
+      if (route.m_crossed.size() != points.size()) return false;
+      auto edge = route.m_crossed.begin();
+      for (const CVector3D& E : points)
+        if ((edge++->m_ptEdge - E).GetLength() > kSameEdgePoint) return false;
+      return true;
+    });
   }
 
   // Detour edge points must face the reflecting sides of the faces at

@@ -118,6 +118,33 @@ TEST_F(SingleBuilding, BuildingAcrossTheLineOfSight) {
   EXPECT_EQ(m_capture.Bytes(), breakdown_capture::ToCp932("\r\n★単独建物周辺における騒音計算, 単独建物の回折補正量ΔＬbldg[dB]→, -38.73"));
 }
 
+// Lines of sight across the square at a slant. Expected values from an
+// independent calculation: the shortest route over the two roof edge lines
+// found by a pattern search, then the two path differences and the chart
+// formula as above.
+TEST(Buildings, SingleBuildingCorrectionOffTheAxis) {
+  struct Case {
+    const char* what;
+    CVector3D S, R;
+    double expected;
+  } cases[] = {
+      // One route, over the roof edges x = 0 and x = 10 at E1 (0, 3.782373,
+      // 6) and E2 (10, 6.271003, 6): d1 = 1.622552, d21 = 0.451768.
+      {"across two opposite walls", {-10, 1, 1}, {20, 9, 1.5}, -38.462145},
+      // Out through the wall y = 10 4 cm from its corner: besides the route
+      // over both roof edges (37.657 m) there is a route over the front roof
+      // edge at (1.446854, 0, 6) passing beside that corner (36.503 m). The
+      // shorter one counts: d1 = 1.399827, and the near miss is passed at no
+      // path difference (-5 dB).
+      {"out near a corner", {-10, -13, 0.5}, {13, 13.5, 1.5}, -26.460744},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CPredictivePoint point = Point(c.R);
+    EXPECT_NEAR(Square().GetSingleBuildingCorrection(c.S, point, 0), c.expected, 1e-5);
+  }
+}
+
 TEST_F(SingleBuilding, BuildingBesideTheLineOfSightGivesNothing) {
   EXPECT_EQ(Square().GetSingleBuildingCorrection({-10, 30, 1}, m_point, 0), 0.0);
   EXPECT_EQ(m_capture.Bytes(), "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "TestFaces.h"
@@ -99,6 +100,64 @@ TEST(DiffractionRoutes, TwoFacesOneBehindTheOtherGiveOneTwoEdgeRoute) {
   ASSERT_EQ(route.m_crossed.size(), 2u);
   ExpectEdge(route.m_crossed[0], &faces[0], 0, E1, {4, 0, 7.0 / 3.0}, A, E2, 1);
   ExpectEdge(route.m_crossed[1], &faces[1], 0, E2, {6, 0, 7.0 / 3.0}, E1, B, 1);
+}
+
+// Two-edge routes take the shortest way over both edge lines, wherever the
+// ends stand along the edges. Barriers along x = 5 and x = 15 (top edges
+// along y); the expected points minimise |A E1| + |E1 E2| + |E2 B|, found
+// independently by a pattern search.
+TEST(DiffractionRoutes, TwoEdgeRouteIsTheShortestWayOverBothEdges) {
+  struct Case {
+    const char* what;
+    double high1, high2;
+    CVector3D A, B, E1, E2;
+    double length;
+  } cases[] = {
+      // Symmetric ends: the route stays in the plane y = 0. Length
+      // 2 sqrt(25 + 9) + 10.
+      {"symmetric", 4, 4, {0, 0, 1}, {20, 0, 1}, {5, 0, 4}, {15, 0, 4}, 2 * std::sqrt(34.0) + 10},
+      // Ends apart along the edges and barriers of different heights.
+      {"skewed", 4, 4.5, {0, -3, 1}, {20, 4, 1.5}, {5, -1.1168258, 4}, {15, 2.1168259, 4.5}, 22.7767303},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<CRectObstacle> faces{UprightAtX(5, -50, 50, 0, c.high1), UprightAtX(15, -50, 50, 0, c.high2)};
+    const COnePath node = Routes(c.A, c.B, faces);
+    ASSERT_EQ(node.m_routes.size(), 1u);
+    const CDiffractionPath& route = node.m_routes[0];
+    ASSERT_EQ(route.m_crossed.size(), 2u);
+    EXPECT_TRUE(Near(route.m_crossed[0].m_ptEdge, c.E1, 1e-6));
+    EXPECT_TRUE(Near(route.m_crossed[1].m_ptEdge, c.E2, 1e-6));
+    EXPECT_NEAR(GetRouteLength(route, c.A, c.B), c.length, 1e-6);
+  }
+}
+
+// A right-angle wedge 10 m thick and 5 m high along the x axis: faces at
+// y = 5 and y = -5 with their top edges, a top face without edges between
+// them. For a source at (x, 20, 0.5) and a receiver at (0, -30, 1.2), the
+// shortest route unrolled into the cross-section is 15.6605 + 10 + 25.2872 =
+// 50.9477 m long, and x falls linearly along it: E1.x = x (1 - 15.6605 /
+// 50.9477), E2.x = x (25.2872 / 50.9477). Its length is then
+// sqrt(50.9477^2 + x^2).
+TEST(DiffractionRoutes, TwoEdgeRouteOverAWedgeFollowsTheSourceAlongIt) {
+  std::vector<CRectObstacle> faces{test_faces::UprightAtY(5, -100, 100, 0, 5),
+                                   test_faces::UprightAtY(-5, -100, 100, 0, 5), CRectObstacle()};
+  faces[2].m_rect = CMyRect({-100, 5, 5}, {100, 5, 5}, {100, -5, 5});
+  SetDiffractionEdges(faces[2], {});
+  const double first = std::sqrt(15.0 * 15.0 + 4.5 * 4.5), last = std::sqrt(25.0 * 25.0 + 3.8 * 3.8);
+  const double unrolled = first + 10.0 + last;
+  const CVector3D B{0, -30, 1.2};
+  for (double x : {0.0, 5.0, 20.0}) {
+    SCOPED_TRACE(x);
+    const CVector3D A{x, 20, 0.5};
+    const COnePath node = Routes(A, B, faces);
+    ASSERT_EQ(node.m_routes.size(), 1u);
+    const CDiffractionPath& route = node.m_routes[0];
+    ASSERT_EQ(route.m_crossed.size(), 2u);
+    EXPECT_TRUE(Near(route.m_crossed[0].m_ptEdge, {x * (1 - first / unrolled), 5, 5}, 1e-7));
+    EXPECT_TRUE(Near(route.m_crossed[1].m_ptEdge, {x * last / unrolled, -5, 5}, 1e-7));
+    EXPECT_NEAR(GetRouteLength(route, A, B), std::hypot(unrolled, x), 1e-7);
+  }
 }
 
 TEST(DiffractionRoutes, NearMissEdges) {
@@ -240,6 +299,21 @@ TEST(DiffractionRoutes, MeetingTestGivesTheSidesOfTheEndsAsItSnapsThem) {
     EXPECT_EQ(face.IntersectSegment({c.px, 0, 1}, {c.qx, 0, 1}, X, inside, sideP, sideQ), c.result) << c.px;
     EXPECT_EQ(sideP, c.sideP) << c.px;
     EXPECT_EQ(sideQ, c.sideQ) << c.qx;
+  }
+}
+
+// A source within 1e-6 m of a barrier's plane stands on it for the blocking
+// test, which lets the straight route through; it must stand on it for the
+// route search too, or the route over the top is added to the straight one
+// and the barrier makes the source louder.
+TEST(DiffractionRoutes, StartOnAFacesPlaneGivesTheStraightRouteOnly) {
+  const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 0, 3)};
+  for (double x : {5 - 5e-7, 5.0, 5 + 5e-7}) {
+    SCOPED_TRACE(x);
+    const COnePath node = Routes({x, 0, 1}, {20, 0, 1}, faces);
+    ASSERT_EQ(node.m_routes.size(), 1u);
+    EXPECT_TRUE(node.m_routes[0].m_crossed.empty());
+    EXPECT_TRUE(node.m_routes[0].m_nearMiss.empty());
   }
 }
 

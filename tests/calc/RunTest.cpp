@@ -539,6 +539,47 @@ TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
   }
 }
 
+// The level at (100, 40, z) of a 200 m lane along y = 0 (600 small vehicles
+// an hour at 60 km/h) behind a wall 3 m high of the given kind along it:
+// a thin barrier at y = 10, a right-angle wedge from y = 10 to y = 20, or a
+// T-shaped overhanging barrier with its edges at y = 10 and y = 12.
+double LevelBehindAWall(int kind, double z) {
+  CTrafficLane lane;
+  lane.m_dEnd = 200;
+  lane.m_dSpeed = 60;
+  lane.m_nVolume[EVehicleClass::Small] = 600;
+  CRoad road;
+  road.m_lanes = {lane};
+  CWall wall;
+  wall.m_nKind = kind;
+  wall.m_dEnd = 200;
+  wall.m_dHeight = wall.m_dRightHeight = wall.m_dMiddleHeight = 3;
+  const double halfWidth = kind == EWallKind::RightAngleWedge ? 5 : 1;
+  wall.m_dLeftDistance = wall.m_dRightDistance = halfWidth;
+  wall.m_dHorizontalOffset = kind == EWallKind::KnifeEdge ? 10 : 10 + halfWidth;
+  CRoadTrafficNoise model;
+  model.m_groundLines.resize(1);
+  model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}};
+  model.m_groundLines[0].m_roads = {road};
+  model.m_groundLines[0].m_walls = {wall};
+  model.m_calcInfo.m_point.m_ptPosition = {100, 40, z};
+  return RunSinglePoint(model);
+}
+
+TEST(ProgramRun, ThickWallsAttenuateSomewhatMoreThanAThinBarrier) {
+  // Over two edges the sound loses a few decibels more than over one; it
+  // never falls silent.
+  for (double z : {0.01, 1.2, 3.0}) {
+    const double thin = LevelBehindAWall(EWallKind::KnifeEdge, z);
+    for (int kind : {EWallKind::RightAngleWedge, EWallKind::OverhangT}) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << ", z " << z);
+      const double L = LevelBehindAWall(kind, z);
+      EXPECT_LT(L, thin);
+      EXPECT_GT(L, thin - 8.0);
+    }
+  }
+}
+
 TEST(ProgramRun, KindsOutsideTheirTablesGiveFiniteLevels) {
   // A loaded file keeps such values as they are; the calculation takes its
   // fallbacks for them.
