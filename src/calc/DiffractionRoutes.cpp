@@ -89,8 +89,21 @@ bool FacesReflectingSide(int kind, const CRectObstacle* face, int side, const CV
   return kind != EPathPointKind::ReflectionPoint || face == nullptr || face->GetSide(E) == side;
 }
 
+// A reflection end lying on its reflector: a face in the reflector's plane
+// meets the leg there, at its start, and does not block it. Only then:
+// letting a coplanar neighbour through anywhere else would let every
+// reflection on a wall of several faces be found twice.
+bool StartsOnCoplanarReflector(int kind, const CRectObstacle* reflector, const CVector3D& P,
+                               const CRectObstacle& face) {
+  return kind == EPathPointKind::ReflectionPoint && reflector != nullptr && face.IsCoplanarWith(*reflector) &&
+         reflector->IsOnFace(P);
+}
+
+// The blocking test. faceA and faceB are the reflecting faces at the ends
+// (null where an end is no reflection point).
 int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
-                   const std::vector<CRectObstacle>& obstacles, const CExcluded& excluded) {
+                   const std::vector<CRectObstacle>& obstacles, const CExcluded& excluded,
+                   const CRectObstacle* faceA = nullptr, const CRectObstacle* faceB = nullptr) {
   if (kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional) return 0;
   CVector3D M;
   int inside = 0, sideA = 0, sideB = 0;
@@ -100,6 +113,9 @@ int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
     // The side codes are those of the meeting test, so an end that the test
     // puts on the plane is on it here too, however rounding placed it.
     if (sideA * sideB < 0) return 1;
+    if ((sideA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
+        (sideB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
+      continue;
     const bool farFromA = (M - A).GetLength() > touch || kindA == EPathPointKind::ReflectionPoint;
     const bool farFromB = (M - B).GetLength() > touch || kindB == EPathPointKind::ReflectionPoint;
     if (farFromA && farFromB) return 1;
@@ -140,9 +156,9 @@ void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
         // counts as passed over, if sound can reach it and leave it.
         wall.m_bCrossing = 1;
         keep = !IsLegBlockedBy(A, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles,
-                               CExcluded({}, {}, faceA, &face)) &&
+                               CExcluded({}, {}, faceA, &face), faceA) &&
                !IsLegBlockedBy(E, B, EPathPointKind::DiffractionPoint, kindB, touch, obstacles,
-                               CExcluded({}, {}, &face, faceB));
+                               CExcluded({}, {}, &face, faceB), nullptr, faceB);
       } else {
         keep = !IsLegBlockedBy(M, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles, CExcluded());
       }
@@ -180,6 +196,11 @@ class CRouteSearch {
       // sees it: a start on the plane passes neither over nor beside.
       int sideOfB = 0;
       if (!face.IntersectSegment(A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) continue;
+      // A face in the plane of a reflector the leg starts or ends on only
+      // touches the leg there.
+      if ((met.sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
+          (sideOfB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
+        continue;
       met.face = &face;
       face.m_rect.GetCorners(met.corners);
       m_met.push_back(met);
@@ -187,7 +208,7 @@ class CRouteSearch {
   }
 
   void AddStraightRoute() {
-    if (IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded)) return;
+    if (IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded, m_faceA, m_faceB)) return;
     CDiffractionPath& route = m_node.m_routes.emplace_back();
     if (m_fullCheck)
       AddNearMisses(m_A, m_B, m_kindA, m_kindB, m_faceA, m_sideA, m_faceB, m_sideB, m_touch, m_obstacles,
@@ -206,8 +227,9 @@ class CRouteSearch {
         if (detour && !OnReflectingSides(E, E)) continue;
         const CExcluded before = PieceExcluded(m_faceA, F.face, detour);
         const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
-        if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before)) continue;
-        if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after)) continue;
+        if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before, m_faceA, nullptr))
+          continue;
+        if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after, nullptr, m_faceB)) continue;
         if (HasRouteOver({E})) continue;
         CDiffractionPath& route = m_node.m_routes.emplace_back();
         if (m_fullCheck) {
@@ -273,8 +295,10 @@ class CRouteSearch {
     const CExcluded between = PieceExcluded(F1.face, F2.face, detour);
     const CExcluded after = PieceExcluded(F2.face, m_faceB, detour);
     constexpr int kEdge = EPathPointKind::DiffractionPoint;
-    if (m_fullCheck && IsBlocked(m_A, E1, m_kindA, kEdge, before)) return;
-    if (IsBlocked(E1, E2, kEdge, kEdge, between) || IsBlocked(E2, m_B, kEdge, m_kindB, after)) return;
+    if (m_fullCheck && IsBlocked(m_A, E1, m_kindA, kEdge, before, m_faceA, nullptr)) return;
+    if (IsBlocked(E1, E2, kEdge, kEdge, between, nullptr, nullptr) ||
+        IsBlocked(E2, m_B, kEdge, m_kindB, after, nullptr, m_faceB))
+      return;
     if (HasRouteOver({E1, E2})) return;
     CDiffractionPath& route = m_node.m_routes.emplace_back();
     if (m_fullCheck) {
@@ -312,8 +336,11 @@ class CRouteSearch {
     return CExcluded(detour ? CExcludedFaces() : m_base, {}, one, two);
   }
 
-  bool IsBlocked(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CExcluded& excluded) const {
-    return IsLegBlockedBy(P, Q, kindP, kindQ, m_touch, m_obstacles, excluded) != 0;
+  // faceP and faceQ: the reflecting faces at P and Q when they are the
+  // leg's reflection ends.
+  bool IsBlocked(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CExcluded& excluded,
+                 const CRectObstacle* faceP, const CRectObstacle* faceQ) const {
+    return IsLegBlockedBy(P, Q, kindP, kindQ, m_touch, m_obstacles, excluded, faceP, faceQ) != 0;
   }
 
   void AddPieceNearMisses(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CRectObstacle* faceP,

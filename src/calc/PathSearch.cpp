@@ -1,6 +1,8 @@
 #include "calc/PathSearch.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "calc/DiffractionRoutes.h"
@@ -53,6 +55,132 @@ bool FindRoutesFromReflection(const std::vector<CRectObstacle>& obstacles, doubl
                                reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver,
                                from.m_pReflector, side, to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles,
                                excluded, 1, to) != 0;
+}
+
+// The routes of every leg of the path found anew from its nodes' points.
+// false when a leg has no route.
+bool FindEveryLegsRoutes(const std::vector<CRectObstacle>& obstacles, double touch, CPropagationPaths& path) {
+  std::vector<COnePath>& nodes = path.m_nodes;
+  for (std::size_t k = 1; k < nodes.size(); ++k) {
+    const COnePath& from = nodes[k - 1];
+    COnePath& to = nodes[k];
+    if (from.m_pReflector != nullptr) {
+      if (!FindRoutesFromReflection(obstacles, touch, from, SideCode(from), to)) return false;
+      continue;
+    }
+    to.m_routes.clear();
+    const std::array<const CRectObstacle*, 1> own{to.m_pReflector};
+    const bool reflects = to.m_pReflector != nullptr;
+    if (!FindDiffractionRoutes(from.m_ptNode, to.m_ptNode, EPathPointKind::Source,
+                               reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, nullptr, 0,
+                               to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles, own, 1, to))
+      return false;
+  }
+  return true;
+}
+
+// Longest move of a reflection point below which a path has settled [m],
+// and the most rounds of validating and searching the legs again.
+constexpr double kSettledMove = 1e-9;
+constexpr int kMaxSettleRounds = 30;
+
+void SetNodePoints(CPropagationPaths& path, const std::vector<CVector3D>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) path.m_nodes[i].m_ptNode = points[i];
+}
+
+// Validates the path. Where that moves a reflection point, the routes of the
+// legs were found for the former point: they are found again and the path
+// validated again, until the points stay. Without this a leg found from a
+// point since moved may pass straight through a barrier, and a path and its
+// fork that meet at the same points are both counted.
+//
+// Repeating the validation alone creeps where a reflection point and an edge
+// point pull each other along, so from the second round on the next points
+// are a secant step through the last two rounds (the points stay on their
+// faces' planes); where that step leads to a leg without route or a
+// rejected path, the plain repetition takes over. Returns 0 when the path is
+// rejected.
+int SettlePath(const std::vector<CRectObstacle>& obstacles, double touch, CPropagationPaths& path) {
+  const std::size_t n = path.m_nodes.size();
+  std::vector<CVector3D> x(n), f(n), lastF(n), lastR(n);
+  bool haveLast = false, stepped = false, accelerate = true;
+  for (int round = 0; round < kMaxSettleRounds; ++round) {
+    for (std::size_t i = 0; i < n; ++i) x[i] = path.m_nodes[i].m_ptNode;
+    if (!ValidatePath(touch, path)) {
+      if (!stepped) return 0;
+      // The secant step went astray: back to the last validated points.
+      accelerate = stepped = false;
+      SetNodePoints(path, lastF);
+      if (!FindEveryLegsRoutes(obstacles, touch, path)) return 0;
+      continue;
+    }
+    double moved = 0, num = 0, den = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      f[i] = path.m_nodes[i].m_ptNode;
+      const CVector3D r = f[i] - x[i];
+      moved = std::max(moved, r.GetLength());
+      const CVector3D dr = r - lastR[i];
+      num += Dot(dr, r);
+      den += Dot(dr, dr);
+      lastR[i] = r;
+    }
+    if (moved < kSettledMove) return 1;
+    const double gamma = den > 0 ? num / den : 0.0;
+    stepped = false;
+    if (accelerate && haveLast && std::isfinite(gamma) && gamma != 0) {
+      for (std::size_t i = 0; i < n; ++i) path.m_nodes[i].m_ptNode = f[i] - gamma * (f[i] - lastF[i]);
+      stepped = FindEveryLegsRoutes(obstacles, touch, path);
+      if (!stepped) SetNodePoints(path, f);
+    }
+    lastF = f;
+    haveLast = true;
+    if (!stepped && !FindEveryLegsRoutes(obstacles, touch, path)) return 0;
+  }
+  return ValidatePath(touch, path);
+}
+
+// Points of two paths closer than this are the same point [m].
+constexpr double kSamePoint = 1e-6;
+
+bool SamePoint(const CVector3D& a, const CVector3D& b) { return (a - b).GetLength() <= kSamePoint; }
+
+// Two reflectors reflect alike: the same face side, or sides of two faces in
+// one plane facing the same way (a reflection at their joint is found
+// through both).
+bool SameReflector(const COnePath& a, const COnePath& b) {
+  if (a.m_pReflector == b.m_pReflector) return a.m_pReflector == nullptr || a.m_nSide == b.m_nSide;
+  if (a.m_pReflector == nullptr || b.m_pReflector == nullptr || !a.m_pReflector->IsCoplanarWith(*b.m_pReflector))
+    return false;
+  const CVector3D* p = a.m_pReflector->m_rect.m_pt;
+  const CVector3D* q = b.m_pReflector->m_rect.m_pt;
+  const CVector3D facingA = SideCode(a) * CVector3D::PlaneNormal(p[0], p[1], p[2]);
+  const CVector3D facingB = SideCode(b) * CVector3D::PlaneNormal(q[0], q[1], q[2]);
+  return Dot(facingA, facingB) > 0;
+}
+
+bool SameRoutes(const COnePath& a, const COnePath& b) {
+  if (a.m_routes.size() != b.m_routes.size()) return false;
+  for (std::size_t j = 0; j < a.m_routes.size(); ++j) {
+    const std::vector<CDiffractionWall>& x = a.m_routes[j].m_crossed;
+    const std::vector<CDiffractionWall>& y = b.m_routes[j].m_crossed;
+    if (x.size() != y.size()) return false;
+    for (std::size_t e = 0; e < x.size(); ++e)
+      if (!SamePoint(x[e].m_ptEdge, y[e].m_ptEdge)) return false;
+  }
+  return true;
+}
+
+// The same path: the same points, reflectors and routes. A fork that has
+// settled onto its parent, or a reflection found through both of two
+// coplanar faces at their joint, is counted once.
+bool SamePath(const CPropagationPaths& a, const CPropagationPaths& b) {
+  if (a.m_nodes.size() != b.m_nodes.size()) return false;
+  for (std::size_t i = 0; i < a.m_nodes.size(); ++i) {
+    const COnePath& p = a.m_nodes[i];
+    const COnePath& q = b.m_nodes[i];
+    if (!SamePoint(p.m_ptNode, q.m_ptNode) || !SameReflector(p, q) || !SameRoutes(p, q)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -199,7 +327,10 @@ void TracePath(const std::vector<CRectObstacle>& obstacles, std::vector<CPropaga
       }
     }
   }
-  if (ValidatePath(touch, path)) result.push_back(path);
+  if (!SettlePath(obstacles, touch, path)) return;
+  for (const CPropagationPaths& known : result)
+    if (SamePath(known, path)) return;
+  result.push_back(path);
 }
 
 int ValidatePath(double touch, CPropagationPaths& path) {

@@ -9,6 +9,8 @@ namespace {
 constexpr double kPlaneEndTolerance = 1e-6;
 // Margin by which a crossing point may lie outside the rectangle [m].
 constexpr double kCrossingMargin = 0.001;
+// Sine of the angle below which two face normals count as parallel.
+constexpr double kParallelTolerance = 1e-9;
 // Height of the probe point that tells the upper from the lower side of a
 // face for a point lying on it [m].
 constexpr double kSideProbeHeight = 5000.0;
@@ -113,6 +115,21 @@ double CRectObstacle::GetEdgeLength(int k) const {
   CVector3D c[4];
   m_rect.GetCorners(c);
   return (c[(k + 1) & 3] - c[k & 3]).GetLength();
+}
+
+int CRectObstacle::IsOnFace(const CVector3D& P) const {
+  CVector3D c[4];
+  m_rect.GetCorners(c);
+  return c[0].IsInQuadrilateral(c[1], c[2], c[3], P, kCrossingMargin);
+}
+
+int CRectObstacle::IsCoplanarWith(const CRectObstacle& other) const {
+  const CVector3D* a = m_rect.m_pt;
+  const CVector3D* b = other.m_rect.m_pt;
+  const CVector3D n = CVector3D::PlaneNormal(a[0], a[1], a[2]);
+  const CVector3D m = CVector3D::PlaneNormal(b[0], b[1], b[2]);
+  if (n.GetLength() == 0 || m.GetLength() == 0) return 0;
+  return Cross(n, m).GetLength() <= kParallelTolerance && GetDistanceToPlane(a[0], b) < kPlaneEndTolerance ? 1 : 0;
 }
 
 int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside) const {

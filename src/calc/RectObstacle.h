@@ -100,6 +100,14 @@ class CRectObstacle {
 
   double GetEdgeLength(int k) const;
 
+  // 1 when P lies on the face: within 1 mm of its plane and of its outline
+  // or inside it; else 0.
+  int IsOnFace(const CVector3D& P) const;
+
+  // 1 when the two faces lie in one plane (their normals parallel, either
+  // way, and this face's first corner on the other's plane); else 0.
+  int IsCoplanarWith(const CRectObstacle& other) const;
+
   // Where the segment P-Q meets the face's plane. Ends closer than 1e-6 m to
   // the plane count as on it. Returns 1 with the meeting point in X and
   // inside = 1 when X lies on the rectangle (within 1 mm); 0 when both ends

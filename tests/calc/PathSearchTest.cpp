@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <cstddef>
 #include <vector>
 
 #include "SceneFacesTestUtil.h"
 #include "TestFaces.h"
+#include "calc/DiffractionRoutes.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 
@@ -147,6 +149,53 @@ TEST(PathSearch, DiffractedLegIntoTheReceiverAfterOneReflectionIsForked) {
   EXPECT_TRUE(Near(traced[2].m_routes[0].m_crossed[0].m_ptEdge, {10, 0, 3}));
 
   EXPECT_EQ(result[3].m_nodes.size(), 4u);
+}
+
+// Every leg of every path is a whole: a straight route is open, and a
+// diffracted route starts at the node before and ends at its own node.
+void ExpectLegsJoin(const std::vector<CPropagationPaths>& paths, const std::vector<CRectObstacle>& faces) {
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    const std::vector<COnePath>& nodes = paths[p].m_nodes;
+    for (std::size_t k = 1; k < nodes.size(); ++k) {
+      const COnePath& from = nodes[k - 1];
+      const COnePath& to = nodes[k];
+      SCOPED_TRACE(testing::Message() << "path " << p << ", leg " << k);
+      for (const CDiffractionPath& route : to.m_routes) {
+        if (route.m_crossed.empty()) {
+          const int kindA = from.m_pReflector ? EPathPointKind::ReflectionPoint : EPathPointKind::Source;
+          const int kindB = to.m_pReflector ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver;
+          const std::array<const CRectObstacle*, 2> ends{from.m_pReflector, to.m_pReflector};
+          EXPECT_EQ(IsLegBlocked(from.m_ptNode, to.m_ptNode, kindA, kindB, 0.3, faces, ends), 0);
+        } else {
+          EXPECT_TRUE(Near(route.m_crossed.front().m_ptPrev, from.m_ptNode, 1e-6));
+          EXPECT_TRUE(Near(route.m_crossed.back().m_ptNext, to.m_ptNode, 1e-6));
+        }
+      }
+    }
+  }
+}
+
+TEST(PathSearch, ReflectedPathOverABarrierKeepsItsLegsWhereTheReflectionSettles) {
+  // A wall at y = -6 reflecting towards +y behind the source and a barrier
+  // 3 m high at y = 10. The reflected path settles where the reflection
+  // point R lies on the line from the image of S, S' = (4.17, -13.75, 0.01),
+  // to the edge point E, and E is the point of the edge line nearest to the
+  // line R-P: iterated independently to R = (3.654498, -6, 0.985684),
+  // E = (2.590237, 10, 3). The fork that first aims the reflection from the
+  // mirror of an edge point settles onto the same path and counts once;
+  // before, its last leg ran straight through the barrier.
+  CRectObstacle wall = UprightAtY(-6, -50, 50, 0, 4);
+  wall.m_absorption1 = MakeUniformBand(0.1);
+  const std::vector<CRectObstacle> faces{wall, UprightAtY(10, -50, 50, 0, 3)};
+  const auto result = Paths({4.17, 1.75, 0.01}, {0.6, 40.1, 4.2}, faces);
+  ASSERT_EQ(result.size(), 2u);
+  ExpectLegsJoin(result, faces);
+  const auto& reflected = result[1].m_nodes;
+  ASSERT_EQ(reflected.size(), 3u);
+  EXPECT_TRUE(Near(reflected[1].m_ptNode, {3.654498, -6, 0.985684}, 1e-6));
+  EXPECT_TRUE(IsStraight(reflected[1]));
+  ASSERT_TRUE(IsDiffracted(reflected[2]));
+  EXPECT_TRUE(Near(reflected[2].m_routes[0].m_crossed[0].m_ptEdge, {2.590237, 10, 3}, 1e-6));
 }
 
 TEST(PathSearch, SpecularPointJustOutsideAFiniteFaceSurvivesWhileItPassesSound) {

@@ -580,6 +580,40 @@ TEST(ProgramRun, ThickWallsAttenuateSomewhatMoreThanAThinBarrier) {
   }
 }
 
+TEST(ProgramRun, CollinearPointsOfAGroundLineChangeNoLevel) {
+  // A straight ground line 300 m long, rising 3 m, stored with 2, 100 and
+  // 800 points; a lane 1.75 m left of it and a 3 m barrier 6 m left of it;
+  // the point behind the barrier. Where its faces met, routes and the
+  // ground reflection behind the barrier were lost.
+  std::vector<double> levels;
+  for (int points : {2, 100, 800}) {
+    CTrafficLane lane;
+    lane.m_dEnd = 300;
+    lane.m_dSpeed = 60;
+    lane.m_dOffset = 1.75;
+    lane.m_nVolume[EVehicleClass::Small] = 600;
+    CRoad road;
+    road.m_lanes = {lane};
+    CWall barrier;
+    barrier.m_dEnd = 300;
+    barrier.m_dHorizontalOffset = 6;
+    barrier.m_dHeight = 3;
+    CRoadTrafficNoise model;
+    model.m_groundLines.resize(1);
+    CGroundLine& line = model.m_groundLines[0];
+    for (int i = 0; i < points; ++i) {
+      const double t = static_cast<double>(i) / (points - 1);
+      line.m_polyline.m_points.push_back({240 * t, 180 * t, 3 * t});
+    }
+    line.m_roads = {road};
+    line.m_walls = {barrier};
+    model.m_calcInfo.m_point.m_ptPosition = {102, 108, 2.7};
+    levels.push_back(RunSinglePoint(model));
+  }
+  EXPECT_NEAR(levels[1], levels[0], 0.05);
+  EXPECT_NEAR(levels[2], levels[0], 0.05);
+}
+
 TEST(ProgramRun, KindsOutsideTheirTablesGiveFiniteLevels) {
   // A loaded file keeps such values as they are; the calculation takes its
   // fallbacks for them.

@@ -24,6 +24,7 @@
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/TrafficLane.h"
+#include "model/Wall.h"
 
 namespace {
 
@@ -360,6 +361,33 @@ TEST(SoundPressureLevel, KnifeEdgeBarrierLowersTheLevelByItsDiffraction) {
   EXPECT_NEAR(behind.level, EnergySum({100 + Air(40 + delta) + Ldif(delta) + kQ2 - 20 * std::log10(40.0)}), 1e-9);
   EXPECT_NEAR(behind.level - open.level, Ldif(delta) + Air(40 + delta) - Air(40), 1e-9);
   EXPECT_NEAR(behind.level - open.level, -13.367416, 1e-6);
+}
+
+// Two walls end to end along y = 5 (stations 0-100 and 100-200 of a ground
+// line along the x axis from -100): their faces meet at x = 0. A line of
+// sight or a reflection through the joint counts as it does 1 cm beside it.
+TEST(SoundPressureLevel, WallsEndToEndActAsOneAtTheirJoint) {
+  CRoadTrafficNoise model;
+  model.m_groundLines = {Line({{-100, 0, 0}, {100, 0, 0}})};
+  for (double start : {0.0, 100.0}) {
+    CWall w;
+    w.m_dStart = start;
+    w.m_dEnd = start + 100;
+    w.m_dHorizontalOffset = 5;
+    w.m_dHeight = 6;
+    w.m_bRightReflects = 1;
+    w.m_rightAbsorption = MakeUniformBand(0.2);
+    model.m_groundLines[0].m_walls.push_back(w);
+  }
+  auto level = [&](const CVector3D& S, const CVector3D& P) {
+    return Propagate(Source(S), P, SceneFaces(model, S, P), model).level;
+  };
+  // Over the top: the line of sight crosses y = 5 at x = 0, or 1 cm beside.
+  EXPECT_NEAR(level({0, 0, 0.5}, {0, 30, 1.2}), level({0, 0, 0.5}, {0.03, 30, 1.2}), 0.05);
+  // Reflected back towards y < 5: the reflection point lies at x = 0,
+  // 0.25 mm or 0.75 mm from the joint, or 1 cm from it.
+  const double beside = level({-5, 0, 1}, {5.02, 0, 1});
+  for (double x : {5.0, 5.0005, 5.0015}) EXPECT_NEAR(level({-5, 0, 1}, {x, 0, 1}), beside, 0.05) << x;
 }
 
 TEST(SoundPressureLevel, NoLevelInsideABuildingOrWithoutPath) {

@@ -31,11 +31,12 @@ std::vector<int> Flags(const int (&f)[4]) { return {f[0], f[1], f[2], f[3]}; }
 
 CString Utf16(const char* utf8) { return Utf8ToUtf16(utf8); }
 
-// A wall line of two segments along the x axis, (0,0,0)-(10,0,0)-(20,0,0),
-// with the line of sight S-R crossing it at the middle vertex.
+// A wall line of two segments turning left at a right angle,
+// (0,0,0)-(10,0,0)-(10,10,0), with the line of sight S-R crossing it at the
+// middle vertex. (Collinear segments would make one face.)
 class TwoSegmentWall : public ::testing::Test {
  protected:
-  const CGroundLine line = Line({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
+  const CGroundLine line = Line({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   const CVector3D S{10, 10, 1};
   const CVector3D R{10, -10, 1.5};
 
@@ -131,6 +132,7 @@ TEST_F(TwoSegmentWall, StartAndEndEdgesBelongToTheFirstAndLastSegment) {
 TEST_F(TwoSegmentWall, BarrierFaceStandsAtItsDistanceWithItsFootOffset) {
   // Left face of a knife edge 2 m high, 1 m left of the wall line, its lower
   // edge 0.5 m further left: upper edge at y = 1, z = 2; lower at y = 1.5.
+  // Left of the second segment is -x.
   CWall w = Wall(EWallKind::KnifeEdge);
   w.m_dHeight = 2;
   w.m_dLeftDistance = 1;
@@ -141,7 +143,7 @@ TEST_F(TwoSegmentWall, BarrierFaceStandsAtItsDistanceWithItsFootOffset) {
   const std::vector<CRectObstacle> faces = Faces(w, line, S, R);
   ASSERT_EQ(faces.size(), 2u);
   ExpectCorners(faces[0], {{0, 1, 2}, {10, 1, 2}, {10, 1.5, 0}, {0, 1.5, 0}});
-  ExpectCorners(faces[1], {{10, 1, 2}, {20, 1, 2}, {20, 1.5, 0}, {10, 1.5, 0}});
+  ExpectCorners(faces[1], {{9, 0, 2}, {9, 10, 2}, {8.5, 10, 0}, {8.5, 0, 0}});
   EXPECT_EQ(faces[0].m_bReflects1, 1);
   EXPECT_EQ(faces[0].m_bReflects2, 0);
   EXPECT_EQ(faces[0].m_absorption1, MakeUniformBand(0.4));
@@ -182,9 +184,10 @@ TEST_F(Wedge, BoxAndDummiesOfTheFirstSegment) {
   ExpectCorners(faces[7], {{0, 1, 0.31}, {10, 1, 0.31}, {10, -1, 0.31}, {0, -1, 0.31}});
   ExpectCorners(faces[8], {{0.31, 0.69, 2.69}, {0.31, -0.69, 2.69}, {0.31, -0.69, 0.31}, {0.31, 0.69, 0.31}});
   ExpectCorners(faces[9], {{9.69, 0.69, 2.69}, {9.69, -0.69, 2.69}, {9.69, -0.69, 0.31}, {9.69, 0.69, 0.31}});
-  // The second segment's outer end side and its inner start side.
-  ExpectCorners(faces[14], {{10, 0.69, 2.69}, {10, -0.69, 2.69}, {10, -0.69, 0.31}, {10, 0.69, 0.31}});
-  ExpectCorners(faces[15], {{20, 1, 3}, {20, -1, 3}, {20, -1, 0}, {20, 1, 0}});
+  // The second segment's inner start side and its outer end side (its left
+  // wall at x = 9, its right wall at x = 11).
+  ExpectCorners(faces[14], {{9.31, 0, 2.69}, {10.69, 0, 2.69}, {10.69, 0, 0.31}, {9.31, 0, 0.31}});
+  ExpectCorners(faces[15], {{9, 10, 3}, {11, 10, 3}, {11, 10, 0}, {9, 10, 0}});
 }
 
 TEST_F(Wedge, ReflectingSidesAndTheirEdges) {
@@ -245,8 +248,8 @@ TEST_F(Wedge, LegsAlongTheTopAreNotBlocked) {
   const double tau = 0.3;
   const CVector3D legs[][2] = {
       {{0.1, 1, 3}, {0.6, -1, 3}},    // across the start dummy at x = 0.31
-      {{9.5, 1, 3}, {10.5, -1, 3}},   // across the vertex and both dummies beside it
-      {{19.9, 1, 3}, {19.5, -1, 3}},  // across the end dummy at x = 19.69
+      {{9.2, -1, 3}, {10.8, 0.9, 3}},  // across the vertex and both dummies beside it
+      {{9, 9.9, 3}, {11, 9.5, 3}},     // across the end dummy at y = 9.69
   };
   for (const auto& leg : legs) {
     for (std::size_t i = 0; i < faces.size(); ++i) {
