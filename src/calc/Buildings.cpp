@@ -29,6 +29,9 @@
 namespace {
 
 constexpr double kPlanTolerance = static_cast<double>(0.01f);
+// A segment this close to a corner [m] passes through it, meeting both walls
+// there.
+constexpr double kCornerReach = 1e-9;
 // Sound power of the test source of the single-building correction [dB].
 constexpr double kTestSourcePower = 100.0;
 
@@ -44,6 +47,35 @@ bool OnLine(const CVertex2D& p, const CVertex2D& A, const CVertex2D& B) {
   CVertex2D d = B - A;
   if (d.Normalize() <= 0) return Coincide(p, A);
   return std::fabs(Cross(d, p - A)) <= kPlanTolerance;
+}
+
+// True when the segment A-B passes within kCornerReach of the point c
+// between its ends; a segment of no length passes nothing. The distance is
+// taken from differences of nearby coordinates, so it keeps its precision
+// far from the origin.
+bool PassesCorner(const CVertex2D& A, const CVertex2D& B, const CVertex2D& c) {
+  const CVertex2D d = B - A;
+  const double length2 = Dot(d, d);
+  if (length2 <= 0) return false;
+  const CVertex2D toC = c - A;
+  const double along = Dot(toC, d);
+  if (along < 0 || along > length2) return false;
+  return std::fabs(Cross(d, toC)) <= kCornerReach * std::sqrt(length2);
+}
+
+// Where the segment A-B meets the wall from `from` to `to`, ends included.
+// A segment through a corner meets both walls there; rounding can put the
+// computed crossing just beyond the end of one of them, so a segment passing
+// that close to a wall's end meets the wall at that corner.
+bool WallCrossing(const CVertex2D& A, const CVertex2D& B, const CVertex2D& from, const CVertex2D& to, CVertex2D& X) {
+  if (A.IntersectSegments(B, from, to, X)) return true;
+  for (const CVertex2D& corner : {from, to}) {
+    if (PassesCorner(A, B, corner)) {
+      X = corner;
+      return true;
+    }
+  }
+  return false;
 }
 
 // p within the tolerance of one of the building's edges.
@@ -96,7 +128,7 @@ int CBuilding::IsSegmentThrough(const CVertex2D& A, const CVertex2D& B) const {
   std::vector<CVertex2D> crossings;
   for (int k = 0; k < 4; ++k) {
     CVertex2D X;
-    if (A.IntersectSegments(B, m_corners[k], m_corners[(k + 1) % 4], X) && !Coincide(X, A) && !Coincide(X, B))
+    if (WallCrossing(A, B, m_corners[k], m_corners[(k + 1) % 4], X) && !Coincide(X, A) && !Coincide(X, B))
       crossings.push_back(X);
   }
   if (inA || inB) return crossings.empty() ? 0 : 1;

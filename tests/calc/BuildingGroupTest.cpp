@@ -86,6 +86,47 @@ TEST(BuildingGroup, VisibleAngleOfTheSourceLine) {
   }
 }
 
+// Two buildings left and right of the line from the origin to P = (0, 50).
+// Seen from P, the left one's outline ends at its corner (-3.2, 35.4),
+// which falls on the lane line at x = -3.2 * 50 / 14.6 = -10.9589; the
+// right one's at (1.3, 20.7) and (4.9, 27.1).
+const CBuilding kLeftOfSight = Box(-7.3, 35.4, -3.2, 37.4, 8);
+const CBuilding kRightOfSight = Box(1.3, 20.7, 4.9, 27.1, 12);
+
+TEST(BuildingGroup, VisibleAngleKeepsAPointWhoseRayOnlyTouchesACorner) {
+  // The source line from Q1 = (-3, 0) to Q2 = (-13, 0). Inside the triangle
+  // P, Q1, Q2 lie the corners (-3.2, 35.4), falling at x = -10.9589, and
+  // (-3.2, 37.4), falling at x = -3.2 * 50 / 12.6 = -12.6984. P -> Q1 passes
+  // the building at x -0.88..-0.76; P -> (-10.9589, 0) only touches the
+  // corner; P -> (-12.6984, 0) enters at (-3.2, 37.4) and reaches y = 35.4
+  // at x = -3.708, inside; P -> Q2 reaches y = 35.4 at x = -3.796, inside.
+  // Visible: Q1 and (-10.9589, 0), seen under atan(3.2 / 14.6) - atan(0.06).
+  // Rounding finds the touching ray's crossing on one wall only here.
+  EXPECT_NEAR(GetVisibleAngle(kP, {-3, 0}, {-13, 0}, {kLeftOfSight}), std::atan(3.2 / 14.6) - std::atan(0.06), 1e-12);
+}
+
+TEST(BuildingGroup, DetailedCorrectionFollowsTheSourceWithoutJumps) {
+  // The source steps 0.1 m at a time from x = -10 to 10 along the lane line
+  // behind the two buildings. The visible stretches, the corners that
+  // diffract and the reflections change little from one step to the next:
+  // no step may move the correction by as much as 1 dB. (A ray from P that
+  // only touches a corner and was taken as passing through the building hid
+  // the stretch x -10.96..-3 up to x = -6 and raised the correction by
+  // 6.6 dB on the next step.)
+  const std::vector<CBuilding> buildings{kLeftOfSight, kRightOfSight};
+  double before = 0;
+  for (int i = 0; i <= 200; ++i) {
+    const double x = -10 + 0.1 * i;
+    const CPredictivePoint point = Point(kPoint);
+    const double dLB = CalcBuildingGroupDetailed(kLaneStart, kLaneEnd, {x, 0, 0}, point, 0, buildings);
+    ASSERT_TRUE(std::isfinite(dLB)) << x;
+    if (i > 0) {
+      EXPECT_LT(std::fabs(dLB - before), 1.0) << "from x = " << x - 0.1 << " to " << x;
+    }
+    before = dLB;
+  }
+}
+
 // The chain from P over the edges of the sequence (1-based, in the order
 // GetEdgeLines gives them) to the source at the origin; lines must outlive
 // the chain.

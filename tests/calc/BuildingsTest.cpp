@@ -37,9 +37,45 @@ TEST(Buildings, SegmentThroughTheBuilding) {
       {"from wall to wall", {0, 5}, {10, 5}, 1},
       {"up to a wall from outside", {-5, 5}, {0, 5}, 0},
       {"wholly outside", {20, 20}, {30, 30}, 0},
+      {"a single point outside", {20, 20}, {20, 20}, 0},
+      {"a single point inside", {5, 5}, {5, 5}, 1},
   };
   const CBuilding b = Square();
   for (const Case& c : cases) EXPECT_EQ(b.IsSegmentThrough(c.a, c.b), c.expected) << c.what;
+}
+
+TEST(Buildings, SegmentThroughACornerMeetsBothWallsThere) {
+  // The building x -7.3..-3.2, y 35.4..37.4 seen from A = (0, 50): the ray
+  // through its corner (-7.3, 37.4) runs along (-7.3, -12.6) and only
+  // touches it. Rounding finds that crossing on one wall alone for the ends
+  // (-10.95, 31.1) and (-21.9, 12.2), 1.5 and 3 times that vector from A;
+  // a lone crossing must not count as passing through.
+  struct Case {
+    const char* what;
+    CVertex2D a, b;
+    int expected;
+  };
+  const Case cases[] = {
+      {"exactly through the corner", {0, 50}, {-10.95, 31.1}, 0},
+      {"exactly through the corner, farther on", {0, 50}, {-21.9, 12.2}, 0},
+      {"a hair outside the corner", {0, 50}, {-10.95 - 1e-12, 31.1}, 0},
+      // Meets y = 37.4 and x = -7.3 within 1e-12 m of the corner: one point.
+      {"a hair inside the corner", {0, 50}, {-10.95 + 1e-12, 31.1}, 0},
+      {"a micrometre outside", {0, 50}, {-10.95 - 1e-6, 31.1}, 0},
+      {"a micrometre inside", {0, 50}, {-10.95 + 1e-6, 31.1}, 0},
+      // Towards (-10.8, 31.1): y = 37.4 at x = -7.2, x = -7.3 at
+      // y = 50 - 18.9 * 7.3 / 10.8 = 37.225; 0.2 m apart.
+      {"cutting the corner off", {0, 50}, {-10.8, 31.1}, 1},
+      // Along the diagonal (4.1, 2) through the corners (-3.2, 37.4) and
+      // (-7.3, 35.4): in at one corner, out at the other.
+      {"along the diagonal", {0.9, 39.4}, {-11.4, 33.4}, 1},
+      {"in through a corner to the middle", {0.9, 39.4}, {-5.25, 36.4}, 1},
+  };
+  const CBuilding b = Box(-7.3, 35.4, -3.2, 37.4, 8);
+  for (const Case& c : cases) {
+    EXPECT_EQ(b.IsSegmentThrough(c.a, c.b), c.expected) << c.what;
+    EXPECT_EQ(b.IsSegmentThrough(c.b, c.a), c.expected) << c.what << ", reversed";
+  }
 }
 
 TEST(Buildings, AreaInAQuadrilateral) {
