@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,22 @@ namespace {
 // 2 (y = 10), 3 (x = 0).
 CBuilding Square() { return Box(0, 0, 10, 10, 6); }
 
+struct SegmentCase {
+  const char* what;
+  CVertex2D a, b;
+  int expected;
+};
+
+// Each segment of the table both ways through the building.
+void ExpectSegmentsThrough(const CBuilding& building, std::initializer_list<SegmentCase> cases) {
+  for (const SegmentCase& c : cases) {
+    EXPECT_EQ(building.IsSegmentThrough(c.a, c.b), c.expected) << c.what;
+    EXPECT_EQ(building.IsSegmentThrough(c.b, c.a), c.expected) << c.what << ", reversed";
+  }
+}
+
 TEST(Buildings, SegmentThroughTheBuilding) {
-  struct Case {
-    const char* what;
-    CVertex2D a, b;
-    int expected;
-  };
-  const Case cases[] = {
+  ExpectSegmentsThrough(Square(), {
       {"through two opposite walls", {-5, 5}, {15, 5}, 1},
       {"grazing a corner", {-5, 5}, {5, -5}, 0},
       {"along a wall's line", {-20, 0}, {30, 0}, 0},
@@ -39,9 +49,7 @@ TEST(Buildings, SegmentThroughTheBuilding) {
       {"wholly outside", {20, 20}, {30, 30}, 0},
       {"a single point outside", {20, 20}, {20, 20}, 0},
       {"a single point inside", {5, 5}, {5, 5}, 1},
-  };
-  const CBuilding b = Square();
-  for (const Case& c : cases) EXPECT_EQ(b.IsSegmentThrough(c.a, c.b), c.expected) << c.what;
+  });
 }
 
 TEST(Buildings, SegmentThroughACornerMeetsBothWallsThere) {
@@ -50,12 +58,7 @@ TEST(Buildings, SegmentThroughACornerMeetsBothWallsThere) {
   // touches it. Rounding finds that crossing on one wall alone for the ends
   // (-10.95, 31.1) and (-21.9, 12.2), 1.5 and 3 times that vector from A;
   // a lone crossing must not count as passing through.
-  struct Case {
-    const char* what;
-    CVertex2D a, b;
-    int expected;
-  };
-  const Case cases[] = {
+  ExpectSegmentsThrough(Box(-7.3, 35.4, -3.2, 37.4, 8), {
       {"exactly through the corner", {0, 50}, {-10.95, 31.1}, 0},
       {"exactly through the corner, farther on", {0, 50}, {-21.9, 12.2}, 0},
       {"a hair outside the corner", {0, 50}, {-10.95 - 1e-12, 31.1}, 0},
@@ -70,12 +73,7 @@ TEST(Buildings, SegmentThroughACornerMeetsBothWallsThere) {
       // (-7.3, 35.4): in at one corner, out at the other.
       {"along the diagonal", {0.9, 39.4}, {-11.4, 33.4}, 1},
       {"in through a corner to the middle", {0.9, 39.4}, {-5.25, 36.4}, 1},
-  };
-  const CBuilding b = Box(-7.3, 35.4, -3.2, 37.4, 8);
-  for (const Case& c : cases) {
-    EXPECT_EQ(b.IsSegmentThrough(c.a, c.b), c.expected) << c.what;
-    EXPECT_EQ(b.IsSegmentThrough(c.b, c.a), c.expected) << c.what << ", reversed";
-  }
+  });
 }
 
 TEST(Buildings, AreaInAQuadrilateral) {
