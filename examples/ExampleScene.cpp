@@ -25,6 +25,7 @@
 #include "model/RunningSection.h"
 #include "model/TrafficLane.h"
 #include "model/Wall.h"
+#include "platform/core/Text.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ CViewRecord MakeExampleViewRecord() {
   record.m_viewInfo.m_nRight = 940;
   record.m_viewInfo.m_nBottom = 460;
   CKerodinViewData& view = record.m_viewData;
-  view.m_strImagePath = kExamplePlanPath;
+  view.m_strImagePath = Utf8ToUtf16(kExamplePlanFileName);
   view.m_imageWidth = kPlanWidth;
   view.m_imageHeight = kPlanHeight;
   // Metres to plan pixels: x east, y north, 3 pixels a metre.

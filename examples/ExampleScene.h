@@ -17,11 +17,10 @@ CRoadTrafficNoise MakeExampleScene();
 // and the buildings, 3 pixels to the metre.
 std::vector<std::uint8_t> MakeExamplePlanImage();
 
-// Its file name beside the document, and the path the view record names:
-// relative, so it is found when the program runs from the repository's
-// folder, as ./run starts it.
+// Its file name beside the document. The view record names it by this
+// name alone: the program takes a relative background path against the
+// folder of the document it reads.
 inline constexpr char kExamplePlanFileName[] = "example-plan.bmp";
-inline constexpr char16_t kExamplePlanPath[] = u"examples/example-plan.bmp";
 
 // One window on the whole scene over its plan.
 CViewRecord MakeExampleViewRecord();

@@ -143,8 +143,11 @@ bool CKerodinDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 bool CKerodinDoc::OnOpenDocument(const CString& path) {
   DeleteContents();
   try {
-    CArchive ar(ReadWholeFile(Utf16ToUtf8(path)));
-    Serialize(ar);
+    const std::filesystem::path file = Utf16ToUtf8(path);
+    CDocumentContents contents;
+    ReadDocumentFile(file, contents);
+    MakeImagePathsAbsolute(contents.m_viewRecords, file);
+    Adopt(contents);
   } catch (const CFileException&) {
     AfxMessageBox(FrameworkMessage(kOpenFailedMessage, path));
     return false;

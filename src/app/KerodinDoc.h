@@ -69,6 +69,8 @@ class CKerodinDoc : public CDocument {
   // stay as they are.
   void DeleteContents() override;
   bool OnNewDocument() override;
+  // Reads the file; relative background-image paths of its records are
+  // taken against the file's folder.
   bool OnOpenDocument(const CString& path) override;
   // Writes the file in one piece (a failure leaves the old file as it was),
   // then clears the modified flag; a failure is reported and keeps the flag.

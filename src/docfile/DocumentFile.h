@@ -50,3 +50,11 @@ void LoadDocument(CArchive& ar, CDocumentContents& contents);
 void ReadDocumentFile(const std::filesystem::path& path, CDocumentContents& contents);
 void WriteDocumentFile(const std::filesystem::path& path, std::vector<CViewRecord>& viewRecords,
                        CRoadTrafficNoise& model);
+
+// Background-image paths that are relative (as in a file kept beside its
+// site plan) become absolute against the folder of the document file they
+// were read from, so that the plan is found whatever the working folder and
+// a copy of the document written elsewhere still names it. Empty paths and
+// paths that are absolute here or on Windows (a drive letter, or a leading
+// slash or backslash) stay as they are.
+void MakeImagePathsAbsolute(std::vector<CViewRecord>& viewRecords, const std::filesystem::path& documentFile);

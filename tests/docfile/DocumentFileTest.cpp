@@ -133,6 +133,37 @@ TEST(DocumentFile, RichDocumentRoundTripsByteForByte) {
   EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
 }
 
+TEST(DocumentFile, RelativeImagePathsAreTakenFromTheDocumentsFolder) {
+  struct Case {
+    const char16_t* stored;
+    const char16_t* loaded;
+  };
+  const Case cases[] = {
+      {u"plan.bmp", u"/plans/site/plan.bmp"},
+      {u"scans/現況図.jpg", u"/plans/site/scans/現況図.jpg"},
+      {u"./plan.bmp", u"/plans/site/plan.bmp"},
+      {u"../common/plan.bmp", u"/plans/common/plan.bmp"},
+      // Absolute here or on Windows, or no image: as stored.
+      {u"/data/plan.bmp", u"/data/plan.bmp"},
+      {u"C:\\plans\\plan.bmp", u"C:\\plans\\plan.bmp"},
+      {u"d:plan.jpg", u"d:plan.jpg"},
+      {u"\\\\server\\share\\plan.bmp", u"\\\\server\\share\\plan.bmp"},
+      {u"\\plans\\plan.bmp", u"\\plans\\plan.bmp"},
+      {u"", u""},
+  };
+  std::vector<CViewRecord> records;
+  for (const Case& c : cases) records.push_back(View(1, 2, 3, 4, c.stored, 2.5));
+  std::vector<CViewRecord> expected = records;
+  for (std::size_t i = 0; i < records.size(); ++i) expected[i].m_viewData.m_strImagePath = cases[i].loaded;
+  MakeImagePathsAbsolute(records, "/plans/site/scene.krd");
+  EXPECT_EQ(records, expected);
+
+  // A document named relative to the working folder.
+  std::vector<CViewRecord> one = {View(0, 0, 10, 10, u"plan.bmp", 1)};
+  MakeImagePathsAbsolute(one, fs::path("site") / "scene.krd");
+  EXPECT_EQ(one[0].m_viewData.m_strImagePath, Utf8ToUtf16((fs::current_path() / "site" / "plan.bmp").string()));
+}
+
 // A document in the destination before a failed load: it must stay as it is.
 CDocumentContents Destination() {
   CDocumentContents d;

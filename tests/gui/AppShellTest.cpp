@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "GuiTestSupport.h"
+#include "ViewTestSupport.h"
 #include "app/CommandIds.h"
 #include "app/KerodinDoc.h"
 #include "app/KerodinView.h"
@@ -146,6 +147,37 @@ TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
   s.RunCommand(ID_FILE_SAVE);
   EXPECT_TRUE(Read(file).m_model.m_buildings.empty());
   EXPECT_EQ(s.m_ui.Prompts().size(), 2u);
+}
+
+TEST(AppShell, ARelativeBackgroundIsFoundBesideItsDocumentAlsoAfterARestart) {
+  AppSession s;
+  s.Start();
+  // The document and its plan in a folder that is not the working folder.
+  fs::create_directories(s / "site");
+  MakeImage(s / "site" / "plan.bmp", 64, 48, Qt::darkGreen, "BMP");
+  ASSERT_FALSE(fs::exists("plan.bmp"));
+  std::vector<CViewRecord> records(1);
+  records[0].m_viewInfo = {0, 0, 400, 300};
+  records[0].m_viewData = MakeDefaultViewData(64, 48);
+  records[0].m_viewData.m_strImagePath = u"plan.bmp";
+  CRoadTrafficNoise model;
+  const fs::path file = s / "site" / "scene.krd";
+  WriteDocumentFile(file, records, model);
+
+  s.m_ui.ExpectOpenFile(Path16(file));
+  s.RunCommand(ID_FILE_OPEN);
+  ASSERT_EQ(s.Documents().size(), 1u);
+  EXPECT_EQ(ViewOf(s.Documents()[0])->m_viewData.m_strImagePath, Path16(s / "site" / "plan.bmp"));
+  EXPECT_EQ(ViewOf(s.Documents()[0])->GetBackgroundImage().size(), QSize(64, 48));
+  EXPECT_FALSE(s.Documents()[0]->IsModified());
+
+  // The workspace copy, read from the data folder, still names the plan.
+  ASSERT_TRUE(s.RequestClose());
+  s.Stop();
+  s.Start();
+  ASSERT_EQ(s.Documents().size(), 1u);
+  EXPECT_EQ(ViewOf(s.Documents()[0])->GetBackgroundImage().size(), QSize(64, 48));
+  EXPECT_EQ(s.Documents()[0]->GetPathName(), Path16(file));
 }
 
 TEST(AppShell, AFileWithThreeRecordsOpensThreeWindows) {

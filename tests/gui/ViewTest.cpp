@@ -25,14 +25,6 @@ constexpr COLORREF kFill = 0xFFF8F0;
 
 CString Path16(const fs::path& p) { return Utf8ToUtf16(p.string()); }
 
-// A plain image of one colour in the file.
-fs::path MakeImage(const fs::path& path, int w, int h, QColor color, const char* format) {
-  QImage image(w, h, QImage::Format_RGB32);
-  image.fill(color);
-  EXPECT_TRUE(image.save(QString::fromStdString(path.string()), format, 50)) << path;
-  return path;
-}
-
 COLORREF ToColorRef(QColor c) { return RGB(c.red(), c.green(), c.blue()); }
 
 void SendHint(CKerodinView* view, EUpdateHint hint) { view->OnUpdate(nullptr, static_cast<int>(hint)); }

@@ -14,6 +14,13 @@
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/MdiFrame.h"
 
+std::filesystem::path MakeImage(const std::filesystem::path& path, int w, int h, QColor color, const char* format) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(color);
+  EXPECT_TRUE(image.save(QString::fromStdString(path.string()), format, 50)) << path;
+  return path;
+}
+
 void SetClientSize(CKerodinView* view, int w, int h) {
   CMDIChildWnd* frame = view->GetParentFrame();
   ASSERT_NE(frame, nullptr);

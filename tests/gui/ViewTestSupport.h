@@ -4,9 +4,11 @@
 // delivers it, and a stand-in for the open dialog that carries the controls
 // picks are written into.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +18,9 @@
 #include "app/KerodinDoc.h"
 #include "app/KerodinView.h"
 #include "platform/qt/DialogBase.h"
+
+// A plain image of one colour in the file, in the format ("BMP", "JPG").
+std::filesystem::path MakeImage(const std::filesystem::path& path, int w, int h, QColor color, const char* format);
 
 // Makes the view's client area w x h pixels (by sizing its frame).
 void SetClientSize(CKerodinView* view, int w, int h);
