@@ -41,11 +41,15 @@ CGroundLine MakeGroundLine(double y, int groundKind, double absorption, const ch
 }
 
 // A lane of the whole road at 60 km/h with an hour's traffic of a
-// two-class count.
+// two-class count. Its breakdown range is the lane's range, as the lane
+// editor gives a new lane (it refuses an empty range); no vehicle of it is
+// written unless a class and a count are chosen.
 CTrafficLane MakeLane(double offset, int direction, int small, int large, const char16_t* memo) {
   CTrafficLane lane;
   lane.m_dStart = 0;
   lane.m_dEnd = 2 * kHalfLength;
+  lane.m_dOutputFrom = lane.m_dStart;
+  lane.m_dOutputTo = lane.m_dEnd;
   lane.m_dOffset = offset;
   lane.m_nDirection = direction;
   lane.m_nVolume[EVehicleClass::Small] = small;
@@ -128,13 +132,14 @@ CRoadTrafficNoise MakeExampleScene() {
 
   model.m_groundLines = {road, gardens};
 
-  // Houses behind the barrier, and a block of flats and a shop north of
-  // the road; they stand between the grid's lines, so that no prediction
-  // point falls inside one.
+  // Houses behind the barrier, and a three-storey block of flats and a shop
+  // north of the road; they stand between the grid's lines, so that no
+  // prediction point falls inside one. Heights lie within the 4 to 10 m the
+  // building editor accepts.
   model.m_buildings = {
       MakeBuilding(-49, -32, -41, -21, 7, u"住宅A"),  MakeBuilding(-19, -32, -11, -21, 7, u"住宅B"),
       MakeBuilding(11, -32, 19, -21, 7, u"住宅C"),    MakeBuilding(41, -32, 49, -21, 7, u"住宅D"),
-      MakeBuilding(-39, 21, -11, 29, 15, u"集合住宅"), MakeBuilding(21, 11, 39, 19, 6, u"店舗"),
+      MakeBuilding(-39, 21, -11, 29, 10, u"集合住宅"), MakeBuilding(21, 11, 39, 19, 6, u"店舗"),
   };
 
   // The grid: stored lines from west to east, each from south to north.
