@@ -9,6 +9,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include "platform/core/Format.h"
 #include "platform/qt/DocTemplate.h"
@@ -24,6 +27,15 @@ namespace {
 CViewInfo ToViewInfo(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 QRect ToRect(const CViewInfo& r) { return QRect(r.m_nLeft, r.m_nTop, r.m_nRight - r.m_nLeft, r.m_nBottom - r.m_nTop); }
+
+// How far each window of a cascade lies right of and below the one before:
+// about a caption's height.
+constexpr int kCascadeStep = 26;
+
+// The keys of the platform's document windows, which the main frame serves
+// for whichever window is active.
+const QKeySequence kCloseWindowKey(Qt::CTRL | Qt::Key_F4);
+const QKeySequence kNextWindowKey(Qt::CTRL | Qt::Key_F6);
 
 // The shortened form of a long path for a menu.
 QString MenuPath(const CString& path) {
@@ -41,6 +53,14 @@ QString MenuPath(const CString& path) {
 CMDIChildWnd::CMDIChildWnd() {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setOption(QMdiSubWindow::RubberBandResize, false);
+  // Some key schemes of Qt give the window's own Close the main frame's
+  // Ctrl+F4 too; a key with two owners does nothing.
+  if (QMenu* menu = systemMenu()) {
+    for (QAction* action : menu->actions()) {
+      QList<QKeySequence> keys = action->shortcuts();
+      if (keys.removeAll(kCloseWindowKey) + keys.removeAll(kNextWindowKey) > 0) action->setShortcuts(keys);
+    }
+  }
 }
 
 CMDIChildWnd::~CMDIChildWnd() {
@@ -153,7 +173,7 @@ CMDIFrameWnd::CMDIFrameWnd() : m_pMdiArea(new QMdiArea(this)), m_pMessagePane(ne
     if (frame != nullptr) doc->GetDocTemplate()->InitialUpdateFrame(frame, doc);
   });
   OnUpdateCommand(ID_WINDOW_NEW, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
-  OnCommand(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); });
+  OnCommand(ID_WINDOW_CASCADE, [this] { CascadeChildren(); });
   OnCommand(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); });
   OnCommand(ID_WINDOW_ARRANGE, [this] {
     // Lines the minimised windows up along the bottom of the area.
@@ -166,6 +186,23 @@ CMDIFrameWnd::CMDIFrameWnd() : m_pMdiArea(new QMdiArea(this)), m_pMessagePane(ne
   });
   for (int id : {ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
     OnUpdateCommand(id, [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr); });
+
+  // Ctrl+F4 closes the active window as its close box does, Ctrl+F6 goes to
+  // the next window.
+  const std::pair<QKeySequence, std::function<void()>> windowKeys[] = {
+      {kCloseWindowKey,
+       [this] {
+         if (CMDIChildWnd* active = MDIGetActive()) active->CloseFrame();
+       }},
+      {kNextWindowKey, [this] { ActivateNextChild(); }},
+  };
+  for (const auto& [keys, run] : windowKeys) {
+    auto* action = new QAction(this);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+  }
 }
 
 CMDIFrameWnd::~CMDIFrameWnd() {
@@ -186,15 +223,54 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildren() const {
 void CMDIFrameWnd::AddChild(CMDIChildWnd* child, const QSize& size) {
   // New windows cascade from the top-left corner, one caption lower and
   // further right each, and start again after eight.
-  constexpr int kStep = 26;
   const int k = static_cast<int>(GetChildren().size()) % 8;
   child->m_pMainFrame = this;
   m_pMdiArea->addSubWindow(child);
+  // The caption of the main window names the active window's state.
+  connect(child, &QMdiSubWindow::windowStateChanged, this, [this] { OnUpdateFrameTitle(); });
   const QSize area = m_pMdiArea->viewport()->size();
   QSize fitted = size;
   if (area.width() > 200 && area.height() > 150)
     fitted = size.boundedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 4));
-  child->setGeometry(QRect(QPoint(k * kStep, k * kStep), fitted));
+  child->setGeometry(QRect(QPoint(k * kCascadeStep, k * kCascadeStep), fitted));
+}
+
+void CMDIFrameWnd::CascadeChildren() {
+  // The windows shown in their normal state (a maximised one is restored
+  // first; minimised ones stay where they are), the active one last, so
+  // that it ends on top.
+  std::vector<CMDIChildWnd*> windows;
+  for (CMDIChildWnd* child : GetChildren()) {
+    if (child->isHidden() || child->isMinimized()) continue;
+    if (child->isMaximized()) child->showNormal();
+    if (child != MDIGetActive()) windows.push_back(child);
+  }
+  if (CMDIChildWnd* active = MDIGetActive(); active != nullptr && !active->isHidden() && !active->isMinimized())
+    windows.push_back(active);
+  if (windows.empty()) return;
+
+  // Every window takes the area less the steps of the cascade; the cascade
+  // starts again at the top-left corner before a window would shrink below
+  // half the area.
+  const QSize area = m_pMdiArea->viewport()->size();
+  const int perRound =
+      std::clamp(1 + std::min(area.width(), area.height()) / (2 * kCascadeStep), 1, static_cast<int>(windows.size()));
+  const int shrink = (perRound - 1) * kCascadeStep;
+  const QSize size(std::max(area.width() - shrink, 1), std::max(area.height() - shrink, 1));
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const int offset = static_cast<int>(i) % perRound * kCascadeStep;
+    windows[i]->setGeometry(QRect(QPoint(offset, offset), size));
+    windows[i]->raise();
+  }
+  ActivateChild(windows.back());
+}
+
+void CMDIFrameWnd::ActivateNextChild() {
+  const std::vector<CMDIChildWnd*> children = GetChildren();
+  if (children.empty()) return;
+  const auto active = std::find(children.begin(), children.end(), MDIGetActive());
+  const auto next = active == children.end() || std::next(active) == children.end() ? children.begin() : std::next(active);
+  ActivateChild(*next);
 }
 
 void CMDIFrameWnd::ActivateChild(CMDIChildWnd* child) {
@@ -344,8 +420,16 @@ CViewInfo CMDIFrameWnd::GetNormalRect() const { return ToViewInfo(normalGeometry
 void CMDIFrameWnd::MoveTo(const CViewInfo& rect) { setGeometry(ToRect(rect)); }
 
 void CMDIFrameWnd::OnUpdateFrameTitle() {
+  // A maximised window has no caption of its own: the main window's names
+  // it in brackets, once (Qt adds the bracketed name only when it is not
+  // there already).
   QString title = QString::fromUtf8(kAppCaption);
-  if (CMDIChildWnd* child = MDIGetActive()) title += QStringLiteral(" - ") + child->windowTitle();
+  if (CMDIChildWnd* child = MDIGetActive()) {
+    if (child->isMaximized())
+      title += QStringLiteral(" - [") + child->windowTitle() + QLatin1Char(']');
+    else
+      title += QStringLiteral(" - ") + child->windowTitle();
+  }
   setWindowTitle(title);
 }
 

@@ -80,6 +80,12 @@ class CMDIFrameWnd : public QMainWindow, public CCmdTarget {
   std::vector<CMDIChildWnd*> GetChildren() const;
   void AddChild(CMDIChildWnd* child, const QSize& size);
   void ActivateChild(CMDIChildWnd* child);
+  // Window > Cascade: the windows overlap from the top-left corner, each one
+  // caption lower and further right, all of one size that leaves their
+  // captions in view; the active window ends on top.
+  void CascadeChildren();
+  // Ctrl+F6: the window after the active one, in the order they were made.
+  void ActivateNextChild();
 
   // The action of a command, made on first use; it routes the command when
   // triggered.
