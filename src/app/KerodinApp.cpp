@@ -97,7 +97,7 @@ void CKerodinApp::OpenDocumentCopy(int t, const std::filesystem::path& path, con
   CDocument* doc = docTemplate->OpenDocumentFile(&copyPath, false);
   if (doc == nullptr) return;
   if (copy.m_strPathName.empty()) {
-    doc->ClearPathName();
+    doc->DropPathName();
     docTemplate->NameUntitled(doc);
   } else {
     doc->SetPathName(copy.m_strPathName, false);

@@ -149,6 +149,40 @@ TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
   EXPECT_EQ(s.m_ui.Prompts().size(), 2u);
 }
 
+TEST(AppShell, SaveAfterAnEditProposesTheFormerFile) {
+  AppSession s;
+  s.Start();
+  fs::create_directories(s / "site");
+  const fs::path file = s / "site" / "scene.krd";
+  s.NewWindow(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents()[0];
+  s.m_ui.ExpectSaveFile(Path16(file));
+  s.RunCommand(ID_FILE_SAVE_AS);
+  ASSERT_EQ(doc->GetPathName(), Path16(file));
+
+  // A new background image is an edit that keeps the file from being
+  // overwritten unasked: Save asks, proposing the file it had.
+  const fs::path plan = MakeImage(s / "plan.bmp", 40, 30, Qt::white, "BMP");
+  s.m_ui.ExpectOpenFile(Path16(plan));
+  s.RunCommand(ID_CHANGE_BACKGROUND);
+  ASSERT_TRUE(doc->GetPathName().empty());
+  for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+    s.m_ui.ExpectSaveFile(std::nullopt);
+    s.RunCommand(id);
+    const auto prompt = s.m_ui.Prompts().back();
+    EXPECT_EQ(prompt.kind, ScriptedUiPort::Kind::SaveFile) << id;
+    EXPECT_EQ(prompt.initialPath, Path16(file)) << id;
+  }
+  EXPECT_TRUE(doc->IsModified());
+
+  // Confirmed, the document has its file again.
+  s.m_ui.ExpectSaveFile(Path16(file));
+  s.RunCommand(ID_FILE_SAVE);
+  EXPECT_EQ(doc->GetPathName(), Path16(file));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(Read(file).m_viewRecords.at(0).m_viewData.m_strImagePath, Path16(plan));
+}
+
 TEST(AppShell, ARelativeBackgroundIsFoundBesideItsDocumentAlsoAfterARestart) {
   AppSession s;
   s.Start();

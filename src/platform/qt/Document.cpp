@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Format.h"
 #include "platform/qt/DocTemplate.h"
@@ -33,6 +34,16 @@ void CDocument::SetPathName(const CString& path, bool addToRecent) {
   m_strPathName = path;
   SetTitle(FromQString(QFileInfo(ToQString(path)).fileName()));
   if (addToRecent && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(path);
+}
+
+void CDocument::ClearPathName() {
+  if (!m_strPathName.empty()) m_strFormerPathName = std::move(m_strPathName);
+  m_strPathName.clear();
+}
+
+void CDocument::DropPathName() {
+  m_strPathName.clear();
+  m_strFormerPathName.clear();
 }
 
 int CDocument::GetViewIndex(const CView* view) const {
@@ -75,7 +86,7 @@ void CDocument::UpdateFrameTitles() {
 
 bool CDocument::OnNewDocument() {
   DeleteContents();
-  m_strPathName.clear();
+  DropPathName();
   SetModifiedFlag(false);
   return true;
 }
@@ -124,8 +135,9 @@ bool CDocument::DoFileSave() { return DoSave(m_strPathName, true); }
 bool CDocument::DoSave(const CString& path, bool replace) {
   CString target = path;
   if (target.empty()) {
-    // Propose the file, or the title with the template's extension.
-    CString proposed = m_strPathName;
+    // Propose the file (or the one an edit made the document forget), or
+    // the title with the template's extension.
+    CString proposed = m_strPathName.empty() ? m_strFormerPathName : m_strPathName;
     CString filter = Utf8ToUtf16(kAllFilesFilter);
     CString extension;
     if (m_pDocTemplate != nullptr) {

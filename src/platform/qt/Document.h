@@ -24,8 +24,11 @@ class CDocument : public CCmdTarget {
   // Sets the file and takes its name as the title; the file enters the
   // recent-file list when addToRecent is set.
   void SetPathName(const CString& path, bool addToRecent = true);
-  // Forgets the file: the next Save asks for a name. The title stays.
-  void ClearPathName() { m_strPathName.clear(); }
+  // Forgets the file after an edit that must not overwrite it: the next
+  // Save asks for a name and proposes the forgotten file. The title stays.
+  void ClearPathName();
+  // Forgets the file altogether: the next Save proposes the title.
+  void DropPathName();
   bool IsModified() const { return m_bModified; }
   virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
 
@@ -76,6 +79,7 @@ class CDocument : public CCmdTarget {
 
   CString m_strTitle;
   CString m_strPathName;
+  CString m_strFormerPathName;  // the file ClearPathName forgot, proposed by Save
   bool m_bModified = false;
   CMultiDocTemplate* m_pDocTemplate = nullptr;
   std::vector<CView*> m_views;
