@@ -62,6 +62,10 @@ inline constexpr int MK_MBUTTON = 0x10;
 // held too) the button alone. Alt moves each to its Alt code.
 int GetDragCode(int button, int flags, bool alt);
 
+// A length in metres with the given number of decimals, as the view writes
+// coordinates; a value that rounds to zero reads as zero, never "-0".
+CString FormatMetres(double metres, int decimals);
+
 class CKerodinView : public CView {
   Q_OBJECT
  public:

@@ -362,6 +362,13 @@ void CKerodinView::DrawPredictionPointSelected(Dc& dc, const CPredictivePoint& p
            kSelectedWidth);
 }
 
+CString FormatMetres(double metres, int decimals) {
+  CString text = Format(u"%.*f", decimals, metres);
+  // printf keeps the sign of a small negative value that rounds to zero.
+  if (!text.empty() && text[0] == u'-' && text.find_first_not_of(u"-0.") == CString::npos) text.erase(0, 1);
+  return text;
+}
+
 void CKerodinView::DrawCornerLabels(Dc& dc) {
   const double w = m_viewData.m_imageWidth;
   const double h = m_viewData.m_imageHeight;
@@ -378,7 +385,7 @@ void CKerodinView::DrawCornerLabels(Dc& dc) {
     const CVector3D world = m_viewData.m_worldToImage.DeviceToLogical({c.x, c.y});
     text.m_nAnchor = c.anchor;
     const CPoint at = WorldToClient(world.x, world.y, 0);
-    text.Draw(dc, at.x, at.y, Format(u"(%.0fm, %.0fm)", world.x, world.y));
+    text.Draw(dc, at.x, at.y, Format(u"(%sm, %sm)", FormatMetres(world.x, 0), FormatMetres(world.y, 0)));
   }
 }
 

@@ -351,7 +351,7 @@ void CKerodinView::HandleLeftClick(CKerodinDoc* doc) {
     const double ground = doc->m_committedModel.GetGroundHeight(world);
     if (!m_screen.isNull()) {
       QtDc dc(m_screen);
-      CTextInfo().Draw(dc, 0, 17, Format(u"(%.3fm, %.3fm, %.3fm)", world.x, world.y, ground));
+      CTextInfo().Draw(dc, 0, 17, Format(u"(%sm, %sm, %sm)", FormatMetres(world.x, 3), FormatMetres(world.y, 3), FormatMetres(ground, 3)));
       UpdateScreen();
     }
     DrawClickMark(at);

@@ -7,6 +7,7 @@
 
 #include "ViewTestSupport.h"
 #include "editing/UpdateHint.h"
+#include "platform/core/Dc.h"
 
 namespace {
 
@@ -278,6 +279,34 @@ TEST_F(SceneDrawing, ThePredictionGridSpansTheWholeImage) {
     view->GeneratePredictionGrid();
     EXPECT_TRUE(grid.m_gridPoints.empty()) << h << " " << v;
   }
+}
+
+TEST_F(SceneDrawing, CornerLabelsNeverReadMinusZero) {
+  // The blank image (500 x 300 pixels, 5 pixels a metre) moved 1.5 pixels
+  // right and 2 up over the world: its left edge lies at x = -0.3 m, its
+  // lower edge at y = -0.4 m, its right edge at 99.7 m, its top at 59.6 m.
+  view->m_viewData.m_worldToImage.m_origin = {1.5, 298};
+  RecordingDc dc;
+  view->DrawCornerLabels(dc);
+  std::vector<CString> labels;
+  for (const DcCall& call : dc.m_calls)
+    if (call.kind == DcCall::Kind::TextOut) labels.push_back(call.text);
+  const std::vector<CString> expected = {u"(0m, 0m)", u"(0m, 60m)", u"(100m, 60m)", u"(100m, 0m)"};
+  EXPECT_EQ(labels, expected);
+}
+
+TEST(FormatMetres, ZeroHasNoSign) {
+  struct Case {
+    double metres;
+    int decimals;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {-0.3, 0, u"0"},        {-0.5, 0, u"0"},      {0.4, 0, u"0"},           {-0.0, 0, u"0"},
+      {-0.51, 0, u"-1"},      {-12.4, 0, u"-12"},   {-150, 0, u"-150"},       {-0.0004, 3, u"0.000"},
+      {-0.0006, 3, u"-0.001"}, {-10.0004, 3, u"-10.000"}, {2.5004, 3, u"2.500"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatMetres(c.metres, c.decimals), c.text) << c.metres << " " << c.decimals;
 }
 
 }  // namespace
