@@ -85,9 +85,7 @@ void CollectOverGroundLines(const CRoadTrafficNoise& model, const CVector3D& A, 
       CVector3D onToe;
       if (toeEnd != 0 && k + 1 < toePts.size() && CrossGroundSegmentLine(A, B, toePts[k], toePts[k + 1], onToe))
         (toeEnd == 1 ? c.heightA : c.heightB) = onToe.z;
-      const CVertex2D d = Plan(P1) - Plan(P0);
-      const double side = Cross(d, Plan(A) - Plan(P0));
-      const bool aLeft = side > 0 || (side == 0 && Cross(d, Plan(B) - Plan(P0)) <= 0);
+      const bool aLeft = IsStartLeftOf(A, B, P0, P1);
       c.kindA = aLeft ? g.m_nLeftGroundKind : g.m_nRightGroundKind;
       c.kindB = aLeft ? g.m_nRightGroundKind : g.m_nLeftGroundKind;
       crossings.push_back(c);

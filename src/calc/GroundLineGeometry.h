@@ -14,6 +14,13 @@ inline CVertex2D Plan(const CVector3D& p) { return {p.x, p.y}; }
 // on A-B, its height along A-B; 0 when they do not meet or are parallel.
 int CrossGroundSegment(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, CVector3D& X);
 
+// Whether S lies left of the ground-line segment A-B that the line of sight
+// S-R crosses, looking along A-B. The end farther from the segment's line
+// tells: the other may lie on the line (a source on its ground line), where
+// rounding alone would pick a side. With both ends on the line, S counts as
+// left.
+bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B);
+
 // Crossing of the line through S and R with the line through A and B in
 // plan, without range limits: 1 with X, its height along A-B; 0 when the
 // lines are parallel.

@@ -4,6 +4,7 @@
 // the check whether a prediction point can be a receiver at all.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <utility>
@@ -55,6 +56,10 @@ bool AnyBandQuadrilateral(const CPolyline& line, const CRoad& road, double from,
   return false;
 }
 
+// Positions along both segments (fractions of their lengths) within which
+// an end counts as lying on the other segment.
+constexpr double kCrossingEndTolerance = 1e-9;
+
 // Positions of the crossing of the plan lines S-R and A-B: t along S-R and u
 // along A-B, 0 at S or A and 1 at R or B. False when the lines are parallel.
 bool CrossingPositions(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, double& t,
@@ -81,10 +86,21 @@ CVector3D OnSightLine(const CVector3D& S, const CVector3D& R, const CVector3D& A
 }  // namespace
 
 int CrossGroundSegment(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B, CVector3D& X) {
+  // An end of either segment that lies on the other counts as a crossing,
+  // however rounding places it: a source on its ground line, or a line of
+  // sight through a vertex, meets the line wherever the scene lies.
+  constexpr double e = kCrossingEndTolerance;
   double t = 0, u = 0;
-  if (!CrossingPositions(S, R, A, B, t, u) || t < 0 || t > 1 || u < 0 || u > 1) return 0;
+  if (!CrossingPositions(S, R, A, B, t, u) || t < -e || t > 1 + e || u < -e || u > 1 + e) return 0;
   X = OnSightLine(S, R, A, B, t);
   return 1;
+}
+
+bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B) {
+  const CVertex2D ab = Plan(B) - Plan(A);
+  const double sideS = Cross(ab, Plan(S) - Plan(A));
+  const double sideR = Cross(ab, Plan(R) - Plan(A));
+  return std::fabs(sideS) > std::fabs(sideR) ? sideS > 0 : !(sideR > 0);
 }
 
 int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B,
@@ -286,9 +302,7 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
       }
 
       // The kinds are always the ground line's own.
-      const double side = Cross(ab, s - a);
-      const bool sourceLeft = side > 0 || (side == 0 && !(Cross(ab, Plan(R) - a) > 0));
-      if (sourceLeft) {
+      if (IsStartLeftOf(S, R, A, B)) {
         c.m_nKindBefore = g.m_nLeftGroundKind;
         c.m_absorptionBefore = g.m_leftAbsorption;
         c.m_nKindAfter = g.m_nRightGroundKind;

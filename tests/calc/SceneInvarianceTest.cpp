@@ -134,14 +134,12 @@ TEST(SceneInvariance, TranslationByAMillionMetresLeavesEveryLevel) {
   }
 }
 
-// Fails today: where a ground line's vertex splits a wall into two faces,
-// a route over or off the wall at the joint is found in one placement of
-// the scene and lost in the other. Run with --gtest_also_run_disabled_tests.
-TEST(SceneInvariance, DISABLED_TranslationAcrossWallLineJoints) {
-  // A ground line straight in space with a vertex at x = 80 under a
-  // knife-edge barrier: the source near station 125 keeps or loses its
-  // ground-reflected path over the barrier top at the joint (79.98, 12, 4):
-  // 50.72 dB here, 50.69 dB moved.
+// Joints and bends: a ground line straight in space but stored with a
+// vertex under a barrier, and the scene above on a ground line bent at
+// x = 100, its lane on the ground line itself. Routes over the barrier at the
+// vertex, and the ground kinds beside a source on its ground line, were
+// decided by rounding and came out differently once the scene was moved.
+TEST(SceneInvariance, TranslationAcrossVerticesAndBendsOfAGroundLine) {
   CTrafficLane lane;
   lane.m_dEnd = 160;
   lane.m_dSpeed = 40;
@@ -155,8 +153,6 @@ TEST(SceneInvariance, DISABLED_TranslationAcrossWallLineJoints) {
   vertex.m_groundLines = {g};
   vertex.m_calcInfo.m_nMode = EPredictionMode::Multiple;
   vertex.m_calcInfo.m_points = {Point({50, 20, 1.2})};
-  // The scene above on a ground line bent at x = 100: reflected paths near
-  // the walls' joints there come and go (point 3: 73.34 dB, 73.26 dB moved).
   CRoadTrafficNoise bent = Scene(0);
   bent.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {100, 0, 0}, {200, 30, 0}};
   for (const CRoadTrafficNoise* scene : {&vertex, &bent})
