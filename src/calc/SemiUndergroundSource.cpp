@@ -89,6 +89,35 @@ double NearestClass(double x, const double (&classes)[N], const double (&referen
   return chosen;
 }
 
+// The point of the polyline nearest to Q, each segment offering the foot
+// of the perpendicular from Q or, when the foot lies beyond one of its
+// ends, that end; the first segment wins ties. Its segment's ends go to S0
+// and S1. False for a polyline without a segment.
+bool GetNearestPolylinePoint(const CPolyline& line, const CVector3D& Q, CVector3D& nearest, CVector3D& S0,
+                             CVector3D& S1) {
+  double best = std::numeric_limits<double>::infinity();
+  bool found = false;
+  for (std::size_t i = 0; i + 1 < line.m_points.size(); ++i) {
+    const CVector3D& p0 = line.m_points[i];
+    const CVector3D& p1 = line.m_points[i + 1];
+    CVector3D F = CVector3D::FootOnLine(Q, p0, p1);
+    switch (p0.GetPositionOnSegment(p1, F)) {
+      case 0: F = p1; break;
+      case 2: F = p0; break;
+      default: break;
+    }
+    const double distance = (F - Q).GetLength();
+    if (!found || distance < best) {
+      best = distance;
+      nearest = F;
+      S0 = p0;
+      S1 = p1;
+      found = true;
+    }
+  }
+  return found;
+}
+
 const CoefficientRow* FindRow(double width, double overhang, double ratio) {
   for (const CoefficientRow& row : kCoefficients)
     if (row.width == width && row.overhang == overhang && row.ratio == ratio) return &row;
@@ -118,9 +147,12 @@ bool CCanalRoad::GetVirtualSourcePosition(const CPolyline& polyline, const CRoad
                                           const CVector3D& target, CVector3D& virtualSource, double& theta1,
                                           double& theta2) const {
   const CPolyline opening = polyline.GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset + m_dDepth);
-  CVector3D P0, P1;
-  if (opening.GetNearestSegment(source, P0, P1) == 0) return false;
-  virtualSource = CVector3D::FootOnLine(source, P0, P1) + kAboveOpening * kUnitZ3D;
+  // The opening above the vehicle is its nearest point. Where the road
+  // bends, a vehicle on the inside of the bend may have no perpendicular
+  // foot on either segment next to the vertex; the vertex is then nearest.
+  CVector3D nearest, P0, P1;
+  if (!GetNearestPolylinePoint(opening, source, nearest, P0, P1)) return false;
+  virtualSource = nearest + kAboveOpening * kUnitZ3D;
   theta1 = kUnitZ3D.AngleBetween(target - virtualSource);
 
   // The plane of the opening holds the segment and its horizontal normal;

@@ -36,9 +36,9 @@ class CCanalRoad {
   // virtual source in the opening above the vehicle, propagated in the open
   // air and corrected for the opening's directivity, dB; kNoSoundLevel when
   // the opening is closed (no width). held is emptied, then receives the
-  // levels that the propagation reports apart. Throws a text when the source
-  // has no foot on the opening line. Writes the breakdown; the depth ends
-  // as it began. Defined by the calculation library, as are the members
+  // levels that the propagation reports apart. Throws a text when the
+  // ground line has no segment. Writes the breakdown; the depth ends as it
+  // began. Defined by the calculation library, as are the members
   // below.
   double CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
                    double LWA, std::vector<double>& held) const;
@@ -49,11 +49,12 @@ class CCanalRoad {
   void GetDirectivityCoefficients(double roadWidth, int spectrumType, double& q1, double& q2, double& q3,
                                   double& q4) const;
 
-  // The virtual source in the opening above source (on the opening line,
-  // the road's centre line raised by the depth, 0.01 m up) and the angles
-  // [rad] of the direction to target: theta1 from the vertical, theta2 from
-  // the road's direction in the plane of the opening, within 0 .. pi/2.
-  // False when source has no perpendicular foot on the opening line.
+  // The virtual source in the opening above source (the point of the
+  // opening line, the road's centre line raised by the depth, nearest to
+  // source, 0.01 m up) and the angles [rad] of the direction to target:
+  // theta1 from the vertical, theta2 from the direction of the opening
+  // line's segment that holds that point, in the plane of the opening,
+  // within 0 .. pi/2. False when the polyline has no segment.
   bool GetVirtualSourcePosition(const CPolyline& polyline, const CRoad& road, const CVector3D& source,
                                 const CVector3D& target, CVector3D& virtualSource, double& theta1,
                                 double& theta2) const;

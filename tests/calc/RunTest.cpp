@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FakeSourceLevels.h"
+#include "calc/Emission.h"
+#include "calc/SourceLevels.h"
 #include "model/Building.h"
 #include "model/CanalRoad.h"
 #include "model/ElevatedBridge.h"
@@ -612,6 +615,66 @@ TEST(ProgramRun, CollinearPointsOfAGroundLineChangeNoLevel) {
   }
   EXPECT_NEAR(levels[1], levels[0], 0.05);
   EXPECT_NEAR(levels[2], levels[0], 0.05);
+}
+
+
+TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
+  // A left turn at (200, 0); the road 10 m wide lies 7 m inside it, in a
+  // cut from 120 to 280 m with a 5 m opening. Both lanes run forward over
+  // the whole line at 50 km/h, 1.75 m either side of the road's centre.
+  // The inner lane, 5.25 m from the ground line, passes the corner where
+  // neither segment next to the opening's vertex (193, 7) has a foot.
+  CCanalRoad cut;
+  cut.m_dStart = 120;
+  cut.m_dEnd = 280;
+  cut.m_dDepth = 5;
+  cut.m_dOpeningWidth = 5;
+  cut.m_dOverhangThickness = 1;
+  cut.m_surfaceAbsorption = MakeUniformBand(0.1);
+  CTrafficLane outer, inner;
+  outer.m_dEnd = inner.m_dEnd = 400;
+  outer.m_dOffset = 1.75;
+  inner.m_dOffset = -1.75;
+  CRoad road;
+  road.m_dHorizontalOffset = 7;
+  road.m_lanes = {outer, inner};
+  road.m_canalRoads = {cut};
+  CRoadTrafficNoise model;
+  model.m_groundLines.resize(1);
+  model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}, {200, 200, 0}};
+  model.m_groundLines[0].m_roads = {road};
+  model.m_calcInfo.m_point.m_ptPosition = {150, 50, 1.2};
+  const double L = RunSinglePoint(model);
+  EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
+
+  // The small vehicles' patterns at the point. Every source is within the
+  // effective distance, so value k belongs to station 6.944 (k + 0.5).
+  CPredictivePoint& point = model.m_calcInfo.m_point;
+  model.m_nCurGroundLine = model.m_nCurRoad = 0;
+  model.m_nCurBridge = -1;
+  std::vector<double> small[2];
+  for (int l = 0; l < 2; ++l) {
+    model.m_nCurLane = l;
+    CRoad& r = model.m_groundLines[0].m_roads[0];
+    const std::unique_ptr<CSourceLevelPort> port = GetPropagationSourceLevels().MakePort(model, r, point);
+    std::vector<std::vector<double>> patterns;
+    r.m_lanes[static_cast<size_t>(l)].CalcUnitPatterns(point, model, *port, patterns);
+    small[l] = patterns[EVehicleClass::Small];
+  }
+  ASSERT_EQ(small[0].size(), 58u);
+  ASSERT_EQ(small[1].size(), 58u);
+  for (size_t k = 0; k < 58; ++k) {
+    EXPECT_TRUE(std::isfinite(small[1][k])) << k;
+    const double station = 50 / 3.6 * 0.5 * (static_cast<double>(k) + 0.5);
+    if (station < 130 || station > 270) continue;
+    // Inside the cut the level changes smoothly from step to step, and the
+    // two lanes, whose virtual sources stand on the same opening line, are
+    // heard nearly alike.
+    if (station > 137) {
+      EXPECT_LT(std::fabs(small[1][k] - small[1][k - 1]), 1.0) << k;
+    }
+    EXPECT_LT(std::fabs(small[1][k] - small[0][k]), 0.5) << k;
+  }
 }
 
 TEST(ProgramRun, KindsOutsideTheirTablesGiveFiniteLevels) {

@@ -112,6 +112,37 @@ TEST_F(VirtualSource, AnglesFromTheVerticalAndAlongTheRoadEitherWay) {
   }
 }
 
-TEST_F(VirtualSource, NoFootOnTheOpeningLine) { EXPECT_FALSE(Place({120, 1.5, 1.01}, {40, 30, 2})); }
+TEST_F(VirtualSource, NearestPointOfTheOpeningLineWhereNoFootLiesOnIt) {
+  // A left turn at (100, 0): the opening runs (0, 3, 6) - (97, 3, 6) -
+  // (97, 100, 6), 3 m inside the bend. Each target lies 20 m along the
+  // expected segment and 20 m above the virtual source: theta1 45 degrees,
+  // theta2 0 (the source stands 0.01 m above the plane of the bearing).
+  const CPolyline straight = m_line;
+  CPolyline bend;
+  bend.m_points = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}};
+  struct Case {
+    const char* what;
+    const CPolyline* line;
+    CVector3D source, at, target;
+  } cases[] = {
+      // Beyond both segments next to the vertex (x > 97, y < 3): the vertex,
+      // bearing along the first segment.
+      {"inside the bend", &bend, {99, 1.5, 1.01}, {97, 3, 6.01}, {117, 3, 26.01}},
+      // Just past y = 3 the foot lies on the second segment.
+      {"past the vertex", &bend, {98.5, 3.5, 1.01}, {97, 3.5, 6.01}, {97, 23.5, 26.01}},
+      {"beyond the end", &straight, {120, 1.5, 1.01}, {100, 3, 6.01}, {120, 3, 26.01}},
+      {"before the start", &straight, {-5, 1.5, 1.01}, {0, 3, 6.01}, {20, 3, 26.01}},
+  };
+  for (const Case& c : cases) {
+    m_line = *c.line;
+    ASSERT_TRUE(Place(c.source, c.target)) << c.what;
+    EXPECT_TRUE(Near(m_at, c.at)) << c.what;
+    EXPECT_NEAR(m_theta1, 45 * kDegree, 1e-9) << c.what;
+    EXPECT_NEAR(m_theta2, 0, 1e-3) << c.what;
+  }
+  // Without a segment there is no opening line.
+  m_line.m_points = {{0, 0, 0}};
+  EXPECT_FALSE(Place({0, 1.5, 1.01}, {40, 30, 2}));
+}
 
 }  // namespace

@@ -347,9 +347,19 @@ TEST_F(SemiUndergroundLevel, ClosedOpeningGivesNoSound) {
   }
 }
 
-TEST_F(SemiUndergroundLevel, SourceWithoutFootOnTheOpeningThrowsItsText) {
+TEST_F(SemiUndergroundLevel, SourceBeyondTheOpeningLineTakesItsEnd) {
+  // 50 m beyond the end of the line the virtual source stands at the end of
+  // the opening, (400, 0, 5.51); straight above it the level is the free
+  // field's with the power of the first case.
   m_source = {450, 0, 0.51};
-  CPredictivePoint point = Point({50, 30, 10});
+  const double dim = 10 * std::log10(0.75 + (2 / std::numbers::pi) * std::atan(0.25) + std::numbers::pi * 12.5 / 300);
+  CPredictivePoint point = Point({400, 0, 40});
+  Capture capture(point);
+  EXPECT_NEAR(Calc(point), FreeField(90 + dim + 1.61 - 2, 34.49, EPavementKind::Porous), 1e-6);
+  EXPECT_TRUE(Contains(capture.Bytes(), "仮想点音源S' X[m]→, 400.000, Y[m]→, 0.000, Z[m]→, 5.510"));
+
+  // A ground line without a segment has no opening line.
+  m_model.m_groundLines[0].m_polyline.m_points.resize(1);
   EXPECT_EQ(ThrownText([&] { Calc(point); }), CString(u"半地下構造情報取得エラー"));
 }
 
