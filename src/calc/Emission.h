@@ -12,6 +12,7 @@ class CGroundLine;
 class CRoad;
 class CRoadTrafficNoise;
 class CSound;
+class CTrafficLane;
 
 // What the lane march and the signal methods need for every source they
 // place on the current road: the diffraction coefficient at its station, and
@@ -54,3 +55,13 @@ CString GetSectionLabel(const CString& laneLabel, int section);
 // Throws a text when the unit-pattern time step is not above 0 (NaN
 // included): no march or signal pattern could end.
 void CheckTimeStep(double dt);
+
+// "label: text": a text that names no item, preceded by the label of the
+// lane or section it is about.
+CString LabelText(const CString& label, const CString& text);
+
+// Throws, preceded by the label of the lane and section, the text of the
+// first running section of the lane through which a vehicle of some class
+// cannot be driven: a running state without a sound power equation, or a
+// section too short for its change of speed or for its signal queue.
+void CheckSectionTravel(const CTrafficLane& lane, const CString& laneLabel);

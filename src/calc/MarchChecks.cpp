@@ -48,6 +48,30 @@ void CheckTimeStep(double dt) {
   if (!(dt > 0)) throw CString(u"ユニットパターン時間間隔[s]が正の値ではありません");
 }
 
+CString LabelText(const CString& label, const CString& text) { return label + u": " + text; }
+
+void CheckSectionTravel(const CTrafficLane& lane, const CString& laneLabel) {
+  const double p = lane.GetHeavyVehicleShare();
+  const int fourClass = lane.IsFourClass();
+  for (size_t k = 0; k < lane.m_sections.size(); ++k) {
+    const CRunningSection& s = lane.m_sections[k];
+    try {
+      if (s.m_nTrafficType == ETrafficType::SignalSimplified) {
+        int state;
+        s.GetSimplifiedPosition(0, p, lane.m_nDirection, state);
+      } else {
+        // No sound power equation exists for any other running state.
+        if (s.m_nTrafficType != ETrafficType::SignalPractical &&
+            !(s.m_nRunningState >= ERunningState::Steady && s.m_nRunningState <= ERunningState::Accelerating))
+          throw Format(u"走行状態(%d)が範囲外です", s.m_nRunningState);
+        for (int c = 0; c < EVehicleClass::kCount; ++c) s.GetTravelTime(c, fourClass, p, lane.m_nDirection);
+      }
+    } catch (const CString& text) {
+      throw LabelText(GetSectionLabel(laneLabel, static_cast<int>(k)), text);
+    }
+  }
+}
+
 void CRunningSection::CheckSignalData(const CString& label) const {
   CheckRange(m_dStart, m_dEnd, label);
   // The vehicles approach at the start speed and the patterns run until

@@ -65,17 +65,6 @@ void CheckCondition(const char16_t* name, double value, Bound bound) {
   if (bound == Bound::Positive && !(value > 0)) throw Format(u"計算条件の%sが正の値ではありません", name);
 }
 
-// Runs a check whose text names no item and puts the item's label before
-// its text.
-template <class F>
-void WithLabel(const CString& label, F&& check) {
-  try {
-    check();
-  } catch (const CString& text) {
-    throw label + u": " + text;
-  }
-}
-
 // The checks of a lane or virtual lane beyond those of its march: volumes
 // that are counts, a finite place, and sections long enough for their
 // speeds and queues (the texts the march would throw part-way).
@@ -84,25 +73,7 @@ void CheckLane(const CTrafficLane& lane, const CString& laneLabel, bool virtualL
     if (lane.m_nVolume[c] < 0)
       throw Format(u"%sの%sの交通量[台/h]が負の値です", laneLabel, GetVehicleClassName(c));
   if (!std::isfinite(lane.m_dOffset)) throw Format(u"%sの道路中心からの距離[m]が有限の値ではありません", laneLabel);
-  if (virtualLane) return;
-
-  const double p = lane.GetHeavyVehicleShare();
-  const int fourClass = lane.IsFourClass();
-  for (size_t k = 0; k < lane.m_sections.size(); ++k) {
-    const CRunningSection& s = lane.m_sections[k];
-    WithLabel(GetSectionLabel(laneLabel, static_cast<int>(k)), [&] {
-      if (s.m_nTrafficType == ETrafficType::SignalSimplified) {
-        int state;
-        s.GetSimplifiedPosition(0, p, lane.m_nDirection, state);
-      } else {
-        // No sound power equation exists for any other running state.
-        if (s.m_nTrafficType != ETrafficType::SignalPractical &&
-            !(s.m_nRunningState >= ERunningState::Steady && s.m_nRunningState <= ERunningState::Accelerating))
-          throw Format(u"走行状態(%d)が範囲外です", s.m_nRunningState);
-        for (int c = 0; c < EVehicleClass::kCount; ++c) s.GetTravelTime(c, fourClass, p, lane.m_nDirection);
-      }
-    });
-  }
+  if (!virtualLane) CheckSectionTravel(lane, laneLabel);
 }
 
 bool IsFiniteBand(const CBand& band) {

@@ -71,6 +71,27 @@ void CheckFinite(double value, const CRoadTrafficNoise& model, const char16_t* w
 constexpr char16_t kPowerLabel[] = u"A特性音響パワーレベル";
 constexpr char16_t kLevelLabel[] = u"A特性音圧レベル";
 
+// Where in a lane's march a text was thrown, so that the message can name
+// the lane and the section.
+struct MarchPlace {
+  int section = -1;      // the running section, -1 for none
+  bool finding = false;   // while the vehicle's station was being found
+};
+
+// Throws the text named as the run's checks name theirs: preceded by the
+// label of the model's current lane and of the section. A text that names
+// the lane already is passed on as it is. A station that cannot be found
+// comes from a section the vehicle cannot be driven through: the check of
+// the sections finds it and throws its text with its label.
+[[noreturn]] void ThrowNamed(const CString& text, const CTrafficLane& lane, const CRoadTrafficNoise& model,
+                             const MarchPlace& place) {
+  const CString laneLabel =
+      GetLaneLabel(model.m_nCurGroundLine, model.m_nCurRoad, model.m_nCurBridge, model.m_nCurLane);
+  if (text.starts_with(laneLabel)) throw text;
+  if (place.finding) CheckSectionTravel(lane, laneLabel);
+  throw LabelText(place.section >= 0 ? GetSectionLabel(laneLabel, place.section) : laneLabel, text);
+}
+
 // Whether the closed range between a and b (either order) holds x; a
 // station that is no number lies outside.
 bool InRange(double x, double a, double b) { return std::min(a, b) <= x && x <= std::max(a, b); }
@@ -84,9 +105,11 @@ bool IsWithinEffectiveDistance(const CVector3D& P, const CPredictivePoint& point
 // Computes the signal patterns of the lane's sections near signalised
 // intersections and keeps them in the sections.
 void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoadTrafficNoise& model,
-                        CSourceLevelPort& levels) {
+                        CSourceLevelPort& levels, MarchPlace& place) {
   const double p = lane.GetHeavyVehicleShare();
-  for (CRunningSection& s : lane.m_sections) {
+  for (size_t k = 0; k < lane.m_sections.size(); ++k) {
+    CRunningSection& s = lane.m_sections[k];
+    place.section = static_cast<int>(k);
     const bool practical = s.m_nTrafficType == ETrafficType::SignalPractical;
     if (!practical && s.m_nTrafficType != ETrafficType::SignalSimplified) continue;
     point.m_bBreakdownOutput = 1;
@@ -101,6 +124,7 @@ void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoad
                                     s.m_GreenHeldLevels);
     MoveBreakdownDepth(point, -1);
   }
+  place.section = -1;
 }
 
 // The level at the point of a vehicle source outside the signal sections,
@@ -209,45 +233,53 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
   const auto [groundLine, road] = GetCurrentRoad(model);
 
   const SignalPatternRelease release(*this);
-  CalcSignalPatterns(*this, point, model, levels);
+  MarchPlace place;
+  try {
+    CalcSignalPatterns(*this, point, model, levels, place);
 
-  const double lateral = m_dOffset + road.m_dHorizontalOffset;
-  const double height = road.m_dVerticalOffset + 0.01;
-  CDetailCounter details(*this);
-  for (int c = 0; c < EVehicleClass::kCount; ++c) {
-    std::vector<double>& pattern = patterns[static_cast<size_t>(c)];
-    point.m_bBreakdownOutput = m_bOutput[c] && m_nOutputCount > 0 ? 1 : 0;
-    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"車種分類→, %s", GetVehicleClassName(c));
-    MoveBreakdownDepth(point, 1);
-    // The time of each step is taken from its number, so that no rounding
-    // accumulates over a long lane.
-    for (long long step = 0;; ++step) {
-      CheckCancel(model);
-      const double t = (static_cast<double>(step) + 0.5) * dt;
-      double speed;
-      const double u = GetStationAtTime(t, c, speed);
-      if (!InRange(u, m_dStart, m_dEnd)) break;
-      const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
-      if (!IsWithinEffectiveDistance(P, point)) continue;
+    const double lateral = m_dOffset + road.m_dHorizontalOffset;
+    const double height = road.m_dVerticalOffset + 0.01;
+    CDetailCounter details(*this);
+    for (int c = 0; c < EVehicleClass::kCount; ++c) {
+      std::vector<double>& pattern = patterns[static_cast<size_t>(c)];
+      point.m_bBreakdownOutput = m_bOutput[c] && m_nOutputCount > 0 ? 1 : 0;
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"車種分類→, %s", GetVehicleClassName(c));
+      MoveBreakdownDepth(point, 1);
+      // The time of each step is taken from its number, so that no rounding
+      // accumulates over a long lane.
+      for (long long step = 0;; ++step) {
+        CheckCancel(model);
+        const double t = (static_cast<double>(step) + 0.5) * dt;
+        double speed;
+        place = {-1, true};
+        const double u = GetStationAtTime(t, c, speed);
+        place = {FindSection(u), false};
+        if (!InRange(u, m_dStart, m_dEnd)) break;
+        const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
+        if (!IsWithinEffectiveDistance(P, point)) continue;
 
-      point.m_bBreakdownOutput = details.Next(m_bOutput[c] != 0, u);
-      double dLgrad;
-      const double LWA = GetSoundPowerAt(u, speed, model, c, dLgrad);
-      double L = kNoSoundLevel, S = 0;
-      if (LWA != kPowerBySignalMethod) {
-        std::tie(L, S) =
-            CalcVehicleSource(point, model, groundLine, road, levels, P, c, u, speed, LWA, dLgrad);
-      } else if (const int k = FindSection(u); k >= 0) {
-        // The vehicle is in a signal section: the value of the step it has
-        // reached there.
-        std::vector<double> signalHeld;
-        L = m_sections[static_cast<size_t>(k)].GetSignalLevelAtStep(dt, signalHeld);
-        for (double h : signalHeld) S += Energy(h);
+        point.m_bBreakdownOutput = details.Next(m_bOutput[c] != 0, u);
+        double dLgrad;
+        const double LWA = GetSoundPowerAt(u, speed, model, c, dLgrad);
+        double L = kNoSoundLevel, S = 0;
+        if (LWA != kPowerBySignalMethod) {
+          std::tie(L, S) =
+              CalcVehicleSource(point, model, groundLine, road, levels, P, c, u, speed, LWA, dLgrad);
+        } else if (place.section >= 0) {
+          // The vehicle is in a signal section: the value of the step it has
+          // reached there.
+          std::vector<double> signalHeld;
+          L = m_sections[static_cast<size_t>(place.section)].GetSignalLevelAtStep(dt, signalHeld);
+          for (double h : signalHeld) S += Energy(h);
+        }
+        pattern.push_back(L);
+        if (S > 0)
+          held[static_cast<size_t>(c)].emplace_back(static_cast<int>(pattern.size() - 1), 10.0 * std::log10(S));
       }
-      pattern.push_back(L);
-      if (S > 0) held[static_cast<size_t>(c)].emplace_back(static_cast<int>(pattern.size() - 1), 10.0 * std::log10(S));
+      MoveBreakdownDepth(point, -1);
     }
-    MoveBreakdownDepth(point, -1);
+  } catch (const CString& text) {
+    ThrowNamed(text, *this, model, place);
   }
 
   for (int c = 0; c < EVehicleClass::kCount; ++c)
@@ -272,34 +304,38 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
   // Under the deck.
   const double height = road.m_dVerticalOffset - bridge.m_dGirderHeight - 0.01;
   CDetailCounter details(*this);
-  for (long long step = 0;; ++step) {
-    CheckCancel(model);
-    // Constant speed from the entry end; running sections play no part.
-    const double d = V * 1000.0 / 3600.0 * ((static_cast<double>(step) + 0.5) * dt);
-    const double u = m_nDirection != 0 ? m_dStart + d : m_dEnd - d;
-    if (!InRange(u, m_dStart, m_dEnd)) break;
-    const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
-    if (!IsWithinEffectiveDistance(P, point)) continue;
+  try {
+    for (long long step = 0;; ++step) {
+      CheckCancel(model);
+      // Constant speed from the entry end; running sections play no part.
+      const double d = V * 1000.0 / 3600.0 * ((static_cast<double>(step) + 0.5) * dt);
+      const double u = m_nDirection != 0 ? m_dStart + d : m_dEnd - d;
+      if (!InRange(u, m_dStart, m_dEnd)) break;
+      const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
+      if (!IsWithinEffectiveDistance(P, point)) continue;
 
-    CheckFinite(LWA, model, kPowerLabel, P);
-    point.m_bBreakdownOutput = details.Next(m_bOutput[EVehicleClass::Large] != 0, u);
-    WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
-      return Format(u"高架構造物音の仮想点音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, A特性音響パワーレベル[dB]→, %.1f",
-                    P.x, P.y, P.z, LWA);
-    });
-    MoveBreakdownDepth(point, 1);
-    CSound sound;
-    sound.m_ptPosition = P;
-    sound.m_power.m_dValue = LWA;
-    sound.m_dQ = 1.0;
-    sound.m_dC = levels.GetDiffractionCoefficient(u);
-    sound.m_nSpectrumType = EPavementKind::ElevatedStructure;
-    sound.m_nKind = ESoundSourceKind::ElevatedStructure;
-    // Its held levels are not used.
-    std::vector<double> held;
-    const double L = levels.CalcOpenAirLevel(sound, held);
-    CheckFinite(L, model, kLevelLabel, P);
-    MoveBreakdownDepth(point, -1);
-    pattern.push_back(L);
+      CheckFinite(LWA, model, kPowerLabel, P);
+      point.m_bBreakdownOutput = details.Next(m_bOutput[EVehicleClass::Large] != 0, u);
+      WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
+        return Format(u"高架構造物音の仮想点音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, A特性音響パワーレベル[dB]→, %.1f",
+                      P.x, P.y, P.z, LWA);
+      });
+      MoveBreakdownDepth(point, 1);
+      CSound sound;
+      sound.m_ptPosition = P;
+      sound.m_power.m_dValue = LWA;
+      sound.m_dQ = 1.0;
+      sound.m_dC = levels.GetDiffractionCoefficient(u);
+      sound.m_nSpectrumType = EPavementKind::ElevatedStructure;
+      sound.m_nKind = ESoundSourceKind::ElevatedStructure;
+      // Its held levels are not used.
+      std::vector<double> held;
+      const double L = levels.CalcOpenAirLevel(sound, held);
+      CheckFinite(L, model, kLevelLabel, P);
+      MoveBreakdownDepth(point, -1);
+      pattern.push_back(L);
+    }
+  } catch (const CString& text) {
+    ThrowNamed(text, *this, model, MarchPlace());
   }
 }

@@ -234,7 +234,7 @@ TEST_F(CalculationRun, SinglePointErrorShownAsWarning) {
   EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
   const auto prompts = ui.Prompts();
   ASSERT_EQ(prompts.size(), 2u);
-  EXPECT_EQ(prompts[1].text, u"伝搬計算できません");
+  EXPECT_EQ(prompts[1].text, u"地表線No.1_道路No.1_車線No.1: 伝搬計算できません");
   EXPECT_EQ(prompts[1].icon, EMessageIcon::Warning);
 }
 
@@ -310,7 +310,8 @@ TEST_F(CalculationRun, AnErrorInTheCalculationFailsWithItsText) {
   model.PrepareToStart(&sink, &ui);
   EXPECT_EQ(model.Run(failing), 0);
   EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
-  EXPECT_EQ(model.m_strMessage, u"伝搬計算できません");
+  // The text names the lane whose source failed.
+  EXPECT_EQ(model.m_strMessage, u"地表線No.1_道路No.1_車線No.1: 伝搬計算できません");
 }
 
 // What the run refuses before any dialog, with the text naming the item.

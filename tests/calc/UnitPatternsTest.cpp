@@ -275,10 +275,66 @@ TEST_F(March, ALevelThatIsNoFiniteNumberStopsWithTheLaneNamed) {
         },
         point);
     std::vector<std::vector<double>> patterns;
-    EXPECT_NE(ThrownText([&] { Lane().CalcUnitPatterns(point, model, levels, patterns); })
-                  .find(u"地表線No.1_道路No.1_車線No.1の音源"),
-              CString::npos)
+    EXPECT_EQ(ThrownText([&] { Lane().CalcUnitPatterns(point, model, levels, patterns); })
+                  .rfind(u"地表線No.1_道路No.1_車線No.1の音源", 0),
+              0u)
         << c.level << ", " << c.held;
+  }
+}
+
+// A rule that fails with a calculation error for sources from x on (the
+// station, on the fixture's ground line).
+LevelRule FailingFrom(double x) {
+  return [x](const CSound& sound, const CPredictivePoint&, std::vector<double>&) -> double {
+    if (sound.m_ptPosition.x >= x) throw CString(u"伝搬計算できません");
+    return 40;
+  };
+}
+
+TEST_F(March, TextsThrownOnTheWayNameTheLaneAndTheSection) {
+  // The vehicle reaches 47.5 m at its tenth step.
+  const CString lane = u"地表線No.1_道路No.1_車線No.1";
+  const CString propagation = u": 伝搬計算できません";
+  const CString noPower = u": 走行区間パワーレベル未定義";
+  constexpr int Steady = ERunningState::Steady, General = ETrafficType::General;
+  struct Case {
+    const char* what;
+    std::vector<CRunningSection> sections;
+    int pavement;
+    double failFrom;
+    CString message;
+  } cases[] = {
+      {"propagation outside every section", {}, EPavementKind::DenseGraded, 45, lane + propagation},
+      {"propagation in the second section",
+       {MakeSection(0, 20, Steady, General, 36, 36), MakeSection(40, 60, Steady, General, 36, 36)},
+       EPavementKind::DenseGraded, 45, lane + u"_走行状態区間No.2" + propagation},
+      // A pavement without equations.
+      {"no power in a section", {MakeSection(0, 100, Steady, General, 36, 36)}, 7, 1e9,
+       lane + u"_走行状態区間No.1" + noPower},
+      {"no power outside every section", {}, 7, 1e9, lane + noPower},
+      // Braking from 36 km/h to a stop takes 50 m; the vehicle meets the
+      // 40 m section while its station is being found.
+      {"section too short",
+       {MakeSection(10, 30, Steady, General, 36, 36),
+        MakeSection(40, 80, ERunningState::Decelerating, General, 36, 0)},
+       EPavementKind::DenseGraded, 1e9,
+       lane + u"_走行状態区間No.2: 減速走行長さ不足（初速度[km/h]から終速度[km/h]になるまでの距離不足）"},
+      // 10 vehicles stop on red (30 a cycle, red 48 of 141 s): the tenth
+      // would stand 57 m before the stop line at 50 m, before the section.
+      {"signal queue too long",
+       {[] {
+         CRunningSection s = MakeSection(0, 100, Steady, ETrafficType::SignalPractical, 36, 36);
+         s.m_dStopLine = 50;
+         return s;
+       }()},
+       EPavementKind::DenseGraded, 1e9, lane + u"_走行状態区間No.1: 信号交差点付近の実用計算法における赤現示：長さ不足"},
+  };
+  for (const Case& c : cases) {
+    Lane().m_sections = c.sections;
+    model.m_groundLines[0].m_roads[0].m_nPavement = c.pavement;
+    FakeSourceLevels failing(FailingFrom(c.failFrom), point);
+    std::vector<std::vector<double>> patterns;
+    EXPECT_EQ(ThrownText([&] { Lane().CalcUnitPatterns(point, model, failing, patterns); }), c.message) << c.what;
   }
 }
 
@@ -341,6 +397,14 @@ TEST_F(ElevatedStructure, SourcesUnderTheDeckGoStraightToTheOpenAir) {
   VirtualLane().m_nDirection = ELaneDirection::Reverse;
   RunStructure();
   EXPECT_NEAR(levels->openAirSounds[0].m_ptPosition.x, 100 - 25.0 / 9, kTol);
+}
+
+TEST_F(ElevatedStructure, TextsThrownOnTheWayNameTheVirtualLane) {
+  VirtualLane().m_dSpeed = 40;
+  FakeSourceLevels failing(FailingFrom(50), point);
+  std::vector<std::vector<double>> patterns;
+  EXPECT_EQ(ThrownText([&] { VirtualLane().CalcElevatedStructurePattern(point, model, failing, patterns); }),
+            u"地表線No.1_道路No.1_高架No.1_仮想車線No.1: 伝搬計算できません");
 }
 
 TEST_F(ElevatedStructure, CancelIsNoticedWhereNothingIsWritten) {
