@@ -23,6 +23,7 @@
 #include "model/EnumNames.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
+#include "model/Polyline.h"
 #include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
@@ -65,15 +66,50 @@ void CheckCondition(const char16_t* name, double value, Bound bound) {
   if (bound == Bound::Positive && !(value > 0)) throw Format(u"計算条件の%sが正の値ではありません", name);
 }
 
+// What the editors say of a range that ends before it starts.
+constexpr char16_t kEndBeforeStart[] = u"範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください";
+
+// The shape the ground-line editor accepts: two points or more, no two
+// consecutive ones at the same place in plan. Otherwise a wall offset from
+// a vertical step would get a face across the road and a source at the
+// step no direction.
+void CheckGroundLineShape(const CPolyline& line, const CString& label) {
+  const std::vector<CVector3D>& p = line.m_points;
+  if (p.size() < 2) throw LabelText(label, u"地表線ポリライン論理座標値は２個以上必要です.");
+  for (size_t k = 0; k + 1 < p.size(); ++k)
+    if (p[k].x == p[k + 1].x && p[k].y == p[k + 1].y)
+      throw LabelText(label, Format(u"地表線ポリライン論理座標値が連続して同じ点です。%d番目と%d番目の点を確認してください。",
+                                    static_cast<int>(k) + 1, static_cast<int>(k) + 2));
+}
+
+// A range of stations that the editors accept on a ground line of the
+// length: finite, not starting after its end, within the line. Sources
+// beyond the line would stand at its end.
+void CheckRangeOnLine(double start, double end, double length, const CString& label) {
+  if (!std::isfinite(start) || !std::isfinite(end))
+    throw Format(u"%sの範囲(地表線開始点からの長さ[m])が有限の値ではありません", label);
+  if (start > end) throw LabelText(label, kEndBeforeStart);
+  if (start < 0 || end > length) throw Format(u"%sの範囲が地表線範囲を超えています", label);
+}
+
 // The checks of a lane or virtual lane beyond those of its march: volumes
-// that are counts, a finite place, and sections long enough for their
-// speeds and queues (the texts the march would throw part-way).
-void CheckLane(const CTrafficLane& lane, const CString& laneLabel, bool virtualLane) {
+// that are counts, a finite place, a range on the ground line, running
+// sections within the lane, and sections long enough for their speeds and
+// queues (the texts the march would throw part-way).
+void CheckLane(const CTrafficLane& lane, const CString& laneLabel, bool virtualLane, double length) {
   for (int c = 0; c < EVehicleClass::kCount; ++c)
     if (lane.m_nVolume[c] < 0)
       throw Format(u"%sの%sの交通量[台/h]が負の値です", laneLabel, GetVehicleClassName(c));
   if (!std::isfinite(lane.m_dOffset)) throw Format(u"%sの道路中心からの距離[m]が有限の値ではありません", laneLabel);
-  if (!virtualLane) CheckSectionTravel(lane, laneLabel);
+  CheckRangeOnLine(lane.m_dStart, lane.m_dEnd, length, laneLabel);
+  if (virtualLane) return;
+  for (size_t k = 0; k < lane.m_sections.size(); ++k) {
+    const CRunningSection& s = lane.m_sections[k];
+    const CString label = GetSectionLabel(laneLabel, static_cast<int>(k));
+    if (s.m_dStart > s.m_dEnd) throw LabelText(label, kEndBeforeStart);
+    if (s.m_dStart < lane.m_dStart || s.m_dEnd > lane.m_dEnd) throw Format(u"%sの範囲が車線範囲を超えています", label);
+  }
+  CheckSectionTravel(lane, laneLabel);
 }
 
 bool IsFiniteBand(const CBand& band) {
@@ -101,20 +137,29 @@ void CheckWall(const CWall& w, const CString& label) {
   CheckBand(w.m_transmissionLoss, label, u"透過損失");
 }
 
-// The structures of a road: the bands their faces take and the wall kinds
-// of the tunnel portals, which choose the diffraction formula.
-void CheckStructures(const CRoad& road, const CString& roadLabel) {
+// The structures of a road: their ranges on the ground line of the length,
+// the bands their faces take and the wall kinds of the tunnel portals,
+// which choose the diffraction formula.
+void CheckStructures(const CRoad& road, const CString& roadLabel, double length) {
   for (size_t t = 0; t < road.m_tunnels.size(); ++t) {
     const CTunnel& tunnel = road.m_tunnels[t];
+    const CString label = Format(u"%s_トンネルNo.%d", roadLabel, static_cast<int>(t) + 1);
+    CheckRangeOnLine(tunnel.m_dStart, tunnel.m_dEnd, length, label);
     if (!IsWallKind(tunnel.m_nStartPortalWallKind) || !IsWallKind(tunnel.m_nEndPortalWallKind))
-      throw Format(u"%s_トンネルNo.%dの坑口の壁の種類が範囲外です", roadLabel, static_cast<int>(t) + 1);
+      throw label + u"の坑口の壁の種類が範囲外です";
   }
-  for (size_t b = 0; b < road.m_bridges.size(); ++b)
-    CheckBand(road.m_bridges[b].m_undersideAbsorption, Format(u"%s_高架No.%d", roadLabel, static_cast<int>(b) + 1),
-              u"裏面の吸音率");
-  for (size_t c = 0; c < road.m_canalRoads.size(); ++c)
-    CheckBand(road.m_canalRoads[c].m_surfaceAbsorption,
-              Format(u"%s_半地下No.%d", roadLabel, static_cast<int>(c) + 1), u"路面の吸音率");
+  for (size_t b = 0; b < road.m_bridges.size(); ++b) {
+    const CElevatedBridge& bridge = road.m_bridges[b];
+    const CString label = Format(u"%s_高架No.%d", roadLabel, static_cast<int>(b) + 1);
+    CheckRangeOnLine(bridge.m_dStart, bridge.m_dEnd, length, label);
+    CheckBand(bridge.m_undersideAbsorption, label, u"裏面の吸音率");
+  }
+  for (size_t c = 0; c < road.m_canalRoads.size(); ++c) {
+    const CCanalRoad& canal = road.m_canalRoads[c];
+    const CString label = Format(u"%s_半地下No.%d", roadLabel, static_cast<int>(c) + 1);
+    CheckRangeOnLine(canal.m_dStart, canal.m_dEnd, length, label);
+    CheckBand(canal.m_surfaceAbsorption, label, u"路面の吸音率");
+  }
 }
 
 void CheckBuilding(const CBuilding& b, int number) {
@@ -242,6 +287,8 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
     const CString groundLabel = Format(u"地表線No.%d", gi + 1);
     for (const CVector3D& p : groundLine.m_polyline.m_points)
       if (!IsFinitePoint(p)) throw groundLabel + u"の座標が有限の値ではありません";
+    CheckGroundLineShape(groundLine.m_polyline, groundLabel);
+    const double length = groundLine.m_polyline.GetLength();
     CheckBand(groundLine.m_leftAbsorption, groundLabel, u"左側の地表面の吸音率");
     CheckBand(groundLine.m_rightAbsorption, groundLabel, u"右側の地表面の吸音率");
     for (size_t w = 0; w < groundLine.m_walls.size(); ++w)
@@ -254,11 +301,11 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
         throw roadLabel + u"の位置が有限の値ではありません";
       if (road.m_nPavement < EPavementKind::DenseGraded || road.m_nPavement > EPavementKind::TwoLayerPorous)
         throw Format(u"%sの舗装種別(%d)が範囲外です", roadLabel, road.m_nPavement);
-      CheckStructures(road, roadLabel);
+      CheckStructures(road, roadLabel, length);
       for (size_t l = 0; l < road.m_lanes.size(); ++l) {
         const CTrafficLane& lane = road.m_lanes[l];
         lane.CheckMarch(m_dTimeStep, gi, ri, -1, static_cast<int>(l));
-        CheckLane(lane, GetLaneLabel(gi, ri, -1, static_cast<int>(l)), false);
+        CheckLane(lane, GetLaneLabel(gi, ri, -1, static_cast<int>(l)), false, length);
       }
       for (size_t b = 0; b < road.m_bridges.size(); ++b) {
         const CElevatedBridge& bridge = road.m_bridges[b];
@@ -267,7 +314,7 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
         for (size_t k = 0; k < bridge.m_virtualLanes.size(); ++k) {
           const CTrafficLane& lane = bridge.m_virtualLanes[k];
           lane.CheckMarch(m_dTimeStep, gi, ri, static_cast<int>(b), static_cast<int>(k));
-          CheckLane(lane, GetLaneLabel(gi, ri, static_cast<int>(b), static_cast<int>(k)), true);
+          CheckLane(lane, GetLaneLabel(gi, ri, static_cast<int>(b), static_cast<int>(k)), true, length);
         }
       }
     }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "EmissionScene.h"
 #include "FakeSourceLevels.h"
 #include "calc/Emission.h"
 #include "calc/SourceLevels.h"
@@ -364,6 +365,7 @@ TEST_F(CalculationRun, ChecksBeforeAnyDialog) {
          s.m_nRunningState = ERunningState::Decelerating;
          s.m_dSpeedStart = 36;
          s.m_dSpeedEnd = 0;
+         m.m_groundLines[0].m_roads[0].m_lanes[0].m_dEnd = 40;
          m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections = {s};
        },
        u"地表線No.1_道路No.1_車線No.1_走行状態区間No.1: "
@@ -403,6 +405,102 @@ TEST_F(CalculationRun, ChecksBeforeAnyDialog) {
          m.m_buildings[0].m_corners[2].x = kNaN;
        },
        u"建物No.1の高さまたは角の座標が有限の値ではありません"},
+      // What the editors refuse. Consecutive ground-line points at one place
+      // in plan, whatever their heights:
+      {"first two ground-line points in one place",
+       [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {0, 0, 1}, {1000, 0, 1}}; },
+       u"地表線No.1: 地表線ポリライン論理座標値が連続して同じ点です。1番目と2番目の点を確認してください。"},
+      {"a step in the ground line",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {500, 0, 0}, {500, 0, 3}, {1000, 0, 3}};
+       },
+       u"地表線No.1: 地表線ポリライン論理座標値が連続して同じ点です。2番目と3番目の点を確認してください。"},
+      {"ground line of one point",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines.resize(2);
+         m.m_groundLines[1].m_polyline.m_points = {{0, 50, 0}};
+       },
+       u"地表線No.2: 地表線ポリライン論理座標値は２個以上必要です."},
+      // Ranges that leave the 1000 m ground line or run backwards.
+      {"lane beyond the ground line", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_dEnd = 1000.001; },
+       u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています"},
+      {"lane before the ground line", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_dStart = -1; },
+       u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています"},
+      {"lane backwards", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_dStart = 20; },
+       u"地表線No.1_道路No.1_車線No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
+      {"running section beyond its lane",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections = {MakeSection(5, 15, ERunningState::Steady, 0, 50, 50)};
+       },
+       u"地表線No.1_道路No.1_車線No.1_走行状態区間No.1の範囲が車線範囲を超えています"},
+      {"running section backwards",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections = {MakeSection(0, 5, ERunningState::Steady, 0, 50, 50),
+                                                                 MakeSection(8, 6, ERunningState::Steady, 0, 50, 50)};
+       },
+       u"地表線No.1_道路No.1_車線No.1_走行状態区間No.2: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
+      {"tunnel backwards",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_tunnels.resize(1);
+         m.m_groundLines[0].m_roads[0].m_tunnels[0].m_dStart = 300;
+         m.m_groundLines[0].m_roads[0].m_tunnels[0].m_dEnd = 200;
+       },
+       u"地表線No.1_道路No.1_トンネルNo.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
+      {"tunnel beyond the ground line",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_tunnels.resize(2);
+         m.m_groundLines[0].m_roads[0].m_tunnels[1].m_dStart = 900;
+         m.m_groundLines[0].m_roads[0].m_tunnels[1].m_dEnd = 1200;
+       },
+       u"地表線No.1_道路No.1_トンネルNo.2の範囲が地表線範囲を超えています"},
+      {"tunnel range infinite",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_tunnels.resize(1);
+         m.m_groundLines[0].m_roads[0].m_tunnels[0].m_dEnd = std::numeric_limits<double>::infinity();
+       },
+       u"地表線No.1_道路No.1_トンネルNo.1の範囲(地表線開始点からの長さ[m])が有限の値ではありません"},
+      {"semi-underground section backwards",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_canalRoads.resize(1);
+         m.m_groundLines[0].m_roads[0].m_canalRoads[0].m_dStart = 50;
+         m.m_groundLines[0].m_roads[0].m_canalRoads[0].m_dEnd = 49.9;
+       },
+       u"地表線No.1_道路No.1_半地下No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
+      {"semi-underground section beyond the ground line",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_canalRoads.resize(1);
+         m.m_groundLines[0].m_roads[0].m_canalRoads[0].m_dEnd = 1000.5;
+       },
+       u"地表線No.1_道路No.1_半地下No.1の範囲が地表線範囲を超えています"},
+      {"elevated road backwards",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
+         m.m_groundLines[0].m_roads[0].m_bridges[0].m_dStart = 101;
+       },
+       u"地表線No.1_道路No.1_高架No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
+      {"elevated road beyond the ground line",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
+         m.m_groundLines[0].m_roads[0].m_bridges[0].m_dEnd = 1001;
+       },
+       u"地表線No.1_道路No.1_高架No.1の範囲が地表線範囲を超えています"},
+      {"virtual lane backwards",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
+         CTrafficLane lane;
+         lane.m_dStart = 100;
+         lane.m_dEnd = 0;
+         m.m_groundLines[0].m_roads[0].m_bridges[0].m_virtualLanes = {lane};
+       },
+       u"地表線No.1_道路No.1_高架No.1_仮想車線No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
+      {"virtual lane beyond the ground line",
+       [](CRoadTrafficNoise& m) {
+         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
+         CTrafficLane lane;
+         lane.m_dEnd = 1100;
+         m.m_groundLines[0].m_roads[0].m_bridges[0].m_virtualLanes = {lane};
+       },
+       u"地表線No.1_道路No.1_高架No.1_仮想車線No.1の範囲が地表線範囲を超えています"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,6 +516,30 @@ TEST_F(CalculationRun, ChecksBeforeAnyDialog) {
     EXPECT_TRUE(noDialogs.Prompts().empty());
     EXPECT_EQ(fresh.ports, 0);
   }
+}
+
+TEST_F(CalculationRun, RangesUpToTheGroundLinesLengthInSpace) {
+  // A ground line of 500 m rising 400 m over 300 m, then 600 m level: 1100
+  // m long, 900 m in plan. A lane and a structure of each kind may end at
+  // 1100 m exactly; 1 mm more is beyond the line.
+  model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {300, 0, 400}, {300, 600, 400}};
+  CRoad& road = model.m_groundLines[0].m_roads[0];
+  road.m_lanes[0].m_dEnd = 1100;
+  road.m_tunnels.resize(1);
+  road.m_canalRoads.resize(1);
+  road.m_bridges.resize(1);
+  road.m_tunnels[0].m_dStart = road.m_canalRoads[0].m_dStart = road.m_bridges[0].m_dStart = 1000;
+  road.m_tunnels[0].m_dEnd = road.m_canalRoads[0].m_dEnd = road.m_bridges[0].m_dEnd = 1100;
+  ui.ExpectSaveFile(std::nullopt);
+  ui.ExpectSaveFile(std::nullopt);
+  EXPECT_EQ(RunModel(), 1) << Utf16ToUtf8(model.m_strMessage);
+
+  road.m_lanes[0].m_dEnd = 1100.001;
+  RecordingJobSink local;
+  ScriptedUiPort noDialogs;
+  model.PrepareToStart(&local, &noDialogs);
+  EXPECT_EQ(model.Run(levels), 0);
+  EXPECT_EQ(model.m_strMessage, u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています");
 }
 
 TEST(ProgramRun, ASceneWithoutRoadsSucceedsOnTheWorkerThread) {

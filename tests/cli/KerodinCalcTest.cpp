@@ -41,12 +41,13 @@ struct Outcome {
 
 class KerodinCalc : public ::testing::Test {
  protected:
-  // A ground line along x with a road whose lane runs from station 400 to
-  // laneEnd; the points stand near x = 0, more than 300 m away.
+  // A ground line along x, 1000 m long or as long as the lane, with a road
+  // whose lane runs from station 400 to laneEnd; the points stand near
+  // x = 0, more than 300 m away.
   CRoadTrafficNoise MakeScene(int mode, double laneEnd = 500) {
     CRoadTrafficNoise model;
     CGroundLine g;
-    g.m_polyline.m_points = {{0, 0, 0}, {1000, 0, 0}};
+    g.m_polyline.m_points = {{0, 0, 0}, {laneEnd > 1000 ? laneEnd : 1000, 0, 0}};
     CTrafficLane lane;
     lane.m_dStart = 400;
     lane.m_dEnd = laneEnd;
