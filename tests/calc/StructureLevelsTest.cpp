@@ -90,8 +90,38 @@ class StructureScene : public ::testing::Test {
     return point;
   }
 
+  // A scattering underside of an elevated road on another ground line, 15
+  // m up over the first 40 m: sources near the start reach a point there
+  // also over it, and those paths are reported apart.
+  void AddScatteringUnderside() {
+    CGroundLine other = m_model.m_groundLines[0];
+    CRoad& elevated = other.m_roads[0];
+    elevated.m_dVerticalOffset = 16;
+    elevated.m_lanes.clear();
+    elevated.m_bridges.resize(1);
+    elevated.m_bridges[0].m_dEnd = 40;
+    elevated.m_bridges[0].m_nReflectionType = EReflectionType::Scattered;
+    m_model.m_groundLines.push_back(other);
+  }
+
   CRoadTrafficNoise m_model;
 };
+
+// The energy of the held levels of a tunnel's start portal whose source
+// lies 50 m inside, as its breakdown writes them: the held sum of the
+// interior source first, then those of the ten opening sources, which take
+// their directivity correction and 10 log10(eta + 1) as their levels do.
+double HeldEnergyOfTheStartPortal(const std::string& bytes) {
+  const std::vector<double> sums = ValuesAfter(bytes, "【合成保留A特性音圧レベル[dB](交差散乱反射音)】→, ");
+  const std::vector<double> D = ValuesAfter(bytes, "指向性補正量[dB]→, ");
+  EXPECT_EQ(sums.size(), 11u);
+  EXPECT_EQ(D.size(), 10u);
+  if (sums.size() != 11 || D.size() != 10) return 0;
+  const double spread = 10 * std::log10(1.6 * (1 - std::exp(-5.0)) + 1);
+  double expected = Energy(sums[0]);
+  for (std::size_t k = 0; k < 10; ++k) expected += Energy(D[k] + sums[k + 1] + spread);
+  return expected;
+}
 
 // A tunnel from station 20 to 300 with a 6 m rectangular portal at its
 // start only: the portal centre C = (20, 0, 0.5), A = (20, 5, 0.5) on the
@@ -151,38 +181,19 @@ TEST_F(TunnelLevel, PortalSumsTheInteriorAndTheOpeningsSources) {
 }
 
 TEST_F(TunnelLevel, HeldLevelsOfEverySourceAreKeptApart) {
-  // A scattering underside of an elevated road on another ground line,
-  // 15 m up over the portal: every source reaches the point also over it,
-  // and those paths are reported apart.
+  // Every source reaches the point also over the underside.
   CPredictivePoint point = Point({0, 3, 1.7});
   const double unheld = Calc({70, 0, 0.51}, point, 100);
-  CGroundLine other = m_model.m_groundLines[0];
-  CRoad& elevated = other.m_roads[0];
-  elevated.m_dVerticalOffset = 16;
-  elevated.m_lanes.clear();
-  elevated.m_bridges.resize(1);
-  elevated.m_bridges[0].m_dEnd = 40;
-  elevated.m_bridges[0].m_nReflectionType = EReflectionType::Scattered;
-  m_model.m_groundLines.push_back(other);
+  AddScatteringUnderside();
 
   Capture capture(point);
   const double level = Calc({70, 0, 0.51}, point, 100);
   EXPECT_NEAR(level, unheld, 1e-9);
   ASSERT_FALSE(m_held.empty());
-  // The held sum of each source as the breakdown writes it: the interior
-  // source's first, then the opening's, which take their directivity
-  // correction and 10 log10(eta + 1) as their levels do.
-  const std::string bytes = capture.Bytes();
-  const std::vector<double> sums = ValuesAfter(bytes, "【合成保留A特性音圧レベル[dB](交差散乱反射音)】→, ");
-  const std::vector<double> D = ValuesAfter(bytes, "指向性補正量[dB]→, ");
-  ASSERT_EQ(sums.size(), 11u);
-  ASSERT_EQ(D.size(), 10u);
-  const double spread = 10 * std::log10(1.6 * (1 - std::exp(-5.0)) + 1);
-  double expected = Energy(sums[0]);
-  for (std::size_t k = 0; k < 10; ++k) expected += Energy(D[k] + sums[k + 1] + spread);
   double held = 0;
   for (double h : m_held) held += Energy(h);
-  EXPECT_NEAR(Level(held), Level(expected), 0.02);  // figures written with two decimals
+  // Figures written with two decimals.
+  EXPECT_NEAR(Level(held), Level(HeldEnergyOfTheStartPortal(capture.Bytes())), 0.02);
 }
 
 TEST_F(TunnelLevel, PointBehindThePortalPlaneHearsOnlyTheInteriorSource) {
@@ -310,14 +321,20 @@ TEST_F(SemiUndergroundLevel, OpenAirLevelOfTheVirtualSourceWithTheOpeningsDirect
 }
 
 TEST_F(SemiUndergroundLevel, DenseGradedPavementTakesNoAbsorptionInTheOpeningCorrection) {
-  // Absorption 0.2 on dense pavement: dLdim with alpha' = 0 (as above),
-  // the absorbing coefficients (20, 1, 25): q4 2.68, and dLabs -1 dB.
+  // Absorption on dense pavement: dLdim with alpha' = 0 (as above), the
+  // absorbing coefficients (20, 1, 25): q4 2.68, and dLabs -1 dB above an
+  // absorption of 0.15, 0 up to it.
   Road().m_nPavement = EPavementKind::DenseGraded;
-  m_section.m_surfaceAbsorption = MakeUniformBand(0.2);
   const double dim = 10 * std::log10(0.75 + (2 / std::numbers::pi) * std::atan(0.25) + std::numbers::pi * 12.5 / 300);
-  const double power = 90 + dim + 2.68 - 1 - 2;
-  CPredictivePoint point = Point({50, 0, 40});
-  EXPECT_NEAR(Calc(point), FreeField(power, 34.49, EPavementKind::DenseGraded), 1e-6);
+  struct Case {
+    double absorption, dLabs;
+  } cases[] = {{0.2, -1}, {0.15, 0}, {0.1501, -1}};
+  for (const Case& c : cases) {
+    m_section.m_surfaceAbsorption = MakeUniformBand(c.absorption);
+    const double power = 90 + dim + 2.68 + c.dLabs - 2;
+    CPredictivePoint point = Point({50, 0, 40});
+    EXPECT_NEAR(Calc(point), FreeField(power, 34.49, EPavementKind::DenseGraded), 1e-6) << c.absorption;
+  }
 }
 
 TEST_F(SemiUndergroundLevel, ClosedOpeningGivesNoSound) {
@@ -368,10 +385,15 @@ class SourceDispatch : public StructureScene {
   // The level of a vehicle at the station through the road's dispatch,
   // with the breakdown it writes.
   double Dispatch(double station, const CVector3D& at, std::string& bytes) {
+    std::vector<double> held;
+    return Dispatch(station, at, bytes, held);
+  }
+  // The same with the held levels it reports to its caller.
+  double Dispatch(double station, const CVector3D& at, std::string& bytes, std::vector<double>& held) {
     CSound sound = Vehicle(station, 95);
     CPredictivePoint point = Point(at);
     Capture capture(point);
-    std::vector<double> held;
+    held = {55.0};
     const double level = Road().CalcSourceLevel(m_model, sound, point, held);
     bytes = capture.Bytes();
     return level;
@@ -407,6 +429,22 @@ TEST_F(SourceDispatch, TunnelAndSemiUndergroundSourcesReachAPointOutside) {
   EXPECT_TRUE(std::isfinite(inCut));
   EXPECT_GT(inCut, kNoSoundLevel);
   EXPECT_TRUE(Contains(bytes, "半地下構造道路"));
+}
+
+TEST_F(SourceDispatch, HeldLevelsOfATunnelsSourcesReachTheCaller) {
+  // The tunnel of the tunnel scenes with a scattering underside over its
+  // start portal: the vehicle 50 m inside reaches the point in front of
+  // the portal through every opening source also over the underside.
+  AddTunnel(20, 300, EPortalSound::Present);
+  Road().m_tunnels[0].m_nEndPortalSound = EPortalSound::Absent;
+  AddScatteringUnderside();
+  std::string bytes;
+  std::vector<double> held;
+  Dispatch(70, {0, 3, 1.7}, bytes, held);
+  ASSERT_FALSE(held.empty());
+  double energy = 0;
+  for (double h : held) energy += Energy(h);
+  EXPECT_NEAR(Level(energy), Level(HeldEnergyOfTheStartPortal(bytes)), 0.02);
 }
 
 TEST_F(SourceDispatch, FirstTunnelWinsAndEndsCount) {
