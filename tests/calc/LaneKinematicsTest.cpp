@@ -70,6 +70,28 @@ TEST(LaneKinematics, DeceleratingSectionCruisesThenBrakesAndStands) {
   });
 }
 
+TEST(LaneKinematics, DeceleratingSectionEndingAboveZeroNeverStands) {
+  // 300 m from 72 to 36 km/h, Small in general traffic (a = -1.0 m/s^2):
+  // tau = 10 s, s = -1 * 100 / 2 + 20 * 10 = 150 m, so the vehicle cruises
+  // 150 m (7.5 s) and brakes over the last 150 m. It does not come to a
+  // halt, so its stop time of 30 s plays no part: 17.5 s.
+  CRunningSection s = MakeSection(100, 400, ERunningState::Decelerating, ETrafficType::General, 72, 36);
+  s.m_dStopTime = 30;
+  EXPECT_NEAR(s.GetTravelTime(EVehicleClass::Small, 0, 0, 1), 7.5 + 10, kTol);
+
+  // On a lane 0..500 at 36 km/h the section is entered after 10 s and left
+  // after 27.5 s, at 400 m.
+  CTrafficLane lane;
+  lane.m_dStart = 0;
+  lane.m_dEnd = 500;
+  lane.m_dSpeed = 36;
+  lane.m_sections = {s};
+  ExpectStations(lane, {
+      {22.5, 100 + 150 + 20 * 5 - 25.0 / 2, (20 - 5) * 3.6},  // braking for 5 s
+      {30, 400 + 2.5 * 10, 36},                              // on at the lane's speed
+  });
+}
+
 TEST(LaneKinematics, DeceleratingCruiseSpeedIsInKilometresPerHour) {
   // 200 m from 60 to 30 km/h: v = 16.67 m/s, tau = 8.33 s, s = 104.17 m, so
   // it cruises for 5.75 s; at 2 s it is 33.33 m in at 60 km/h, not 16.67.

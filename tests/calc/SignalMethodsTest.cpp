@@ -324,6 +324,34 @@ TEST_F(SignalScene, PracticalPatternsOfTheGreenVehicleAndTheRedQueue) {
   EXPECT_NEAR(levels.sounds.back().m_dStation, 147 + std::pow(38.5 - tPull, 2) / 2, kTol);
 }
 
+TEST_F(SignalScene, RedPatternIsTheMeanOfTheQueuedVehicles) {
+  // 9 vehicles per cycle with red 10 s of 30: n = 3 stop on red, at 147,
+  // 141 and 135 m (p = 0). Each brakes over 38.46 m for 7.69 s and stands
+  // 10 s, so they pull away 0.6 s apart, the first at 28.55 s, and all
+  // leave the section at 38.85 s: 39 steps.
+  Section().m_nCycleVolume = 9;
+  levels.heldFrom = 0;
+  CalcPractical();
+  ASSERT_EQ(red.size(), 39u);
+  // At 0.5 s the three approach side by side at 36 km/h: their mean is the
+  // level of one.
+  EXPECT_NEAR(red[0], kSteadyPower - 20, kTol);
+  // At 28.5 s the first still stands (power 30 lg 10 + 41.0), the second
+  // has pulled away for 0.554 s (1.994 km/h) and the third for 1.154 s
+  // (4.154 km/h), each at 10 lg V + 76.6: their mean is 59.906 dB.
+  const double tPull = (147 - 100 / 2.6) / 10 + 10 / 1.3 + 10;
+  const double E = std::pow(10, (30 * lg(10) + 41.0 - 20) / 10) +
+                   std::pow(10, (10 * lg(3.6 * (28.5 - tPull + 0.6)) + 76.6 - 20) / 10) +
+                   std::pow(10, (10 * lg(3.6 * (28.5 - tPull + 1.2)) + 76.6 - 20) / 10);
+  EXPECT_NEAR(red[28], 10 * lg(E / 3), kTol);
+  EXPECT_NEAR(red[28], 59.906, 5e-4);
+  // Every source reports two held levels 10 dB below its level; they are
+  // averaged over the queue alike.
+  ASSERT_EQ(redHeld.size(), 39u);
+  EXPECT_EQ(redHeld[28].first, 28);
+  EXPECT_NEAR(redHeld[28].second, 10 * lg(2 * E / 10 / 3), kTol);
+}
+
 TEST_F(SignalScene, ReverseLaneRunsFromTheEnd) {
   Section().m_dStopLine = 50;
   CalcPractical(0);
