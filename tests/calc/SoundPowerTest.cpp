@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "EmissionScene.h"
 #include "ThrownText.h"
@@ -101,11 +102,51 @@ const PowerCase kPowerCases[] = {
     {"simplified signal", Porous, Motorway, 1, Accel, ETrafficType::SignalSimplified, 60, L, 0, 0, -200},
 };
 
+// Speeds at which the equation changes, on both sides, with a cell of
+// every table: the steady type's ranges, the speeds from which an
+// accelerating vehicle counts as steady, and where the fallback takes over.
+const PowerCase kBoundaryCases[] = {
+    {"junction accelerating from 60: steady (D)", Dense, Motorway, 1, Accel, ETrafficType::InterchangeJunction, 60, S,
+     0, 60, 30 * lg(60) + 45.8},
+    {"junction accelerating below 60: non-steady (D)", Dense, Motorway, 1, Accel,
+     ETrafficType::InterchangeJunction, 60, M, 0, 59.9, 10 * lg(59.9) + 88.8},
+    {"porous junction accelerating from 60: PM", Porous, Motorway, 1, Accel, ETrafficType::InterchangeJunction, 60, B,
+     1, 60, 25 * lg(60) + 56.1 + 0.5 * lg(2)},
+    {"porous junction accelerating below 60: PA4", Porous, Motorway, 1, Accel, ETrafficType::InterchangeJunction, 60,
+     M, 1, 59.9, 10 * lg(59.9) + 83.2 + 0.7 * lg(2)},
+    {"roundabout entry from 20", Dense, General, 1, Steady, ETrafficType::RoundaboutEntryExit, 60, T, 0, 20,
+     30 * lg(20) + 49.6},
+    {"roundabout entry below 20: fallback at 40", Dense, General, 1, Steady, ETrafficType::RoundaboutEntryExit, 60, T,
+     0, 19.9, 30 * lg(40) + 49.6},
+    {"toll gate steady up to 30", Dense, General, 1, Steady, ETrafficType::TollGateMainEtc, 60, L, 1, 30,
+     30 * lg(30) + 54.4},
+    {"toll gate steady above 30: fallback at 40", Dense, General, 1, Steady, ETrafficType::TollGateMainEtc, 60, L, 1,
+     30.1, 30 * lg(40) + 54.4},
+    {"porous general road up to 80: PG", Porous, General, 1, Steady, ETrafficType::General, 60, L, 0, 80,
+     30 * lg(80) + 49.3 + 3.6 * lg(2)},
+    {"porous general road above 80: PM as on a motorway", Porous, General, 1, Steady, ETrafficType::General, 60, L, 0,
+     80.1, 25 * lg(80.1) + 57.7 + 0.6 * lg(2)},
+    {"toll gate accelerating below 80: PA1", Porous, Motorway, 1, Accel, ETrafficType::TollGateIcEtc, 60, T, 0, 79.9,
+     10 * lg(79.9) + 87.7},
+    {"toll gate accelerating from 80: PM", Porous, Motorway, 1, Accel, ETrafficType::TollGateIcEtc, 60, T, 0, 80,
+     30 * lg(80) + 49.6},
+    {"toll gate accelerating from 1 km/h (D)", Dense, General, 1, Accel, ETrafficType::TollGateGeneralLane, 60, B, 1,
+     1, 10 * lg(1) + 92.5},
+    {"toll gate accelerating below 1 km/h: steady at 10 (D)", Dense, General, 1, Accel,
+     ETrafficType::TollGateGeneralLane, 60, B, 1, 0.9, 30 * lg(10) + 54.4},
+    {"high-performance II motorway from 60: H", HP2, Motorway, 1, Steady, ETrafficType::General, 60, B, 0, 60,
+     30 * lg(60) + 47.9 + 0.4 * lg(2)},
+    {"porous general non-steady from 10: PN", Porous, General, 1, NonSteady, ETrafficType::General, 60, T, 1, 10,
+     10 * lg(10) + 85.2},
+};
+
 TEST(SoundPower, EquationByPavementRoadStateAndClass) {
-  for (const PowerCase& c : kPowerCases) {
-    const CRunningSection s = MakePowerSection(c.state, c.trafficType, c.speedEnd);
-    const CRoad road = MakeRoad(c.pavement, c.roadKind, c.years);
-    EXPECT_NEAR(s.GetSoundPowerLevel(c.V, road, c.vehicleClass, c.fourClass), c.expected, kTol) << c.what;
+  for (const auto& table : {std::span<const PowerCase>(kPowerCases), std::span<const PowerCase>(kBoundaryCases)}) {
+    for (const PowerCase& c : table) {
+      const CRunningSection s = MakePowerSection(c.state, c.trafficType, c.speedEnd);
+      const CRoad road = MakeRoad(c.pavement, c.roadKind, c.years);
+      EXPECT_NEAR(s.GetSoundPowerLevel(c.V, road, c.vehicleClass, c.fourClass), c.expected, kTol) << c.what;
+    }
   }
 }
 
@@ -206,6 +247,13 @@ TEST_F(PowerAtStation, GradientCorrectionOfHeavyVehiclesUphill) {
       {1, L, 50, 80, 0.14 * 4 + 0.05 * 16},   // capped at 4
       {1, L, 50, 100, 0.14 * 3 + 0.05 * 9},   // capped at 3
       {1, L, 50, 120, 0.14 * 2 + 0.05 * 4},   // capped at 2
+      // Each cap holds up to its speed and gives way just above it.
+      {1, L, 50, 40.01, 0.14 * 6 + 0.05 * 36},
+      {1, L, 50, 50, 0.14 * 6 + 0.05 * 36},
+      {1, L, 50, 50.01, 0.14 * 5 + 0.05 * 25},
+      {1, L, 50, 60.01, 0.14 * 4 + 0.05 * 16},
+      {1, L, 50, 80.01, 0.14 * 3 + 0.05 * 9},
+      {1, L, 50, 100.01, 0.14 * 2 + 0.05 * 4},
       {1, L, 250, 45, 0.14 * 3 + 0.05 * 9},   // 3 %, below the cap
       {1, L, 150, 45, 0},                      // downhill
       {0, L, 150, 45, 0.14 * 6 + 0.05 * 36},  // downhill forward is uphill in reverse
