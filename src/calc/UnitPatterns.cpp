@@ -75,7 +75,7 @@ constexpr char16_t kLevelLabel[] = u"A特性音圧レベル";
 // the lane and the section.
 struct MarchPlace {
   int section = -1;      // the running section, -1 for none
-  bool finding = false;   // while the vehicle's station was being found
+  bool finding = false;  // while the vehicle's station was being found
 };
 
 // Throws the text named as the run's checks name theirs: preceded by the

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "EmissionScene.h"
 #include "FakeSourceLevels.h"
 #include "calc/Emission.h"
 #include "calc/SourceLevels.h"
@@ -128,6 +127,20 @@ class CalculationRun : public ::testing::Test {
     info.m_gridPoints.clear();
     for (int c = 0; c <= divH; ++c)
       for (int k = 0; k <= divV; ++k) info.m_gridPoints.push_back(MakePoint(10.0 * c, 10.0 * (k + 1), 1.2));
+  }
+
+  // Runs the model, which the run must refuse with the message before it
+  // asks for any file or computes anything.
+  static void ExpectRefusedBeforeAnyDialog(CRoadTrafficNoise& spoilt, const CString& message) {
+    RecordingJobSink local;
+    ScriptedUiPort noDialogs;
+    FakeSourceLevelFactory fresh(LevelByPoint());
+    spoilt.PrepareToStart(&local, &noDialogs);
+    EXPECT_EQ(spoilt.Run(fresh), 0);
+    EXPECT_EQ(local.Statuses(), std::vector<int>{kFailed});
+    EXPECT_EQ(spoilt.m_strMessage, message);
+    EXPECT_TRUE(noDialogs.Prompts().empty());
+    EXPECT_EQ(fresh.ports, 0);
   }
 
   CRoadTrafficNoise model;
@@ -421,100 +434,61 @@ TEST_F(CalculationRun, ChecksBeforeAnyDialog) {
          m.m_groundLines[1].m_polyline.m_points = {{0, 50, 0}};
        },
        u"地表線No.2: 地表線ポリライン論理座標値は２個以上必要です."},
-      // Ranges that leave the 1000 m ground line or run backwards.
-      {"lane beyond the ground line", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_dEnd = 1000.001; },
-       u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています"},
-      {"lane before the ground line", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_dStart = -1; },
-       u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています"},
-      {"lane backwards", [](CRoadTrafficNoise& m) { m.m_groundLines[0].m_roads[0].m_lanes[0].m_dStart = 20; },
-       u"地表線No.1_道路No.1_車線No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
-      {"running section beyond its lane",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections = {MakeSection(5, 15, ERunningState::Steady, 0, 50, 50)};
-       },
-       u"地表線No.1_道路No.1_車線No.1_走行状態区間No.1の範囲が車線範囲を超えています"},
-      {"running section backwards",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections = {MakeSection(0, 5, ERunningState::Steady, 0, 50, 50),
-                                                                 MakeSection(8, 6, ERunningState::Steady, 0, 50, 50)};
-       },
-       u"地表線No.1_道路No.1_車線No.1_走行状態区間No.2: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
-      {"tunnel backwards",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_tunnels.resize(1);
-         m.m_groundLines[0].m_roads[0].m_tunnels[0].m_dStart = 300;
-         m.m_groundLines[0].m_roads[0].m_tunnels[0].m_dEnd = 200;
-       },
-       u"地表線No.1_道路No.1_トンネルNo.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
-      {"tunnel beyond the ground line",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_tunnels.resize(2);
-         m.m_groundLines[0].m_roads[0].m_tunnels[1].m_dStart = 900;
-         m.m_groundLines[0].m_roads[0].m_tunnels[1].m_dEnd = 1200;
-       },
-       u"地表線No.1_道路No.1_トンネルNo.2の範囲が地表線範囲を超えています"},
-      {"tunnel range infinite",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_tunnels.resize(1);
-         m.m_groundLines[0].m_roads[0].m_tunnels[0].m_dEnd = std::numeric_limits<double>::infinity();
-       },
-       u"地表線No.1_道路No.1_トンネルNo.1の範囲(地表線開始点からの長さ[m])が有限の値ではありません"},
-      {"semi-underground section backwards",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_canalRoads.resize(1);
-         m.m_groundLines[0].m_roads[0].m_canalRoads[0].m_dStart = 50;
-         m.m_groundLines[0].m_roads[0].m_canalRoads[0].m_dEnd = 49.9;
-       },
-       u"地表線No.1_道路No.1_半地下No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
-      {"semi-underground section beyond the ground line",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_canalRoads.resize(1);
-         m.m_groundLines[0].m_roads[0].m_canalRoads[0].m_dEnd = 1000.5;
-       },
-       u"地表線No.1_道路No.1_半地下No.1の範囲が地表線範囲を超えています"},
-      {"elevated road backwards",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
-         m.m_groundLines[0].m_roads[0].m_bridges[0].m_dStart = 101;
-       },
-       u"地表線No.1_道路No.1_高架No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
-      {"elevated road beyond the ground line",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
-         m.m_groundLines[0].m_roads[0].m_bridges[0].m_dEnd = 1001;
-       },
-       u"地表線No.1_道路No.1_高架No.1の範囲が地表線範囲を超えています"},
-      {"virtual lane backwards",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
-         CTrafficLane lane;
-         lane.m_dStart = 100;
-         lane.m_dEnd = 0;
-         m.m_groundLines[0].m_roads[0].m_bridges[0].m_virtualLanes = {lane};
-       },
-       u"地表線No.1_道路No.1_高架No.1_仮想車線No.1: 範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください"},
-      {"virtual lane beyond the ground line",
-       [](CRoadTrafficNoise& m) {
-         m.m_groundLines[0].m_roads[0].m_bridges.resize(1);
-         CTrafficLane lane;
-         lane.m_dEnd = 1100;
-         m.m_groundLines[0].m_roads[0].m_bridges[0].m_virtualLanes = {lane};
-       },
-       u"地表線No.1_道路No.1_高架No.1_仮想車線No.1の範囲が地表線範囲を超えています"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CRoadTrafficNoise spoilt = model;
     c.spoil(spoilt);
-    RecordingJobSink local;
-    ScriptedUiPort noDialogs;
-    FakeSourceLevelFactory fresh(LevelByPoint());
-    spoilt.PrepareToStart(&local, &noDialogs);
-    EXPECT_EQ(spoilt.Run(fresh), 0);
-    EXPECT_EQ(local.Statuses(), std::vector<int>{kFailed});
-    EXPECT_EQ(spoilt.m_strMessage, c.message);
-    EXPECT_TRUE(noDialogs.Prompts().empty());
-    EXPECT_EQ(fresh.ports, 0);
+    ExpectRefusedBeforeAnyDialog(spoilt, c.message);
+  }
+}
+
+// The ranges of lanes, running sections and structures that the editors
+// refuse: backwards, or leaving the 1000 m ground line (a running section:
+// its lane, 0 to 10 m).
+TEST_F(CalculationRun, RangesTheEditorsRefuse) {
+  enum class Item { Lane, Section, Tunnel, SemiUnderground, Elevated, VirtualLane };
+  const CString backwards = u"範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください";
+  const CString beyondLine = u"の範囲が地表線範囲を超えています";
+  const CString lane = u"地表線No.1_道路No.1_車線No.1", road = u"地表線No.1_道路No.1";
+  struct Case {
+    Item item;
+    double start, end;
+    CString message;
+  } cases[] = {
+      {Item::Lane, 0, 1000.001, lane + beyondLine},
+      {Item::Lane, -1, 10, lane + beyondLine},
+      {Item::Lane, 20, 10, lane + u": " + backwards},
+      {Item::Section, 5, 15, lane + u"_走行状態区間No.1の範囲が車線範囲を超えています"},
+      {Item::Section, 8, 6, lane + u"_走行状態区間No.1: " + backwards},
+      {Item::Tunnel, 300, 200, road + u"_トンネルNo.1: " + backwards},
+      {Item::Tunnel, 900, 1200, road + u"_トンネルNo.1" + beyondLine},
+      {Item::Tunnel, 0, std::numeric_limits<double>::infinity(),
+       road + u"_トンネルNo.1の範囲(地表線開始点からの長さ[m])が有限の値ではありません"},
+      {Item::SemiUnderground, 50, 49.9, road + u"_半地下No.1: " + backwards},
+      {Item::SemiUnderground, 0, 1000.5, road + u"_半地下No.1" + beyondLine},
+      {Item::Elevated, 101, 100, road + u"_高架No.1: " + backwards},
+      {Item::Elevated, 0, 1001, road + u"_高架No.1" + beyondLine},
+      {Item::VirtualLane, 100, 0, road + u"_高架No.1_仮想車線No.1: " + backwards},
+      {Item::VirtualLane, 0, 1100, road + u"_高架No.1_仮想車線No.1" + beyondLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.message));
+    CRoadTrafficNoise spoilt = model;
+    CRoad& r = spoilt.m_groundLines[0].m_roads[0];
+    auto place = [&c](auto& item) {
+      item.m_dStart = c.start;
+      item.m_dEnd = c.end;
+    };
+    switch (c.item) {
+      case Item::Lane: place(r.m_lanes[0]); break;
+      case Item::Section: place(r.m_lanes[0].m_sections.emplace_back()); break;
+      case Item::Tunnel: place(r.m_tunnels.emplace_back()); break;
+      case Item::SemiUnderground: place(r.m_canalRoads.emplace_back()); break;
+      case Item::Elevated: place(r.m_bridges.emplace_back()); break;
+      case Item::VirtualLane: place(r.m_bridges.emplace_back().m_virtualLanes.emplace_back()); break;
+    }
+    ExpectRefusedBeforeAnyDialog(spoilt, c.message);
   }
 }
 
@@ -535,11 +509,7 @@ TEST_F(CalculationRun, RangesUpToTheGroundLinesLengthInSpace) {
   EXPECT_EQ(RunModel(), 1) << Utf16ToUtf8(model.m_strMessage);
 
   road.m_lanes[0].m_dEnd = 1100.001;
-  RecordingJobSink local;
-  ScriptedUiPort noDialogs;
-  model.PrepareToStart(&local, &noDialogs);
-  EXPECT_EQ(model.Run(levels), 0);
-  EXPECT_EQ(model.m_strMessage, u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています");
+  ExpectRefusedBeforeAnyDialog(model, u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています");
 }
 
 TEST(ProgramRun, ASceneWithoutRoadsSucceedsOnTheWorkerThread) {
