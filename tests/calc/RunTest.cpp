@@ -562,6 +562,19 @@ TEST(ProgramRun, ElevatedStructureSoundThroughThePropagation) {
   EXPECT_TRUE(L > 20 && L < 90) << L;
 }
 
+// A semi-underground section with an overhang of 1 m and a road surface
+// of absorption 0.1.
+CCanalRoad MakeCut(double start, double end, double depth, double opening) {
+  CCanalRoad c;
+  c.m_dStart = start;
+  c.m_dEnd = end;
+  c.m_dDepth = depth;
+  c.m_dOpeningWidth = opening;
+  c.m_dOverhangThickness = 1;
+  c.m_surfaceAbsorption = MakeUniformBand(0.1);
+  return c;
+}
+
 // A section from 20 to 300 m before a signal whose stop line is at 200 m,
 // approached at 50 km/h.
 void AddSignalSection(CRoad& road, int trafficType) {
@@ -590,17 +603,7 @@ TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
          t.m_dEnd = 200;
          r.m_tunnels = {t};
        }},
-      {"semi-underground",
-       [](CRoad& r) {
-         CCanalRoad c;
-         c.m_dStart = 100;
-         c.m_dEnd = 200;
-         c.m_dDepth = 6;
-         c.m_dOpeningWidth = 8;
-         c.m_dOverhangThickness = 1;
-         c.m_surfaceAbsorption = MakeUniformBand(0.1);
-         r.m_canalRoads = {c};
-       }},
+      {"semi-underground", [](CRoad& r) { r.m_canalRoads = {MakeCut(100, 200, 6, 8)}; }},
       {"elevated road",
        [](CRoad& r) {
          CElevatedBridge b;
@@ -717,13 +720,6 @@ TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
   // the whole line at 50 km/h, 1.75 m either side of the road's centre.
   // The inner lane, 5.25 m from the ground line, passes the corner where
   // neither segment next to the opening's vertex (193, 7) has a foot.
-  CCanalRoad cut;
-  cut.m_dStart = 120;
-  cut.m_dEnd = 280;
-  cut.m_dDepth = 5;
-  cut.m_dOpeningWidth = 5;
-  cut.m_dOverhangThickness = 1;
-  cut.m_surfaceAbsorption = MakeUniformBand(0.1);
   CTrafficLane outer, inner;
   outer.m_dEnd = inner.m_dEnd = 400;
   outer.m_dOffset = 1.75;
@@ -731,7 +727,7 @@ TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
   CRoad road;
   road.m_dHorizontalOffset = 7;
   road.m_lanes = {outer, inner};
-  road.m_canalRoads = {cut};
+  road.m_canalRoads = {MakeCut(120, 280, 5, 5)};
   CRoadTrafficNoise model;
   model.m_groundLines.resize(1);
   model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}, {200, 200, 0}};
