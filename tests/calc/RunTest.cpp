@@ -736,9 +736,13 @@ TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
   const double L = RunSinglePoint(model);
   EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
 
-  // The small vehicles' patterns at the point. Every source is within the
-  // effective distance, so value k belongs to station 6.944 (k + 0.5).
-  CPredictivePoint& point = model.m_calcInfo.m_point;
+  // The small vehicles' patterns at the point (its copy of the conditions
+  // without the run's handles, which are stale now). Every source is within
+  // the effective distance, so value k belongs to station 6.944 (k + 0.5).
+  CPredictivePoint point = model.m_calcInfo.m_point;
+  point.m_pJob = &model;
+  point.m_pBreakdownFile = nullptr;
+  point.m_pBreakdownDepth = nullptr;
   model.m_nCurGroundLine = model.m_nCurRoad = 0;
   model.m_nCurBridge = -1;
   std::vector<double> small[2];
