@@ -64,11 +64,14 @@ class CTrafficLane {
   // patterns in EVehicleClass order, one level per step whose source lies
   // within the point's effective distance. The signal patterns of the
   // lane's sections are computed first and emptied again at the end. levels
-  // gives each source's level at the point.
+  // gives each source's level at the point. A text thrown on the way leaves
+  // preceded by the label of the lane and of the section the vehicle was
+  // in, unless it names the lane already.
   void CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficNoise& model, CSourceLevelPort& levels,
                         std::vector<std::vector<double>>& patterns);
   // The one pattern of the structure sound of this virtual lane of the
-  // model's current elevated road; empty below 40 km/h.
+  // model's current elevated road; empty below 40 km/h. A text thrown on
+  // the way leaves preceded by the label of the virtual lane.
   void CalcElevatedStructurePattern(CPredictivePoint& point, const CRoadTrafficNoise& model,
                                     CSourceLevelPort& levels, std::vector<std::vector<double>>& patterns) const;
 };
