@@ -638,17 +638,24 @@ TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
   }
 }
 
+// A road of one lane from station 0 to `length`, `offset` left of the ground
+// line: 600 small vehicles an hour at 60 km/h.
+CRoad RoadOfSmallVehicles(double length, double offset) {
+  CTrafficLane lane;
+  lane.m_dEnd = length;
+  lane.m_dSpeed = 60;
+  lane.m_dOffset = offset;
+  lane.m_nVolume[EVehicleClass::Small] = 600;
+  CRoad road;
+  road.m_lanes = {lane};
+  return road;
+}
+
 // The level at (100, 40, z) of a 200 m lane along y = 0 (600 small vehicles
 // an hour at 60 km/h) behind a wall 3 m high of the given kind along it:
 // a thin barrier at y = 10, a right-angle wedge from y = 10 to y = 20, or a
 // T-shaped overhanging barrier with its edges at y = 10 and y = 12.
 double LevelBehindAWall(int kind, double z) {
-  CTrafficLane lane;
-  lane.m_dEnd = 200;
-  lane.m_dSpeed = 60;
-  lane.m_nVolume[EVehicleClass::Small] = 600;
-  CRoad road;
-  road.m_lanes = {lane};
   CWall wall;
   wall.m_nKind = kind;
   wall.m_dEnd = 200;
@@ -659,7 +666,7 @@ double LevelBehindAWall(int kind, double z) {
   CRoadTrafficNoise model;
   model.m_groundLines.resize(1);
   model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}};
-  model.m_groundLines[0].m_roads = {road};
+  model.m_groundLines[0].m_roads = {RoadOfSmallVehicles(200, 0)};
   model.m_groundLines[0].m_walls = {wall};
   model.m_calcInfo.m_point.m_ptPosition = {100, 40, z};
   return RunSinglePoint(model);
@@ -686,13 +693,6 @@ TEST(ProgramRun, CollinearPointsOfAGroundLineChangeNoLevel) {
   // ground reflection behind the barrier were lost.
   std::vector<double> levels;
   for (int points : {2, 100, 800}) {
-    CTrafficLane lane;
-    lane.m_dEnd = 300;
-    lane.m_dSpeed = 60;
-    lane.m_dOffset = 1.75;
-    lane.m_nVolume[EVehicleClass::Small] = 600;
-    CRoad road;
-    road.m_lanes = {lane};
     CWall barrier;
     barrier.m_dEnd = 300;
     barrier.m_dHorizontalOffset = 6;
@@ -704,7 +704,7 @@ TEST(ProgramRun, CollinearPointsOfAGroundLineChangeNoLevel) {
       const double t = static_cast<double>(i) / (points - 1);
       line.m_polyline.m_points.push_back({240 * t, 180 * t, 3 * t});
     }
-    line.m_roads = {road};
+    line.m_roads = {RoadOfSmallVehicles(300, 1.75)};
     line.m_walls = {barrier};
     model.m_calcInfo.m_point.m_ptPosition = {102, 108, 2.7};
     levels.push_back(RunSinglePoint(model));
