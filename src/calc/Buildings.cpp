@@ -102,6 +102,38 @@ CRectObstacle WallFace(const CBuilding& b, int k, double h) {
   return face;
 }
 
+// The two diffraction points of a route over a building and their faces.
+struct CTwoEdges {
+  CVector3D E1, E2;
+  const CRectObstacle* F1 = nullptr;
+  const CRectObstacle* F2 = nullptr;
+};
+
+// The edges of the shortest route from S to the point over the faces that
+// passes two edges. Where several routes pass the building (over the roof
+// edges, or over the back roof edge beside a corner), the shortest carries
+// the least attenuation and stands for the building. False when no route
+// has that shape.
+bool FindShortestRouteOver(const std::vector<CRectObstacle>& faces, const CVector3D& S, const CPredictivePoint& point,
+                           CTwoEdges& best) {
+  const CVector3D& P = point.m_ptPosition;
+  COnePath node;
+  if (!FindDiffractionRoutes(S, P, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
+                             point.m_dTouchDistance, faces, {}, 1, node))
+    return false;
+  double shortest = 0.0;
+  best.F1 = nullptr;
+  for (const CDiffractionPath& route : node.m_routes) {
+    CTwoEdges e;
+    if (!GetTwoEdgePoints(route, S, e.E1, e.E2, e.F1, e.F2)) continue;
+    const double length = (e.E1 - S).GetLength() + (e.E2 - e.E1).GetLength() + (P - e.E2).GetLength();
+    if (best.F1 != nullptr && length >= shortest) continue;
+    best = e;
+    shortest = length;
+  }
+  return best.F1 != nullptr;
+}
+
 }  // namespace
 
 double CBuilding::GetAreaInQuadrilateral(const CVertex2D& Q1, const CVertex2D& Q2, const CVertex2D& Q3,
@@ -187,32 +219,19 @@ double CBuilding::GetSingleBuildingCorrection(const CVector3D& S, const CPredict
   source.m_nKind = ESoundSourceKind::Vehicle;
   source.m_result = MakeUniformBand(kNoSoundLevel);
 
-  COnePath node;
-  if (!FindDiffractionRoutes(S, P, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
-                             point.m_dTouchDistance, faces, {}, 1, node))
-    return 0;
-
-  // The two edges over which the route passes the building. Where several
-  // routes pass it (over the roof edges, or over the back roof edge beside a
-  // corner), the shortest one carries the least attenuation and stands for
-  // the building.
-  CVector3D E1, E2;
-  const CRectObstacle* F1 = nullptr;
-  const CRectObstacle* F2 = nullptr;
-  double shortest = 0.0;
-  for (const CDiffractionPath& route : node.m_routes) {
-    CVector3D e1, e2;
-    const CRectObstacle* f1 = nullptr;
-    const CRectObstacle* f2 = nullptr;
-    if (!GetTwoEdgePoints(route, S, e1, e2, f1, f2)) continue;
-    const double length = (e1 - S).GetLength() + (e2 - e1).GetLength() + (P - e2).GetLength();
-    if (F1 != nullptr && length >= shortest) continue;
-    E1 = e1, E2 = e2, F1 = f1, F2 = f2;
-    shortest = length;
+  // Where the route over the crossed walls would leave their roof edges (the
+  // line of sight passes near a corner), sound passes over the roof edge of
+  // a wall beside them: the search is made again over all four walls rather
+  // than leaving the building out.
+  CTwoEdges edges;
+  std::vector<CRectObstacle> walls;
+  if (!FindShortestRouteOver(faces, S, point, edges)) {
+    for (int k = 0; k < 4; ++k) walls.push_back(WallFace(*this, k, h));
+    if (!FindShortestRouteOver(walls, S, point, edges)) return 0;
   }
-  if (F1 == nullptr) return 0;
 
-  const double correction = CRTNTransmission::GetdeltaLdifDouble(source, point, E1, E2, *F1, *F2);
+  const double correction =
+      CRTNTransmission::GetdeltaLdifDouble(source, point, edges.E1, edges.E2, *edges.F1, *edges.F2);
   WriteBreakdownLine(point, u"単独建物周辺における騒音計算");
   WriteBreakdownFormat(point, EBreakdownMode::Append, u", 単独建物の回折補正量ΔＬbldg[dB]→, %.2f", correction);
   return correction;

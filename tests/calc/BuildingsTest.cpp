@@ -152,30 +152,39 @@ TEST_F(SingleBuilding, BuildingAcrossTheLineOfSight) {
   EXPECT_EQ(m_capture.Bytes(), breakdown_capture::ToCp932("\r\n★単独建物周辺における騒音計算, 単独建物の回折補正量ΔＬbldg[dB]→, -38.73"));
 }
 
-// Lines of sight across the square at a slant. Expected values from an
+// Lines of sight across a building at a slant. Expected values from an
 // independent calculation: the shortest route over the two roof edge lines
 // found by a pattern search, then the two path differences and the chart
 // formula as above.
 TEST(Buildings, SingleBuildingCorrectionOffTheAxis) {
   struct Case {
     const char* what;
+    CBuilding building;
     CVector3D S, R;
     double expected;
   } cases[] = {
       // One route, over the roof edges x = 0 and x = 10 at E1 (0, 3.782373,
       // 6) and E2 (10, 6.271003, 6): d1 = 1.622552, d21 = 0.451768.
-      {"across two opposite walls", {-10, 1, 1}, {20, 9, 1.5}, -38.462145},
+      {"across two opposite walls", Square(), {-10, 1, 1}, {20, 9, 1.5}, -38.462145},
       // Out through the wall y = 10 4 cm from its corner: besides the route
       // over both roof edges (37.657 m) there is a route over the front roof
       // edge at (1.446854, 0, 6) passing beside that corner (36.503 m). The
       // shorter one counts: d1 = 1.399827, and the near miss is passed at no
       // path difference (-5 dB).
-      {"out near a corner", {-10, -13, 0.5}, {13, 13.5, 1.5}, -26.460744},
+      {"out near a corner", Square(), {-10, -13, 0.5}, {13, 13.5, 1.5}, -26.460744},
+      // In through the wall y = 11 of the building 21..39 x 11..19 (6 m)
+      // 0.4 m from its corner: the route over the roof edges y = 11 and
+      // y = 19 would cross y = 11 at x = 20.56, off the building. Sound
+      // passes over the roof edge x = 21 at (21, 13.625106, 6) and y = 19 at
+      // (25.706583, 19, 6) instead: d1 = -2.500083 (the line of sight passes
+      // beside the wall x = 21), d2 = 3.740217, d12 = 0.393087.
+      {"in near a corner, over the wall beside", Box(21, 11, 39, 19, 6), {12.5, 1.75, 0.01}, {30, 20, 1.2},
+       -41.526942},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CPredictivePoint point = Point(c.R);
-    EXPECT_NEAR(Square().GetSingleBuildingCorrection(c.S, point, 0), c.expected, 1e-5);
+    EXPECT_NEAR(c.building.GetSingleBuildingCorrection(c.S, point, 0), c.expected, 1e-5);
   }
 }
 
