@@ -19,6 +19,7 @@
 #include "model/Building.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
+#include "model/Polyline.h"
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/Vertex2D.h"
@@ -93,6 +94,17 @@ double ReflectionCorrection(const std::vector<CRectObstacle>& obstacles, const s
   return r;
 }
 
+// The segment before the vertex of the polyline nearest to S in plan, when
+// that vertex is an inner one: a source outside a bend of its road lies
+// beside neither segment, yet on the road. None beyond the line's ends.
+bool GetSegmentAtBend(const CPolyline& line, const CVector3D& S, CVector3D& P1, CVector3D& P2) {
+  CVector3D nearest;
+  if (!line.GetNearestPoint2D(S, 0, P1, P2, nearest)) return false;
+  const std::vector<CVector3D>& pts = line.m_points;
+  const auto atEnd = [&](const CVector3D& p) { return p.x == nearest.x && p.y == nearest.y; };
+  return !atEnd(pts.front()) && !atEnd(pts.back());
+}
+
 }  // namespace
 
 double CRTNTransmission::GetdeltaLdir(const CGroundLine* groundLine, const CVector3D& S, const CVector3D& D,
@@ -101,7 +113,8 @@ double CRTNTransmission::GetdeltaLdir(const CGroundLine* groundLine, const CVect
   const double theta = kUnitZ3D.AngleBetween(D - S);
   if (!(0.0 < theta && theta < kMaxDirectivityTheta)) return 0.0;
   CVector3D P1, P2;
-  if (!groundLine->m_polyline.GetNearestSegment(S, P1, P2)) return 0.0;
+  if (!groundLine->m_polyline.GetNearestSegment(S, P1, P2) && !GetSegmentAtBend(groundLine->m_polyline, S, P1, P2))
+    return 0.0;
 
   // The horizontal normal of the road, on D's side of it.
   CVector3D n = CVector3D::PlaneNormal(P1, P2, P2 + kUnitZ3D);

@@ -65,6 +65,7 @@ TEST(Directivity, CasesOfTheCorrection) {
   // plane. D = S + L (sin t sin p, sin t cos p, cos t) lies at t from the
   // vertical and, in plan, at p from the road's normal (+y on D's side).
   const CGroundLine road = Line({{-100, 0, 0}, {100, 0, 0}});
+  const CGroundLine bent = Line({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}});
   const CVector3D S{0, 5, 0};
   auto towards = [&](double theta, double phi, double L = 5) {
     return S + L * CVector3D{std::sin(theta) * std::sin(phi), std::sin(theta) * std::cos(phi), std::cos(theta)};
@@ -101,6 +102,11 @@ TEST(Directivity, CasesOfTheCorrection) {
        -2.3 * std::cos(148 * kDeg) - 0.9 * std::cos(74 * kDeg) - 1.8},
       {"76 degrees", &road, S, towards(76 * kDeg, 0), EVehicleClass::Small, 60, 0},
       {"no segment beside the source", &road, {150, 5, 0}, {150, 10, 5}, EVehicleClass::Small, 60, 0},
+      // Outside a right-angle bend, beside neither segment: the segment before
+      // the bend gives the road's direction. D - S = (0, -20, 10): t =
+      // atan(20 / 10), p = 0.
+      {"outside a bend", &bent, {101, -1, 0}, {101, -21, 10}, EVehicleClass::Small, 60,
+       -2.3 * std::cos(2 * std::atan(2.0)) - 0.9 * std::cos(std::atan(2.0)) - 1.8},
   };
   EXPECT_NEAR(capped, -0.912109, 1e-6);
   for (const Case& c : cases)
