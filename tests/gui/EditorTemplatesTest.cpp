@@ -1,0 +1,521 @@
+// The templates of the ground-line, road and lane editors and of the moving
+// copy of a ground line, loaded as the dialogs load them: every control by
+// id with its kind and its text, the texts that stand on their own, the tab
+// order, the key that presses OK, and a layout at the program's font in which
+// no text is clipped and no control overlaps another or leaves the dialog.
+
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "app/ControlIds.h"
+#include "model/EnumNames.h"
+#include "platform/qt/DialogBase.h"
+#include "platform/qt/FrameworkIds.h"
+#include "platform/qt/QtText.h"
+#include "ui_313-ground-line-edit.h"
+#include "ui_326-road-edit.h"
+#include "ui_328-lane-edit.h"
+#include "ui_342-ground-line-move-add.h"
+
+namespace {
+
+enum class Kind { Edit, DropDownList, PushButton, CheckBox, RadioButton, GroupBox, Label, MultiSelectTable };
+
+// A control of a template. A push button, check box, radio button, label or
+// group box carries the text itself; an edit, a drop-down list or a table is
+// named by it: the text of its label (whose buddy it is) or the title of a
+// group box around it.
+struct Control {
+  int id;
+  Kind kind;
+  const char* text;
+};
+
+struct TemplateCase {
+  const char* name;
+  void (*setupUi)(QDialog& dialog);
+  const char* caption;
+  // In tab order.
+  std::vector<Control> controls;
+  // The labels and group boxes without an id.
+  std::vector<const char*> texts;
+  // What the dialog puts into its drop-down lists when it opens.
+  std::vector<std::pair<int, std::vector<CString>>> listItems;
+};
+
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
+
+template <class Ui>
+void SetUpTemplate(QDialog& dialog) {
+  Ui ui;
+  ui.setupUi(&dialog);
+}
+
+std::vector<CString> Names(CString (*name)(int), int count) {
+  std::vector<CString> names;
+  for (int i = 0; i < count; ++i) names.push_back(name(i));
+  return names;
+}
+
+const TemplateCase kGroundLineEditor{
+    "GroundLineEditor",
+    &SetUpTemplate<Ui::DialogGLEdit>,
+    "地表線情報編集",
+    {
+        {1003, Kind::MultiSelectTable, "地表線ポリライン論理座標　→　画面のマウス左クリックで追加できます"},
+        {1014, Kind::Edit, "X :"},
+        {1030, Kind::Edit, "Y :"},
+        {1047, Kind::Edit, "Z :"},
+        {1009, Kind::PushButton, "追加"},
+        {1019, Kind::PushButton, "変更"},
+        {1041, Kind::PushButton, "削除"},
+        {1038, Kind::PushButton, "全削除"},
+        {1045, Kind::PushButton, "挿入"},
+        {1042, Kind::PushButton, "数値コピー"},
+        {1048, Kind::GroupBox, "Z座標比例配分"},
+        {1049, Kind::Edit, "選択先頭点Z:"},
+        {1050, Kind::Edit, "選択最後方点Z:"},
+        {1008, Kind::PushButton, "Z座標を比例配分する"},
+        {1012, Kind::CheckBox, "地表面を生成する"},
+        {1046, Kind::GroupBox, "地表面種類と吸音率　…　左↑右"},
+        {1094, Kind::Label, "矢印左側"},
+        {1083, Kind::DropDownList, "矢印左側"},
+        {1095, Kind::Label, "矢印右側"},
+        {1085, Kind::DropDownList, "矢印右側"},
+        {1005, Kind::PushButton, "矢印左側吸音率編集..."},
+        {1007, Kind::PushButton, "矢印右側吸音率編集..."},
+        {1071, Kind::Edit, "メモ :"},
+        {1057, Kind::PushButton, "道路..."},
+        {1063, Kind::PushButton, "壁・法肩..."},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {"地表面"},
+    {{1083, Names(&GetGroundKindName, 4)}, {1085, Names(&GetGroundKindName, 4)}},
+};
+
+const TemplateCase kGroundLineMoveAdd{
+    "GroundLineMoveAdd",
+    &SetUpTemplate<Ui::DialogGLMoveAdd>,
+    "地表線移動量　＜左右は地表面ポリライン矢印方向に対して＞",
+    {
+        {1072, Kind::Edit, "水平移動距離[m]　…　矢印左側がプラス、右側がマイナス"},
+        {1075, Kind::Edit, "鉛直移動距離[m]"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {},
+    {},
+};
+
+const TemplateCase kRoadEditor{
+    "RoadEditor",
+    &SetUpTemplate<Ui::DialogRDEdit>,
+    "道路情報の編集",
+    {
+        {1075, Kind::Edit, "地表線相対鉛直距離[m]　…　上方向がプラス、下方向がマイナス"},
+        {1072, Kind::Edit, "地表線相対水平距離[m]　…　矢印左側がプラス、右側がマイナス"},
+        {1118, Kind::Edit, "道路の幅[m]"},
+        {1119, Kind::DropDownList, "舗装種別"},
+        {1120, Kind::DropDownList, "道路種別"},
+        {1121, Kind::Edit, "舗設後経過年数"},
+        {1071, Kind::Edit, "メモ :"},
+        {1122, Kind::PushButton, "車線..."},
+        {1123, Kind::PushButton, "トンネル..."},
+        {1125, Kind::PushButton, "高架道路..."},
+        {1127, Kind::PushButton, "半地下構造..."},
+        {1015, Kind::PushButton, "All OK"},
+        {1017, Kind::PushButton, "All Cancel"},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {},
+    // The pavement list offers the kinds 0 to 3, not the elevated structure.
+    {{1119, Names(&GetPavementKindName, 4)}, {1120, Names(&GetRoadKindName, 2)}},
+};
+
+const TemplateCase kLaneEditor{
+    "LaneEditor",
+    &SetUpTemplate<Ui::DialogLNEdit>,
+    "車線情報の編集　＜左右は地表面ポリライン矢印方向に対してです＞",
+    {
+        {1024, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1040, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1105, Kind::Edit, "道路中心線相対水平距離[m]　…　矢印左側がプラス、右側がマイナス"},
+        {1124, Kind::RadioButton, "順方向"},
+        {1126, Kind::RadioButton, "逆方向"},
+        {1128, Kind::Edit, "小型車"},
+        {1129, Kind::Edit, "中型車"},
+        {1130, Kind::Edit, "大型車"},
+        {1131, Kind::Edit, "二輪車"},
+        {1107, Kind::Edit, "大型バス"},
+        {1132, Kind::Edit, "デフォルト走行速度[km/h]…走行状態区間が設定されていない区間に適用"},
+        {1133, Kind::PushButton, "走行状態区間..."},
+        {1106, Kind::CheckBox, "小型車"},
+        {1108, Kind::CheckBox, "中型車"},
+        {1109, Kind::CheckBox, "大型車"},
+        {1110, Kind::CheckBox, "二輪車"},
+        {1111, Kind::CheckBox, "大型バス"},
+        {1112, Kind::Edit, "対象自動車の範囲と台数"},
+        {1114, Kind::Edit, "対象自動車の範囲と台数"},
+        {1027, Kind::Edit, "対象自動車の範囲と台数"},
+        {1071, Kind::Edit, "メモ :"},
+        {1015, Kind::PushButton, "All OK"},
+        {1017, Kind::PushButton, "All Cancel"},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {
+        "~",
+        "始点は画面のマウス左クリック、終点はマウス右クリックで指定できます",
+        "走行方向 … 地表面ポリライン矢印に対して",
+        "車種別交通量[台/h]　…　２車種分類の時は中型車を0台とする",
+        "走行状態区間",
+        "計算内訳を出力する車種と対象自動車",
+        "地表線開始点からの長さ[m]が",
+        "~",
+        "間の",
+        "台の自動車を計算内訳出力の対象とする",
+        "始点は画面のAlt+マウス左クリック、終点はAlt+マウス右クリックで指定できます",
+    },
+    {},
+};
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Builds the template's controls into the dialog and finds them by id, as
+// the dialogs do, and fills its drop-down lists.
+void Load(DialogBase& dialog, const TemplateCase& c) {
+  c.setupUi(dialog);
+  dialog.BindControls();
+  for (const auto& [id, items] : c.listItems) {
+    auto* list = dialog.GetItem<QComboBox>(id);
+    ASSERT_NE(list, nullptr) << id;
+    for (const CString& item : items) list->addItem(ToQString(item));
+  }
+}
+
+bool IsKind(const QWidget* w, Kind kind) {
+  switch (kind) {
+    case Kind::Edit:
+      return qobject_cast<const QLineEdit*>(w) != nullptr;
+    case Kind::DropDownList: {
+      const auto* list = qobject_cast<const QComboBox*>(w);
+      return list != nullptr && !list->isEditable();
+    }
+    case Kind::PushButton:
+      return qobject_cast<const QPushButton*>(w) != nullptr;
+    case Kind::CheckBox:
+      return qobject_cast<const QCheckBox*>(w) != nullptr;
+    case Kind::RadioButton:
+      return qobject_cast<const QRadioButton*>(w) != nullptr;
+    case Kind::GroupBox:
+      return qobject_cast<const QGroupBox*>(w) != nullptr;
+    case Kind::Label:
+      return qobject_cast<const QLabel*>(w) != nullptr;
+    case Kind::MultiSelectTable: {
+      const auto* table = qobject_cast<const QTableWidget*>(w);
+      return table != nullptr && table->selectionMode() == QAbstractItemView::ExtendedSelection &&
+             table->selectionBehavior() == QAbstractItemView::SelectRows &&
+             table->editTriggers() == QAbstractItemView::NoEditTriggers;
+    }
+  }
+  return false;
+}
+
+bool CarriesItsText(Kind kind) {
+  return kind != Kind::Edit && kind != Kind::DropDownList && kind != Kind::MultiSelectTable;
+}
+
+QString OwnText(const QWidget* w) {
+  if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text();
+  if (const auto* group = qobject_cast<const QGroupBox*>(w)) return group->title();
+  return {};
+}
+
+// The texts that name a control: its labels and the group boxes around it.
+QStringList NamingTexts(const QDialog& dialog, const QWidget* w) {
+  QStringList texts;
+  for (const QLabel* label : dialog.findChildren<QLabel*>())
+    if (label->buddy() == w) texts << label->text();
+  for (const QWidget* p = w->parentWidget(); p != nullptr && p != &dialog; p = p->parentWidget())
+    if (const auto* group = qobject_cast<const QGroupBox*>(p)) texts << group->title();
+  return texts;
+}
+
+// The controls a user sees: labels, buttons, edits, lists and tables; not
+// the group boxes around them, nor the parts Qt builds inside a control.
+std::vector<QWidget*> VisibleControls(const QDialog& dialog) {
+  std::vector<QWidget*> controls;
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisible() || qobject_cast<QGroupBox*>(w) != nullptr) continue;
+    const bool leaf = qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QAbstractButton*>(w) != nullptr ||
+                      qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr ||
+                      qobject_cast<QAbstractItemView*>(w) != nullptr;
+    const QString name = w->objectName();
+    if (leaf && !name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) controls.push_back(w);
+  }
+  return controls;
+}
+
+// The widest number the fields commonly hold: a coordinate to the
+// millimetre.
+constexpr const char* kWideNumber = "-100000.000";
+
+// The width an edit has for its text: inside its frame and Qt's margin of
+// two pixels on either side.
+int TextRoom(const QLineEdit& edit) {
+  const QMargins margins = edit.textMargins();
+  const int frame = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit) : 0;
+  return edit.contentsRect().width() - margins.left() - margins.right() - 2 * frame - 2 * 2;
+}
+
+QRect RectInDialog(const QDialog& dialog, const QWidget* w) { return {w->mapTo(&dialog, QPoint(0, 0)), w->size()}; }
+
+class EditorTemplate : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(EditorTemplate, HasEveryControlWithItsKindAndText) {
+  const TemplateCase& c = GetParam();
+  DialogBase dialog;
+  Load(dialog, c);
+  EXPECT_EQ(dialog.windowTitle(), Q(c.caption));
+
+  std::vector<int> ids;
+  for (const Control& control : c.controls) ids.push_back(control.id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(dialog.GetControlIds(), ids) << "the template has exactly the listed ids";
+
+  for (const Control& control : c.controls) {
+    const QWidget* w = dialog.GetDlgItem(control.id);
+    ASSERT_NE(w, nullptr) << "no control " << control.id;
+    EXPECT_TRUE(IsKind(w, control.kind)) << control.id << " is a " << w->metaObject()->className();
+    if (CarriesItsText(control.kind))
+      EXPECT_EQ(OwnText(w), Q(control.text)) << control.id;
+    else
+      EXPECT_TRUE(NamingTexts(dialog, w).contains(Q(control.text)))
+          << control.id << " is not named " << control.text << " but "
+          << NamingTexts(dialog, w).join(QLatin1String(" | ")).toStdString();
+  }
+
+  // Every text without an id on a label or group box of its own.
+  QStringList shown;
+  for (const QLabel* label : dialog.findChildren<QLabel*>()) shown << label->text();
+  for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) shown << group->title();
+  for (const char* text : c.texts) EXPECT_TRUE(shown.removeOne(Q(text))) << "no label or group box " << text;
+}
+
+TEST_P(EditorTemplate, TabsThroughTheControlsInOrder) {
+  const TemplateCase& c = GetParam();
+  DialogBase dialog;
+  Load(dialog, c);
+  std::map<const QWidget*, int> idOf;
+  std::vector<int> expected;
+  for (const Control& control : c.controls) {
+    const QWidget* w = dialog.GetDlgItem(control.id);
+    ASSERT_NE(w, nullptr) << control.id;
+    if ((w->focusPolicy() & Qt::TabFocus) == 0) continue;
+    idOf[w] = control.id;
+    expected.push_back(control.id);
+  }
+  ASSERT_FALSE(expected.empty());
+
+  std::vector<int> visited;
+  QWidget* first = dialog.GetDlgItem(expected.front());
+  QWidget* w = first;
+  do {
+    if (auto it = idOf.find(w); it != idOf.end()) visited.push_back(it->second);
+    w = w->nextInFocusChain();
+  } while (w != first && visited.size() <= expected.size());
+  EXPECT_EQ(visited, expected);
+}
+
+TEST_P(EditorTemplate, EnterInAFieldPressesOK) {
+  const TemplateCase& c = GetParam();
+  DialogBase dialog;
+  Load(dialog, c);
+  std::vector<QString> pressed;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    QObject::connect(button, &QPushButton::clicked, [&pressed, button] { pressed.push_back(button->objectName()); });
+  dialog.show();
+  Pump();
+  const auto field = std::find_if(c.controls.begin(), c.controls.end(),
+                                  [](const Control& control) { return control.kind == Kind::Edit; });
+  ASSERT_NE(field, c.controls.end());
+  QWidget* edit = dialog.GetDlgItem(field->id);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(pressed, std::vector<QString>{QStringLiteral("ctl_1")});
+  dialog.hide();
+}
+
+TEST_P(EditorTemplate, ShowsEveryTextWithinTheDialog) {
+  const TemplateCase& c = GetParam();
+  DialogBase dialog;
+  Load(dialog, c);
+  dialog.show();
+  Pump();
+  const QRect area = dialog.rect();
+  const std::vector<QWidget*> controls = VisibleControls(dialog);
+  ASSERT_GE(controls.size(), c.controls.size());
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QWidget* w = controls[i];
+    const QString name = w->objectName();
+    const QRect rect = RectInDialog(dialog, w);
+    EXPECT_TRUE(area.contains(rect)) << name.toStdString() << " leaves the dialog";
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+      if (dialog.GetDlgItem(IDC_MEMO) != w) {
+        EXPECT_GE(TextRoom(*edit), edit->fontMetrics().horizontalAdvance(QLatin1String(kWideNumber)))
+            << name.toStdString() << " has no room for " << kWideNumber;
+      }
+    } else if (qobject_cast<const QAbstractItemView*>(w) == nullptr) {
+      // A label, a button or a list narrower or lower than its text.
+      const QSize hint = w->sizeHint();
+      EXPECT_GE(w->width(), hint.width()) << name.toStdString() << " is clipped";
+      EXPECT_GE(w->height(), hint.height()) << name.toStdString() << " is clipped";
+    }
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(rect.intersects(RectInDialog(dialog, controls[j])))
+          << name.toStdString() << " overlaps " << controls[j]->objectName().toStdString();
+  }
+  for (const QGroupBox* group : dialog.findChildren<QGroupBox*>()) {
+    EXPECT_TRUE(area.contains(RectInDialog(dialog, group))) << group->title().toStdString() << " leaves the dialog";
+    EXPECT_GE(group->width(), group->minimumSizeHint().width()) << group->title().toStdString() << " is clipped";
+  }
+  dialog.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EditorTemplate,
+                         ::testing::Values(kGroundLineEditor, kGroundLineMoveAdd, kRoadEditor, kLaneEditor),
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The label with the text next to the control: among the control's siblings.
+QWidget* LabelBeside(const QWidget* control, const char* text) {
+  for (QLabel* label : control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label->text() == Q(text)) return label;
+  return nullptr;
+}
+
+// The pieces stand on one line, each right of the one before.
+void ExpectOneLine(const QDialog& dialog, const std::vector<QWidget*>& pieces) {
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    ASSERT_NE(pieces[i - 1], nullptr);
+    ASSERT_NE(pieces[i], nullptr);
+    const QRect before = RectInDialog(dialog, pieces[i - 1]);
+    const QRect after = RectInDialog(dialog, pieces[i]);
+    EXPECT_GT(after.left(), before.right()) << pieces[i]->objectName().toStdString();
+    EXPECT_LE(after.top(), before.bottom()) << pieces[i]->objectName().toStdString();
+    EXPECT_GE(after.bottom(), before.top()) << pieces[i]->objectName().toStdString();
+  }
+}
+
+TEST(LaneEditorTemplate, RangesReadAsSentences) {
+  DialogBase dialog;
+  Load(dialog, kLaneEditor);
+  dialog.show();
+  Pump();
+  QWidget* start = dialog.GetDlgItem(1024);
+  QWidget* end = dialog.GetDlgItem(1040);
+  ASSERT_NE(start, nullptr);
+  ExpectOneLine(dialog, {start, LabelBeside(start, "~"), end});
+  QWidget* from = dialog.GetDlgItem(1112);
+  QWidget* to = dialog.GetDlgItem(1114);
+  QWidget* count = dialog.GetDlgItem(1027);
+  ASSERT_NE(from, nullptr);
+  ExpectOneLine(dialog, {LabelBeside(from, "地表線開始点からの長さ[m]が"), from, LabelBeside(from, "~"), to,
+                         LabelBeside(from, "間の"), count, LabelBeside(from, "台の自動車を計算内訳出力の対象とする")});
+  dialog.hide();
+}
+
+TEST(LaneEditorTemplate, DirectionIsAnExclusivePairOfItsOwn) {
+  DialogBase dialog;
+  Load(dialog, kLaneEditor);
+  auto* forward = dialog.GetItem<QRadioButton>(1124);
+  auto* reverse = dialog.GetItem<QRadioButton>(1126);
+  ASSERT_NE(forward, nullptr);
+  ASSERT_NE(reverse, nullptr);
+  QButtonGroup* group = forward->group();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(reverse->group(), group);
+  EXPECT_TRUE(group->exclusive());
+  EXPECT_EQ(group->buttons().size(), 2);
+
+  forward->click();
+  reverse->click();
+  EXPECT_FALSE(forward->isChecked());
+  EXPECT_TRUE(reverse->isChecked());
+  // The breakdown's check boxes tick on their own and leave the direction.
+  for (int id : {1106, 1108, 1109, 1110, 1111}) {
+    auto* check = dialog.GetItem<QCheckBox>(id);
+    ASSERT_NE(check, nullptr) << id;
+    check->click();
+  }
+  for (int id : {1106, 1108, 1109, 1110, 1111}) EXPECT_TRUE(dialog.GetItem<QCheckBox>(id)->isChecked()) << id;
+  EXPECT_TRUE(reverse->isChecked());
+  forward->click();
+  EXPECT_FALSE(reverse->isChecked());
+}
+
+// Cell (row) of the point table's first column on the screen.
+QPoint CellCentre(QTableWidget& table, int row) { return table.visualItemRect(table.item(row, 0)).center(); }
+
+TEST(GroundLineEditorTemplate, PointTableShowsItsColumnsAndSelectsRanges) {
+  DialogBase dialog;
+  Load(dialog, kGroundLineEditor);
+  auto* table = dialog.GetItem<QTableWidget>(1003);
+  ASSERT_NE(table, nullptr);
+  // The editor's three columns, each as wide as its title, and rows enough
+  // to need the scroll bar.
+  const QString pad(4, QChar(0x3000));
+  table->setColumnCount(3);
+  table->setHorizontalHeaderLabels(
+      {pad + QLatin1Char('X') + pad, pad + QLatin1Char('Y') + pad, pad + QLatin1Char('Z') + pad});
+  for (int column = 0; column < 3; ++column)
+    table->setColumnWidth(column, table->horizontalHeader()->sectionSizeHint(column));
+  constexpr int kRows = 40;
+  table->setRowCount(kRows);
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < 3; ++column)
+      table->setItem(row, column, new QTableWidgetItem(QStringLiteral("-100000.000")));
+  dialog.show();
+  Pump();
+  EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+  EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0) << "the columns do not fit";
+  EXPECT_GE(table->rowHeight(0), table->fontMetrics().height()) << "the rows cut their text";
+
+  // A click, a Shift-click for the range and a Ctrl-click for one more row,
+  // as the proportional heights ask.
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(*table, 1));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(*table, 4));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(*table, 6));
+  std::vector<int> rows;
+  for (const QModelIndex& index : table->selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 6}));
+  dialog.hide();
+}
+
+}  // namespace
