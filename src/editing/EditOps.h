@@ -121,3 +121,14 @@ void CloseTopLevelGroup(CEditGroup<T>& group, CRoadTrafficNoise& working, CRoadT
   group.m_nSelIndex = -1;
   group.m_parentSnapshot = T{};
 }
+
+// The ground-line list's moving copy: a new ground line whose polyline is
+// the selected line's moved by horizontal metres to the left of its
+// direction (right when negative) and vertical metres up; every other field
+// of the new line is the default (surface on, no roads, no walls, no memo).
+// The moved polyline is built from the selected line before the append,
+// which may move every line. The new line is appended and selected, and
+// only then is the backup taken, so the backup holds it: the editor's
+// Cancel keeps the moved copy and undoes only the edits made in the editor.
+// False, nothing changed, without a selected line.
+bool AddMovedGroundLine(CEditGroup<CGroundLine>& group, CRoadTrafficNoise& model, double horizontal, double vertical);

@@ -54,6 +54,83 @@ TEST(EditOps, AddToAFullVectorThenReadTheSelection) {
   EXPECT_EQ(l.group.GetSelItem(l.model)->m_strMemo, u"new");
 }
 
+// The working model's ground lines, the first bent and carrying a road, a
+// wall, a memo and no ground surface; no room to spare in the vector.
+struct GroundLineList {
+  CRoadTrafficNoise model;
+  CEditGroup<CGroundLine> group{EEditTarget::GroundLines};
+  GroundLineList() {
+    model.m_groundLines.resize(2);
+    CGroundLine& bent = model.m_groundLines[0];
+    // 10 m east, then 10 m north, 2 m up.
+    bent.m_polyline.m_points = {{0, 0, 2}, {10, 0, 2}, {10, 10, 2}};
+    bent.m_bGenerateSurface = 0;
+    bent.m_nLeftGroundKind = 2;
+    bent.m_roads.resize(1);
+    bent.m_walls.resize(1);
+    bent.m_strMemo = u"bent";
+    model.m_groundLines[1].m_strMemo = u"other";
+    model.m_groundLines.shrink_to_fit();
+    group.SetTarget({});
+  }
+};
+
+TEST(EditOps, MoveAndAddBuildsTheCopyBeforeTheAppend) {
+  struct Case {
+    double horizontal, vertical;
+    std::vector<CVector3D> points;
+  };
+  const Case cases[] = {
+      // 5 m to the left: the first leg on y = 5, the second on x = 5, meeting
+      // at (5, 5); everything 1 m up.
+      {5, 1, {{0, 5, 3}, {5, 5, 3}, {5, 10, 3}}},
+      // 5 m to the right: y = -5 and x = 15.
+      {-5, 0, {{0, -5, 2}, {15, -5, 2}, {15, 10, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horizontal);
+    GroundLineList l;
+    ASSERT_EQ(l.model.m_groundLines.size(), l.model.m_groundLines.capacity()) << "the append moves every line";
+    const CGroundLine before = l.model.m_groundLines[0];
+    l.group.m_nSelIndex = 0;
+    ASSERT_TRUE(AddMovedGroundLine(l.group, l.model, c.horizontal, c.vertical));
+    ASSERT_EQ(l.model.m_groundLines.size(), 3u);
+    const CGroundLine& moved = l.model.m_groundLines[2];
+    ASSERT_EQ(moved.m_polyline.m_points.size(), c.points.size());
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      EXPECT_NEAR(moved.m_polyline.m_points[i].x, c.points[i].x, 1e-12) << i;
+      EXPECT_NEAR(moved.m_polyline.m_points[i].y, c.points[i].y, 1e-12) << i;
+      EXPECT_NEAR(moved.m_polyline.m_points[i].z, c.points[i].z, 1e-12) << i;
+    }
+    // Only the polyline comes from the selected line.
+    CGroundLine defaults;
+    defaults.m_polyline = moved.m_polyline;
+    EXPECT_EQ(moved.m_bGenerateSurface, 1);
+    EXPECT_TRUE(moved.m_roads.empty());
+    EXPECT_TRUE(moved.m_walls.empty());
+    EXPECT_TRUE(moved.m_strMemo.empty());
+    EXPECT_EQ(moved.m_nLeftGroundKind, defaults.m_nLeftGroundKind);
+    EXPECT_EQ(moved.m_leftAbsorption, defaults.m_leftAbsorption);
+    EXPECT_EQ(l.model.m_groundLines[0].m_polyline, before.m_polyline) << "the selected line stays";
+    EXPECT_EQ(l.model.m_groundLines[0].m_roads.size(), 1u);
+    // The new line is selected, and the backup already holds it.
+    EXPECT_EQ(l.group.m_nSelIndex, 2);
+    EXPECT_EQ(l.group.GetSelItem(l.model), &l.model.m_groundLines[2]);
+    ASSERT_EQ(l.group.m_editBackup.size(), 3u);
+    EXPECT_EQ(l.group.m_editBackup[2].m_polyline, moved.m_polyline);
+    EXPECT_EQ(l.group.m_editBackup[0].m_strMemo, u"bent");
+  }
+
+  // Without a selected line nothing happens.
+  GroundLineList l;
+  for (int selection : {-1, 2}) {
+    l.group.m_nSelIndex = selection;
+    EXPECT_FALSE(AddMovedGroundLine(l.group, l.model, 5, 0));
+    EXPECT_EQ(l.model.m_groundLines.size(), 2u);
+    EXPECT_TRUE(l.group.m_editBackup.empty());
+  }
+}
+
 TEST(EditOps, AddThenCancelLeavesTheListAsItWas) {
   BuildingList l;
   ASSERT_TRUE(AddEditItem(l.group, l.model, Building(5, u"D")));
