@@ -206,6 +206,12 @@ bool CKerodinDoc::HasDialogsFor(int command) const {
   return false;
 }
 
+bool CKerodinDoc::HasDialogsForList(int listMode) const {
+  const CEditDialogTable* table = GetDialogTable();
+  if (table == nullptr || GetEditModeListMode(listMode) != listMode) return false;
+  return table->Has(listMode) && table->Has(listMode + 1) && table->Has(listMode + 2);
+}
+
 void CKerodinDoc::OnUpdateEditCommand(CCmdUI& ui) {
   ui.Enable(m_nEditMode == Mode(EEditMode::Idle) && HasDialogsFor(ui.m_nID));
 }

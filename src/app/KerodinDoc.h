@@ -111,6 +111,10 @@ class CKerodinDoc : public CDocument {
   // The four commands are enabled exactly in Idle, and only once their
   // dialogs exist.
   void OnUpdateEditCommand(CCmdUI& ui);
+  // Whether the list of the mode (6, 9, ..., 27) and its add and change
+  // editors can be opened: an editor's button to a child list is offered
+  // only then.
+  bool HasDialogsForList(int listMode) const;
   // Called by a modeless dialog as its last act (after it wrote the mode it
   // wants and saved its centre): takes it down and goes on by the mode.
   // Without an open modeless dialog it does nothing.

@@ -3,29 +3,16 @@
 #include "app/ControlIds.h"
 #include "dialogs/InputCheck.h"
 #include "editing/BuildingEdit.h"
+#include "editing/CellTexts.h"
 #include "ui_322-building-edit.h"
-#include "ui_346-building-list.h"
-
-namespace {
-
-// A title followed by n ideographic spaces, which widen its column.
-CString Title(const char* text, int n) { return Utf8ToUtf16(text) + CString(static_cast<std::size_t>(n), u'\u3000'); }
-
-}  // namespace
 
 CDialogBLList::CDialogBLList(CKerodinDoc& doc, QWidget* parent)
     : CListDialogOf<CBuilding>(doc, doc.m_buildingGroup, static_cast<int>(EEditMode::BuildingList),
-                               &CRoadTrafficNoise::m_buildings, parent),
-      m_ui(std::make_unique<Ui::DialogBLList>()) {
-  m_ui->setupUi(this);
-  BindListControls();
-}
-
-CDialogBLList::~CDialogBLList() = default;
+                               &CRoadTrafficNoise::m_buildings, u"建物情報一覧", parent) {}
 
 std::vector<CString> CDialogBLList::GetColumnTitles() const {
-  return {Title("矩形サイズ", 8), Title("建物高さ[m]", 0), Title("矩形辺Aの座標", 11),
-          Title("矩形辺Cを含む直線の一点", 2), Title("コメント", 9)};
+  return {PadTitle(u"矩形サイズ", 8), PadTitle(u"建物高さ[m]", 0), PadTitle(u"矩形辺Aの座標", 11),
+          PadTitle(u"矩形辺Cを含む直線の一点", 2), PadTitle(u"コメント", 9)};
 }
 
 std::vector<CString> CDialogBLList::GetRowTexts(const CBuilding& building) {

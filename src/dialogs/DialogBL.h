@@ -1,8 +1,8 @@
 #pragma once
-// The building dialogs: the list of the scene's buildings (346), at the top
-// of its own chain, and the editor of one building (322), which takes edge
-// A and a point of the opposite edge's line and turns them into the four
-// corners. Neither takes part in All OK / All Cancel.
+// The building dialogs: the list of the scene's buildings, at the top of its
+// own chain, and the editor of one building (322), which takes edge A and a
+// point of the opposite edge's line and turns them into the four corners.
+// Neither takes part in All OK / All Cancel.
 
 #include <memory>
 
@@ -10,7 +10,6 @@
 #include "dialogs/ListDialog.h"
 
 namespace Ui {
-class DialogBLList;
 class DialogBLEdit;
 }  // namespace Ui
 
@@ -18,7 +17,6 @@ class CDialogBLList : public CListDialogOf<CBuilding> {
   Q_OBJECT
  public:
   CDialogBLList(CKerodinDoc& doc, QWidget* parent = nullptr);
-  ~CDialogBLList() override;
 
  protected:
   std::vector<CString> GetColumnTitles() const override;
@@ -27,9 +25,6 @@ class CDialogBLList : public CListDialogOf<CBuilding> {
   // A new building has its corners at the origin and is 5 m high.
   CBuilding MakeNewItem() override;
   bool TakesPartInCascade() const override { return false; }
-
- private:
-  std::unique_ptr<Ui::DialogBLList> m_ui;
 };
 
 class CDialogBLEdit : public CEditorDialogOf<CBuilding> {

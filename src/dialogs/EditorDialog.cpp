@@ -14,6 +14,7 @@ bool CEditorDialog::OnInitDialog() {
   LoadFields();
   UpdateData(false);
   ApplyEnableRules();
+  UpdateChildButtons();
   Doc().PlaceDialog(this);
   return true;
 }
@@ -35,14 +36,23 @@ void CEditorDialog::OnOK() {
     return;
   }
   ResetSnapshot();
-  Doc().RememberDialogCenter(this);
-  Finish(IDOK);
+  ReturnToList(IDOK);
 }
 
 void CEditorDialog::OnCancel() {
   RestoreBackup();
+  ReturnToList(IDCANCEL);
+}
+
+void CEditorDialog::ReturnToList(int result) {
   Doc().RememberDialogCenter(this);
-  Finish(IDCANCEL);
+  if (isModal()) {
+    // The document runs the list of the editor's mode next.
+    if (result == IDOK) ClearSelection();
+    EntryMode() = 0;
+    Doc().m_nEditMode = GetEditModeListMode(Doc().m_nEditMode);
+  }
+  Finish(result);
 }
 
 void CEditorDialog::OnAllOK() {
@@ -55,7 +65,18 @@ void CEditorDialog::OnAllCancel() {
   OnCancel();
 }
 
+void CEditorDialog::BindChildButton(int id, int childListMode, std::function<void()> setChildTarget) {
+  m_childButtons.emplace_back(id, childListMode);
+  OnButton(id, [this, childListMode, setter = std::move(setChildTarget)] { OpenChildList(childListMode, setter); });
+}
+
+void CEditorDialog::UpdateChildButtons() {
+  for (const auto& [id, mode] : m_childButtons)
+    if (!Doc().HasDialogsForList(mode)) EnableControls({id}, false);
+}
+
 void CEditorDialog::OpenChildList(int childListMode, const std::function<void()>& setChildTarget) {
+  if (!Doc().HasDialogsForList(childListMode)) return;
   if (CheckAndApply() == 0 || !TakeSnapshot()) return;
   Doc().RememberDialogCenter(this);
   setChildTarget();

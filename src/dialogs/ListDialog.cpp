@@ -1,21 +1,20 @@
 #include "dialogs/ListDialog.h"
 
+#include <QPushButton>
 #include <algorithm>
 
 #include "app/ControlIds.h"
 #include "platform/qt/FrameworkIds.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/ReportList.h"
+#include "ui_list.h"
 
-namespace {
-
-void EnableControl(DialogBase& dialog, int id, bool on) {
-  if (QWidget* control = dialog.GetDlgItem(id)) control->setEnabled(on);
-}
-
-}  // namespace
-
-CListDialog::CListDialog(CKerodinDoc& doc, int listMode, QWidget* parent)
-    : CDocDialog(&doc, parent), m_nListMode(listMode) {
+CListDialog::CListDialog(CKerodinDoc& doc, int listMode, const CString& caption, QWidget* parent)
+    : CDocDialog(&doc, parent), m_ui(std::make_unique<Ui::DialogList>()), m_nListMode(listMode) {
+  m_ui->setupUi(this);
+  setWindowTitle(ToQString(caption));
+  BindControls();
+  if (ReportList* list = GetList()) connect(list, &ReportList::rowSelected, this, [this](int row) { OnItemChangedList(row); });
   OnButton(IDC_ADD, [this] { OnAdd(); });
   OnButton(IDC_CHANGE, [this] { OnChange(); });
   OnButton(IDC_DELETE, [this] { OnDelete(); });
@@ -23,9 +22,16 @@ CListDialog::CListDialog(CKerodinDoc& doc, int listMode, QWidget* parent)
   OnButton(IDC_DOWN, [this] { OnMoveDown(); });
 }
 
-void CListDialog::BindListControls() {
+CListDialog::~CListDialog() = default;
+
+void CListDialog::AddListButton(int id, const CString& text) {
+  auto* button = new QPushButton(ToQString(text), this);
+  button->setObjectName(QStringLiteral("ctl_%1").arg(id));
+  button->setAutoDefault(false);
+  // Below the last of the template's own buttons above the spacer.
+  m_ui->buttons->insertWidget(m_ui->buttons->indexOf(m_ui->buttonSpacer), button);
+  setTabOrder(m_ui->ctl_1073, button);
   BindControls();
-  if (ReportList* list = GetList()) connect(list, &ReportList::rowSelected, this, [this](int row) { OnItemChangedList(row); });
 }
 
 ReportList* CListDialog::GetList() const { return qobject_cast<ReportList*>(GetDlgItem(IDC_LIST)); }
@@ -47,8 +53,7 @@ void CListDialog::FillList(int nSelect) {
   list->DeleteAllItems();
   const int count = GetItemCount();
   for (int i = 0; i < count; ++i) list->AppendRow(GetRowTexts(i));
-  EnableControl(*this, IDC_CHANGE, count >= 1);
-  EnableControl(*this, IDC_DELETE, count >= 1);
+  EnableControls({IDC_CHANGE, IDC_DELETE}, count >= 1);
   if (count >= 1) {
     // The selection handler stores the row and redraws the highlight.
     list->SelectRow(std::clamp(nSelect, 0, count - 1));
@@ -56,16 +61,14 @@ void CListDialog::FillList(int nSelect) {
     SelIndex() = -1;
     Doc().SendHint(IsTopLevel() ? EUpdateHint::CopyBase : EUpdateHint::RedrawOverlay);
   }
-  if (count <= 1) {
-    EnableControl(*this, IDC_UP, false);
-    EnableControl(*this, IDC_DOWN, false);
-  }
+  if (count <= 1) EnableControls({IDC_UP, IDC_DOWN}, false);
+  OnListFilled(count);
 }
 
 void CListDialog::UpdateMoveButtons(int row) {
   const int count = GetItemCount();
-  EnableControl(*this, IDC_UP, row != 0 && count >= 2);
-  EnableControl(*this, IDC_DOWN, row != count - 1);
+  EnableControls({IDC_UP}, row != 0 && count >= 2);
+  EnableControls({IDC_DOWN}, row != count - 1);
 }
 
 void CListDialog::OnItemChangedList(int row) {

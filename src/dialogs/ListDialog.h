@@ -7,9 +7,28 @@
 // the edits.
 //
 // CListDialog holds the behaviour; CListDialogOf binds it to the edit group
-// of one object kind; a concrete list gives its columns, its rows and what
-// a new item is.
+// of one object kind; a concrete list gives its caption, its columns, its
+// rows and what a new item is.
+//
+// Every list is built on the one list template (res/dialogs/list.ui): the
+// report list 1003 beside a column of the buttons 1009 "追加...", 1019
+// "変更...", 1038 "削除", 1055 "↑", 1073 "↓", then 1 "OK" (the default
+// button) and 2 "キャンセル". The caption is given to the constructor, the
+// columns by GetColumnTitles; a list with a further button adds it with
+// AddListButton in its constructor:
+//
+//   CDialogGLList::CDialogGLList(CKerodinDoc& doc, QWidget* parent)
+//       : CListDialogOf(doc, doc.m_groundLineGroup, int(EEditMode::GroundLineList),
+//                       &CRoadTrafficNoise::m_groundLines, u"地表線情報一覧", parent) {
+//     AddListButton(1011, u"選択地表線移動追加...");
+//     OnButton(1011, [this] { OnMoveAndAdd(); });
+//   }
+//
+// FillList ends with OnListFilled(count), where a list enables its own
+// buttons by the rows it shows (the ground-line list: 1011 with Change and
+// Delete).
 
+#include <memory>
 #include <vector>
 
 #include "app/DocDialog.h"
@@ -18,12 +37,18 @@
 
 class ReportList;
 
+namespace Ui {
+class DialogList;
+}  // namespace Ui
+
 class CListDialog : public CDocDialog {
   Q_OBJECT
  public:
   // listMode is the list's own mode (3, 6, ..., 30); its editor opens in
-  // listMode + 1 (Add) and listMode + 2 (Change).
-  CListDialog(CKerodinDoc& doc, int listMode, QWidget* parent);
+  // listMode + 1 (Add) and listMode + 2 (Change). The template's controls
+  // exist and are bound when the constructor returns.
+  CListDialog(CKerodinDoc& doc, int listMode, const CString& caption, QWidget* parent);
+  ~CListDialog() override;
 
   // Refills the rows and selects row nSelect clamped into the list (a
   // negative one selects row 0); with no rows the selection is cleared.
@@ -39,8 +64,15 @@ class CListDialog : public CDocDialog {
   ReportList* GetList() const;
 
  protected:
-  // Call once the template's controls exist.
-  void BindListControls();
+  // A further push button below Down, bound like the template's own; its
+  // handler is given with OnButton.
+  void AddListButton(int id, const CString& text);
+  // After every refill, with the number of rows (the selection is made).
+  virtual void OnListFilled(int /*count*/) {}
+  // The list closes for the editor of the mode (Add, Change, or a list's
+  // own way to an editor): the dialog centre is remembered, the mode set
+  // and the modal loop ended with IDOK.
+  void GoToEditor(int mode);
 
   bool OnInitDialog() override;
   void OnOK() override;
@@ -77,12 +109,11 @@ class CListDialog : public CDocDialog {
 
  private:
   void Close(bool ok);
-  // The list closes for the editor of the mode.
-  void GoToEditor(int mode);
   // The selected row one place up (-1) or down (+1).
   void MoveSelected(int delta);
   void UpdateMoveButtons(int row);
 
+  std::unique_ptr<Ui::DialogList> m_ui;
   int m_nListMode;
 };
 
@@ -93,8 +124,8 @@ class CListDialogOf : public CListDialog {
   // topLevel names the working model's vector for the ground-line and the
   // building lists, null for the child lists.
   CListDialogOf(CKerodinDoc& doc, CEditGroup<T>& group, int listMode, std::vector<T> CRoadTrafficNoise::*topLevel,
-                QWidget* parent)
-      : CListDialog(doc, listMode, parent), m_group(group), m_topLevel(topLevel) {}
+                const CString& caption, QWidget* parent)
+      : CListDialog(doc, listMode, caption, parent), m_group(group), m_topLevel(topLevel) {}
 
  protected:
   CEditGroup<T>& m_group;
@@ -134,8 +165,9 @@ class CListDialogOf : public CListDialog {
 template <class T, class P>
 class CChildListDialogOf : public CListDialogOf<T> {
  public:
-  CChildListDialogOf(CKerodinDoc& doc, CEditGroup<T>& group, CEditGroup<P>& parent, int listMode, QWidget* parent_)
-      : CListDialogOf<T>(doc, group, listMode, nullptr, parent_), m_parent(parent) {}
+  CChildListDialogOf(CKerodinDoc& doc, CEditGroup<T>& group, CEditGroup<P>& parent, int listMode,
+                     const CString& caption, QWidget* parent_)
+      : CListDialogOf<T>(doc, group, listMode, nullptr, caption, parent_), m_parent(parent) {}
 
  protected:
   void RestoreParent() override { RestoreParentSnapshot(m_parent, this->Doc().m_workingModel); }

@@ -1,7 +1,6 @@
-// The list and editor bases on a chain of test dialogs two levels deep
-// (ground lines, then the walls of one), All OK and All Cancel climbing it,
-// the report list's selection rules on the building list, and the band
-// editors.
+// The list and editor bases on a chain of test dialogs (ground lines, then
+// the walls of one), All OK and All Cancel climbing it, the report list's
+// selection rules on the building list, and the band editors.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "EditingSupport.h"
+#include "TestChain.h"
 #include "app/CommandIds.h"
 #include "app/ControlIds.h"
 #include "app/EditDialogTable.h"
@@ -25,136 +25,8 @@
 
 namespace {
 
-constexpr int kWallsButton = 1100;  // the test editor's child button
-
-// What the dialogs of the chain pressed, in order.
-std::vector<std::string> g_pressed;
-
-// The controls of a test dialog: a report list or edits, then buttons.
-void AddControls(DialogBase& dialog, bool withList, const std::vector<int>& edits, const std::vector<int>& buttons) {
-  auto* layout = new QVBoxLayout(&dialog);
-  if (withList) {
-    auto* list = new ReportList(&dialog);
-    list->setObjectName(QStringLiteral("ctl_%1").arg(IDC_LIST));
-    list->setMinimumHeight(200);
-    layout->addWidget(list);
-  }
-  for (int id : edits) {
-    auto* edit = new QLineEdit(&dialog);
-    edit->setObjectName(QStringLiteral("ctl_%1").arg(id));
-    layout->addWidget(edit);
-  }
-  for (int id : buttons) {
-    auto* button = new QPushButton(QString::number(id), &dialog);
-    button->setObjectName(QStringLiteral("ctl_%1").arg(id));
-    layout->addWidget(button);
-  }
-}
-
-const std::vector<int> kListButtons = {IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_UP, IDC_DOWN, IDOK, IDCANCEL};
-
-class TestLineList : public CListDialogOf<CGroundLine> {
- public:
-  TestLineList(CKerodinDoc& doc, QWidget* parent)
-      : CListDialogOf(doc, doc.m_groundLineGroup, static_cast<int>(EEditMode::GroundLineList),
-                      &CRoadTrafficNoise::m_groundLines, parent) {
-    AddControls(*this, true, {}, kListButtons);
-    BindListControls();
-  }
-
- protected:
-  std::vector<CString> GetColumnTitles() const override { return {u"メモ"}; }
-  std::vector<CString> GetRowTexts(const CGroundLine& g) override { return {g.m_strMemo}; }
-  using CListDialogOf::GetRowTexts;
-};
-
-class TestWallList : public CChildListDialogOf<CWall, CGroundLine> {
- public:
-  TestWallList(CKerodinDoc& doc, QWidget* parent)
-      : CChildListDialogOf(doc, doc.m_wallGroup, doc.m_groundLineGroup, static_cast<int>(EEditMode::WallList), parent) {
-    AddControls(*this, true, {}, kListButtons);
-    BindListControls();
-  }
-
- protected:
-  std::vector<CString> GetColumnTitles() const override { return {u"メモ"}; }
-  std::vector<CString> GetRowTexts(const CWall& w) override { return {w.m_strMemo}; }
-  using CChildListDialogOf::GetRowTexts;
-};
-
-// An editor of the memo of an item; the ground-line editor refuses OK on
-// the memo "bad" and opens the walls of its ground line.
-template <class T>
-class TestEditor : public CEditorDialogOf<T> {
- public:
-  TestEditor(CKerodinDoc& doc, CEditGroup<T>& group, QWidget* parent) : CEditorDialogOf<T>(doc, group, parent) {
-    const bool lines = std::is_same_v<T, CGroundLine>;
-    AddControls(*this, false, {IDC_MEMO},
-                lines ? std::vector<int>{IDC_APPLY, IDOK, IDCANCEL, kWallsButton}
-                      : std::vector<int>{IDC_APPLY, IDOK, IDCANCEL, IDC_ALL_OK, IDC_ALL_CANCEL});
-    this->BindEditorControls();
-    this->SetDataExchange({DdxField::Text(IDC_MEMO, m_strMemo)});
-    if constexpr (std::is_same_v<T, CGroundLine>) {
-      this->OnButton(kWallsButton, [this] {
-        this->OpenChildList(static_cast<int>(EEditMode::WallList),
-                            [this] { this->Doc().m_wallGroup.SetTarget(this->GetItemPath()); });
-      });
-    }
-  }
-  CString m_strMemo;
-
- protected:
-  void LoadFields() override {
-    if (const T* item = this->GetItem()) m_strMemo = item->m_strMemo;
-  }
-  bool WriteFields() override {
-    T* item = this->GetItem();
-    if (item == nullptr) return false;
-    item->m_strMemo = m_strMemo;
-    return true;
-  }
-  bool CheckOnOK() override {
-    if (m_strMemo != u"bad") return true;
-    ShowInputCheckMessage(*this, u"メモが不正です", IDC_MEMO);
-    return false;
-  }
-};
-
-// A dialog of the chain that notes its OK and Cancel in g_pressed.
-template <class Dialog>
-class Logged : public Dialog {
- public:
-  template <class... Args>
-  explicit Logged(std::string name, Args&&... args) : Dialog(std::forward<Args>(args)...), m_name(std::move(name)) {}
-
- protected:
-  void OnOK() override {
-    g_pressed.push_back(m_name + " OK");
-    Dialog::OnOK();
-  }
-  void OnCancel() override {
-    g_pressed.push_back(m_name + " Cancel");
-    Dialog::OnCancel();
-  }
-
- private:
-  std::string m_name;
-};
-
-void RegisterTestChain(CEditDialogTable& table) {
-  table.Register(EEditMode::GroundLineList,
-                 [](CKerodinDoc& doc, QWidget* p) { return new Logged<TestLineList>("line list", doc, p); });
-  table.Register(EEditMode::WallList,
-                 [](CKerodinDoc& doc, QWidget* p) { return new Logged<TestWallList>("wall list", doc, p); });
-  for (EEditMode mode : {EEditMode::GroundLineAdd, EEditMode::GroundLineChange})
-    table.Register(mode, [](CKerodinDoc& doc, QWidget* p) {
-      return new Logged<TestEditor<CGroundLine>>("line editor", doc, doc.m_groundLineGroup, p);
-    });
-  for (EEditMode mode : {EEditMode::WallAdd, EEditMode::WallChange})
-    table.Register(mode, [](CKerodinDoc& doc, QWidget* p) {
-      return new Logged<TestEditor<CWall>>("wall editor", doc, doc.m_wallGroup, p);
-    });
-}
+using test_chain::kWallsButton;
+using test_chain::Pressed;
 
 CString LineMemo(const CRoadTrafficNoise& m) { return m.m_groundLines.at(0).m_strMemo; }
 CString WallMemo(const CRoadTrafficNoise& m) { return m.m_groundLines.at(0).m_walls.at(0).m_strMemo; }
@@ -165,14 +37,14 @@ CString WallMemo(const CRoadTrafficNoise& m) { return m.m_groundLines.at(0).m_wa
 // document with the wall editor open.
 CKerodinDoc* DownToTheWallEditor(AppSession& s, const QString& lineMemo) {
   StartWithDialogs(s);
-  RegisterTestChain(s.App().m_editDialogs);
+  test_chain::RegisterTestChain(s.App().m_editDialogs);
   CRoadTrafficNoise model;
   model.m_groundLines.resize(1);
   model.m_groundLines[0].m_strMemo = u"G";
   model.m_groundLines[0].m_walls.resize(1);
   model.m_groundLines[0].m_walls[0].m_strMemo = u"W";
   CKerodinDoc* doc = OpenScene(s, "chain.krd", model);
-  g_pressed.clear();
+  test_chain::ResetRecords();
 
   WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDC_CHANGE); });
   s.RunCommand(ID_EDIT_GROUND_LINES);
@@ -185,7 +57,7 @@ CKerodinDoc* DownToTheWallEditor(AppSession& s, const QString& lineMemo) {
   EXPECT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr && doc->m_pDialog->isVisible(); }));
   EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::WallChange));
   DialogDriver(*doc->m_pDialog).SetText(IDC_MEMO, QStringLiteral("W2"));
-  EXPECT_TRUE(g_pressed.empty());
+  EXPECT_TRUE(Pressed().empty());
   return doc;
 }
 
@@ -206,7 +78,7 @@ TEST(DialogFramework, AllOkAndAllCancelClimbTwoLevels) {
     CKerodinDoc* doc = DownToTheWallEditor(s, QStringLiteral("G2"));
     DialogDriver(*doc->m_pDialog).Click(c.button);
     EXPECT_TRUE(PumpUntil([&] { return doc->m_nEditMode == 0; }));
-    EXPECT_EQ(g_pressed, c.pressed) << "every dialog on the way presses once";
+    EXPECT_EQ(Pressed(), c.pressed) << "every dialog on the way presses once";
     EXPECT_EQ(doc->m_nCascadeClose, 0);
     EXPECT_EQ(doc->m_pDialog, nullptr);
     EXPECT_EQ(LineMemo(doc->m_committedModel), c.line);
@@ -221,9 +93,9 @@ TEST(DialogFramework, AFailingCheckStopsTheChain) {
   CKerodinDoc* doc = DownToTheWallEditor(s, QStringLiteral("bad"));
   s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   DialogDriver(*doc->m_pDialog).Click(IDC_ALL_OK);
-  EXPECT_TRUE(PumpUntil([&] { return g_pressed.size() == 3; }));
+  EXPECT_TRUE(PumpUntil([&] { return Pressed().size() == 3; }));
   Pump();
-  EXPECT_EQ(g_pressed, (std::vector<std::string>{"wall editor OK", "wall list OK", "line editor OK"}));
+  EXPECT_EQ(Pressed(), (std::vector<std::string>{"wall editor OK", "wall list OK", "line editor OK"}));
   EXPECT_EQ(LastPrompt(s.m_ui).text, u"メモが不正です");
   EXPECT_EQ(LastPrompt(s.m_ui).caption, u"入力チェック");
   EXPECT_EQ(doc->m_nCascadeClose, 0);
@@ -237,7 +109,7 @@ TEST(DialogFramework, AFailingCheckStopsTheChain) {
   // A plain OK later goes on without cascading: the list waits for the user.
   line.SetText(IDC_MEMO, QStringLiteral("G3"));
   WhenModal([&](QWidget* modal) {
-    EXPECT_EQ(g_pressed.back(), "line editor OK") << "the list did not press its own OK";
+    EXPECT_EQ(Pressed().back(), "line editor OK") << "the list did not press its own OK";
     DialogDriver(AsDialog(modal)).Click(IDOK);
   });
   line.Click(IDOK);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +32,24 @@ void DialogDriver::Click(int id) {
 void DialogDriver::SetText(int id, const QString& text) {
   ASSERT_NE(m_dialog.GetDlgItem(id), nullptr) << "no control " << id;
   m_dialog.SetDlgItemText(id, FromQString(text));
+}
+
+void DialogDriver::Select(int id, int index) {
+  auto* combo = m_dialog.GetItem<QComboBox>(id);
+  ASSERT_NE(combo, nullptr) << "no drop-down list " << id;
+  ASSERT_TRUE(combo->isEnabled()) << "drop-down list " << id << " is disabled";
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+int DialogDriver::SelectedIndex(int id) const {
+  const auto* combo = m_dialog.GetItem<QComboBox>(id);
+  return combo != nullptr ? combo->currentIndex() : -1;
+}
+
+bool DialogDriver::IsChecked(int id) const {
+  const auto* button = m_dialog.GetItem<QAbstractButton>(id);
+  return button != nullptr && button->isChecked();
 }
 
 QString DialogDriver::Text(int id) const { return ToQString(m_dialog.GetDlgItemText(id)); }

@@ -30,6 +30,12 @@ class DialogDriver {
   explicit DialogDriver(DialogBase& dialog) : m_dialog(dialog) {}
   void Click(int id);
   void SetText(int id, const QString& text);
+  // Chooses the item of a drop-down list as the user does (its handler
+  // runs).
+  void Select(int id, int index);
+  // The selected item's index of a drop-down list, -1 for none.
+  int SelectedIndex(int id) const;
+  bool IsChecked(int id) const;
   QString Text(int id) const;
   bool IsEnabled(int id) const;
   // The id of the control that has the dialog's focus, 0 for none.

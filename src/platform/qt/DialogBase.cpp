@@ -1,7 +1,7 @@
 #include "platform/qt/DialogBase.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,12 +29,51 @@ struct ReadField {
   CString error;
 };
 
-ReadField Read(const DdxField& row, const CString& text, bool checked) {
+// The index within ids of the checked button, -1 for none.
+int CheckedIndex(const DialogBase& dialog, const std::vector<int>& ids) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto* button = dialog.GetItem<QAbstractButton>(ids[i]);
+    if (button != nullptr && button->isChecked()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Checks the button at index within ids; an index outside them unchecks
+// them all (exclusivity would refuse that, so it is lifted meanwhile).
+void CheckIndex(const DialogBase& dialog, const std::vector<int>& ids, int index) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto* button = dialog.GetItem<QAbstractButton>(ids[i]);
+    if (button == nullptr) continue;
+    if (static_cast<int>(i) == index) {
+      button->setChecked(true);
+      continue;
+    }
+    if (!button->isChecked()) continue;
+    QButtonGroup* group = button->group();
+    const bool groupExclusive = group != nullptr && group->exclusive();
+    const bool autoExclusive = button->autoExclusive();
+    if (groupExclusive) group->setExclusive(false);
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(autoExclusive);
+    if (groupExclusive) group->setExclusive(true);
+  }
+}
+
+ReadField Read(const DialogBase& dialog, const DdxField& row) {
   switch (row.kind) {
-    case DdxField::Kind::Text: return {text, {}};
-    case DdxField::Kind::Check: return {checked ? 1 : 0, {}};
+    case DdxField::Kind::Text: return {dialog.GetDlgItemText(row.id), {}};
+    case DdxField::Kind::Check: {
+      const auto* button = dialog.GetItem<QAbstractButton>(row.id);
+      return {button != nullptr && button->isChecked() ? 1 : 0, {}};
+    }
+    case DdxField::Kind::ComboIndex: {
+      const auto* combo = dialog.GetItem<QComboBox>(row.id);
+      return {combo != nullptr ? combo->currentIndex() : -1, {}};
+    }
+    case DdxField::Kind::Radio: return {CheckedIndex(dialog, row.group), {}};
     case DdxField::Kind::Int: {
-      const std::optional<int> v = ParseIntInput(text);
+      const std::optional<int> v = ParseIntInput(dialog.GetDlgItemText(row.id));
       if (!v) return {0, Utf8ToUtf16(kParseIntMessage)};
       if (row.hasRange && (*v < row.min || *v > row.max))
         return {0, FrameworkMessage(kIntRangeMessage, FormatIntInput(static_cast<int>(row.min)),
@@ -42,14 +81,14 @@ ReadField Read(const DdxField& row, const CString& text, bool checked) {
       return {*v, {}};
     }
     case DdxField::Kind::Double: {
-      const std::optional<double> v = ParseDoubleInput(text);
+      const std::optional<double> v = ParseDoubleInput(dialog.GetDlgItemText(row.id));
       if (!v) return {0.0, Utf8ToUtf16(kParseRealMessage)};
       if (row.hasRange && (*v < row.min || *v > row.max))
         return {0.0, FrameworkMessage(kRealRangeMessage, FormatDoubleInput(row.min), FormatDoubleInput(row.max))};
       return {*v, {}};
     }
   }
-  return {text, {}};
+  return {CString(), {}};
 }
 
 }  // namespace
@@ -64,16 +103,42 @@ DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
 DialogBase::~DialogBase() = default;
 
 void DialogBase::BindControls() {
-  m_controls.clear();
   for (QWidget* w : findChildren<QWidget*>()) {
     const QString name = w->objectName();
     if (!name.startsWith(QLatin1String(kControlPrefix))) continue;
     bool ok = false;
     const int id = name.mid(static_cast<qsizetype>(std::char_traits<char>::length(kControlPrefix))).toInt(&ok);
     if (!ok) continue;
+    auto it = m_controls.find(id);
+    if (it != m_controls.end() && it->second == w) continue;  // connected before
     m_controls[id] = w;
-    if (auto* button = qobject_cast<QAbstractButton*>(w); button != nullptr && qobject_cast<QCheckBox*>(w) == nullptr)
-      connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+    Connect(id, w);
+  }
+  GroupRadioButtons();
+}
+
+void DialogBase::Connect(int id, QWidget* control) {
+  if (auto* button = qobject_cast<QAbstractButton*>(control))
+    connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
+  else if (auto* combo = qobject_cast<QComboBox*>(control))
+    connect(combo, &QComboBox::activated, this, [this, id] { OnSelChangeCommand(id); });
+}
+
+void DialogBase::SetDataExchange(std::vector<DdxField> rows) {
+  m_exchange = std::move(rows);
+  GroupRadioButtons();
+}
+
+void DialogBase::GroupRadioButtons() {
+  for (const DdxField& row : m_exchange) {
+    if (row.kind != DdxField::Kind::Radio) continue;
+    std::vector<QAbstractButton*> buttons;
+    for (int id : row.group)
+      if (auto* button = GetItem<QAbstractButton>(id)) buttons.push_back(button);
+    // A group from the template, or one made before, stays.
+    if (buttons.empty() || buttons.front()->group() != nullptr) continue;
+    auto* group = new QButtonGroup(this);
+    for (QAbstractButton* button : buttons) group->addButton(button);
   }
 }
 
@@ -119,6 +184,23 @@ void DialogBase::SetDlgItemText(int id, const CString& text) {
     g->setTitle(q);
 }
 
+void DialogBase::EnableControls(std::initializer_list<int> ids, bool enable) {
+  EnableControls(std::span<const int>(ids.begin(), ids.size()), enable);
+}
+
+void DialogBase::EnableControls(std::span<const int> ids, bool enable) {
+  for (int id : ids)
+    if (QWidget* control = GetDlgItem(id)) control->setEnabled(enable);
+}
+
+void DialogBase::SetComboItems(int id, const std::vector<CString>& items) {
+  auto* combo = GetItem<QComboBox>(id);
+  if (combo == nullptr) return;
+  combo->clear();
+  for (const CString& item : items) combo->addItem(ToQString(item));
+  combo->setCurrentIndex(-1);
+}
+
 int DialogBase::DoModal() {
   OnInitDialog();
   return exec();
@@ -162,6 +244,13 @@ bool DialogBase::UpdateData(bool saveAndValidate) {
         case DdxField::Kind::Check:
           if (auto* b = GetItem<QAbstractButton>(row.id)) b->setChecked(*std::get<int*>(row.member) != 0);
           break;
+        case DdxField::Kind::ComboIndex:
+          if (auto* c = GetItem<QComboBox>(row.id)) {
+            const int index = *std::get<int*>(row.member);
+            c->setCurrentIndex(index >= 0 && index < c->count() ? index : -1);
+          }
+          break;
+        case DdxField::Kind::Radio: CheckIndex(*this, row.group, *std::get<int*>(row.member)); break;
       }
     }
     return true;
@@ -169,8 +258,7 @@ bool DialogBase::UpdateData(bool saveAndValidate) {
   std::vector<ReadField> values;
   values.reserve(m_exchange.size());
   for (const DdxField& row : m_exchange) {
-    auto* button = GetItem<QAbstractButton>(row.id);
-    ReadField read = Read(row, GetDlgItemText(row.id), button != nullptr && button->isChecked());
+    ReadField read = Read(*this, row);
     if (!read.error.empty()) {
       AfxMessageBox(read.error, EMessageIcon::Warning, EMessageButtons::Ok);
       GotoDlgCtrl(row.id);
@@ -195,12 +283,20 @@ void DialogBase::GotoDlgCtrl(int id) {
   if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->selectAll();
 }
 
-void DialogBase::OnCommand(int id) {
-  auto it = m_buttonHandlers.find(id);
-  if (it == m_buttonHandlers.end()) return;
+namespace {
+
+void RunHandler(const std::map<int, std::function<void()>>& handlers, int id) {
+  auto it = handlers.find(id);
+  if (it == handlers.end()) return;
   const std::function<void()> handler = it->second;  // the handler may end the dialog
   handler();
 }
+
+}  // namespace
+
+void DialogBase::OnCommand(int id) { RunHandler(m_buttonHandlers, id); }
+
+void DialogBase::OnSelChangeCommand(int id) { RunHandler(m_selChangeHandlers, id); }
 
 bool DialogBase::OnInitDialog() {
   UpdateData(false);

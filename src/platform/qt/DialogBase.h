@@ -7,36 +7,84 @@
 // Dialogs have a caption and no close box; Esc and a close request of the
 // window system both go through OnCancel. A modal dialog runs in DoModal; a
 // modeless one is shown by CreateModeless and taken down by DestroyWindow.
+//
+// What the user does reaches the dialog's handlers by control id:
+// - OnButton(id, handler): a click of a push button, check box or radio
+//   button (a check box has already changed its state when its handler runs).
+// - OnSelChange(id, handler): the user chose an item of a drop-down list
+//   (QComboBox), with the mouse or the keys. A selection that the code makes
+//   (UpdateData(false), SetComboItems) calls no handler: an editor applies
+//   its enable rules itself when it opens.
+// Code that changes a control's state calls no handler either.
 
 #include <QDialog>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <span>
 #include <variant>
 #include <vector>
 
 #include "platform/core/Text.h"
 
 // One row of a dialog's data exchange: a control id, the member, how the
-// text is read and the limits of a number.
+// control is read and the limits of a number.
+//
+// - Text, Int, Double: an edit's text; a number outside its limits, or text
+//   that is no number, is refused with the framework's message.
+// - Check: a check box, 1 ticked, 0 not.
+// - ComboIndex: the index of a drop-down list's selected item, -1 for none
+//   (the items come from the code, SetComboItems). Showing -1 clears the
+//   selection.
+// - Radio: the index within ids of the checked radio button, -1 for none.
+//   The buttons of one row form one exclusive group of their own: Qt makes
+//   all radio buttons of one parent exclusive together, so the dialog puts
+//   the ids of a row into a button group of their own unless the template
+//   already gave them one (Designer: "Assign to button group"). Two pairs in
+//   one group box therefore stay two pairs.
 struct DdxField {
-  enum class Kind { Text, Int, Double, Check };
+  enum class Kind { Text, Int, Double, Check, ComboIndex, Radio };
 
-  int id = 0;
+  int id = 0;  // the control; for Radio the first button of the group
   Kind kind = Kind::Text;
   std::variant<CString*, int*, double*> member;
   bool hasRange = false;
   double min = 0;
   double max = 0;
+  std::vector<int> group;  // Radio: the buttons in index order
 
-  static DdxField Text(int id, CString& member) { return {id, Kind::Text, &member, false, 0, 0}; }
-  static DdxField Int(int id, int& member) { return {id, Kind::Int, &member, false, 0, 0}; }
-  static DdxField Int(int id, int& member, int min, int max) { return {id, Kind::Int, &member, true, double(min), double(max)}; }
-  static DdxField Double(int id, double& member) { return {id, Kind::Double, &member, false, 0, 0}; }
+  static DdxField Text(int id, CString& member) { return Make(id, Kind::Text, &member); }
+  static DdxField Int(int id, int& member) { return Make(id, Kind::Int, &member); }
+  static DdxField Int(int id, int& member, int min, int max) {
+    return Make(id, Kind::Int, &member, true, double(min), double(max));
+  }
+  static DdxField Double(int id, double& member) { return Make(id, Kind::Double, &member); }
   static DdxField Double(int id, double& member, double min, double max) {
-    return {id, Kind::Double, &member, true, min, max};
+    return Make(id, Kind::Double, &member, true, min, max);
   }
   // A check box: 1 ticked, 0 not.
-  static DdxField Check(int id, int& member) { return {id, Kind::Check, &member, false, 0, 0}; }
+  static DdxField Check(int id, int& member) { return Make(id, Kind::Check, &member); }
+  // A drop-down list: the selected item's index.
+  static DdxField ComboIndex(int id, int& member) { return Make(id, Kind::ComboIndex, &member); }
+  // A radio group: ids in index order, Radio({1124, 1126}, m_nDirection).
+  static DdxField Radio(std::vector<int> ids, int& member) {
+    DdxField row = Make(ids.empty() ? 0 : ids.front(), Kind::Radio, &member);
+    row.group = std::move(ids);
+    return row;
+  }
+
+ private:
+  static DdxField Make(int id, Kind kind, std::variant<CString*, int*, double*> member, bool hasRange = false,
+                       double min = 0, double max = 0) {
+    DdxField row;
+    row.id = id;
+    row.kind = kind;
+    row.member = member;
+    row.hasRange = hasRange;
+    row.min = min;
+    row.max = max;
+    return row;
+  }
 };
 
 class DialogBase : public QDialog {
@@ -45,8 +93,10 @@ class DialogBase : public QDialog {
   explicit DialogBase(QWidget* parent = nullptr);
   ~DialogBase() override;
 
-  // Finds every child named "ctl_<id>" and connects the buttons' clicks.
-  // Called once the template's controls exist.
+  // Finds every child named "ctl_<id>" and connects the clicks of its
+  // buttons (check boxes and radio buttons included) and the choices of its
+  // drop-down lists. Called once the template's controls exist; called again
+  // after controls were added, it connects only those.
   void BindControls();
   QWidget* GetDlgItem(int id) const;
   template <class W>
@@ -56,6 +106,12 @@ class DialogBase : public QDialog {
   std::vector<int> GetControlIds() const;
   CString GetDlgItemText(int id) const;
   void SetDlgItemText(int id, const CString& text);
+  // Enables or disables each control of the list; ids without a control
+  // are passed over. EnableControls({1019, 1038, 1041}, count > 0).
+  void EnableControls(std::initializer_list<int> ids, bool enable);
+  void EnableControls(std::span<const int> ids, bool enable);
+  // Replaces the items of a drop-down list (its selection is cleared).
+  void SetComboItems(int id, const std::vector<CString>& items);
 
   // Runs the dialog modally; IDOK or IDCANCEL (or what EndDialog gave).
   int DoModal();
@@ -83,8 +139,10 @@ class DialogBase : public QDialog {
   // Moves the focus to the control and selects an edit's text.
   void GotoDlgCtrl(int id);
 
-  // The button that clicks route to for the id.
+  // The handler of a click of the control with the id, if any.
   void OnCommand(int id);
+  // The handler of the user's choice in the drop-down list, if any.
+  void OnSelChangeCommand(int id);
 
  protected:
   // Shows the members (UpdateData(false)); true to let the framework set the
@@ -94,8 +152,12 @@ class DialogBase : public QDialog {
   virtual void OnOK();
   // Ends with IDCANCEL.
   virtual void OnCancel();
+  // The handler of a click of the control (see the head of this file).
   void OnButton(int id, std::function<void()> handler) { m_buttonHandlers[id] = std::move(handler); }
-  void SetDataExchange(std::vector<DdxField> rows) { m_exchange = std::move(rows); }
+  // The handler of the user's choice in the drop-down list.
+  void OnSelChange(int id, std::function<void()> handler) { m_selChangeHandlers[id] = std::move(handler); }
+  // The rows of UpdateData, in exchange order.
+  void SetDataExchange(std::vector<DdxField> rows);
   // The dialog became active (true) or inactive.
   virtual void OnActivate(bool) {}
   // The dialog is being shown (true) or hidden, after Qt's own handling.
@@ -109,8 +171,13 @@ class DialogBase : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void Connect(int id, QWidget* control);
+  // Each radio row's buttons into a button group of their own.
+  void GroupRadioButtons();
+
   std::map<int, QWidget*> m_controls;
   std::map<int, std::function<void()>> m_buttonHandlers;
+  std::map<int, std::function<void()>> m_selChangeHandlers;
   std::vector<DdxField> m_exchange;
   bool m_bDestroyed = false;
 };

@@ -64,6 +64,12 @@ CString ReportList::GetItemText(int row, int column) const {
   return cell != nullptr ? FromQString(cell->text()) : CString();
 }
 
+void ReportList::SetMultiSelection(bool multi) {
+  setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool ReportList::IsMultiSelection() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
+
 void ReportList::SelectRow(int row) {
   if (row < 0 || row >= rowCount()) return;
   setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -71,11 +77,20 @@ void ReportList::SelectRow(int row) {
 }
 
 int ReportList::GetSelectedRow() const {
-  const QModelIndexList rows = selectionModel() != nullptr ? selectionModel()->selectedRows() : QModelIndexList();
-  return rows.isEmpty() ? -1 : rows.front().row();
+  const std::vector<int> rows = GetSelectedRows();
+  return rows.empty() ? -1 : rows.front();
 }
 
-QItemSelectionModel::SelectionFlags ReportList::selectionCommand(const QModelIndex& index, const QEvent*) const {
+std::vector<int> ReportList::GetSelectedRows() const {
+  std::vector<int> rows;
+  if (selectionModel() == nullptr) return rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+QItemSelectionModel::SelectionFlags ReportList::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+  if (IsMultiSelection()) return QTableWidget::selectionCommand(index, event);
   // Never a deselection: the empty area changes nothing, a click on a row
   // (with or without Ctrl) selects that row alone.
   if (!index.isValid()) return QItemSelectionModel::NoUpdate;

@@ -5,6 +5,14 @@
 // area or a Ctrl-click, so a list with rows always has a selected row once
 // one has been selected. Every change of the selected row, whether the user
 // or the code made it, reports the row through rowSelected.
+//
+// A list switched to several selectable rows (SetMultiSelection, the point
+// tables) selects as file lists do: a click selects its row alone,
+// Shift+click the range from the last clicked row, Ctrl+click adds or
+// removes one row, and a click into the empty area clears the selection.
+// GetSelectedRows gives the rows in ascending order, GetSelectedRow the
+// first of them; rowSelected reports the first selected row after every
+// change that leaves one.
 
 #include <QTableWidget>
 #include <vector>
@@ -26,10 +34,16 @@ class ReportList : public QTableWidget {
   void AppendRow(const std::vector<CString>& texts);
   CString GetItemText(int row, int column) const;
 
-  // Selects and focuses the row; rowSelected follows.
+  // One selected row (the default) or several.
+  void SetMultiSelection(bool multi);
+  bool IsMultiSelection() const;
+
+  // Selects and focuses the row alone; rowSelected follows.
   void SelectRow(int row);
-  // The selected row, -1 for none.
+  // The selected row (of several, the first), -1 for none.
   int GetSelectedRow() const;
+  // Every selected row, ascending.
+  std::vector<int> GetSelectedRows() const;
 
  signals:
   void rowSelected(int row);

@@ -1,0 +1,301 @@
+// The editing chain four levels deep on test-only dialogs: child buttons
+// offered only for lists that exist, the modal editor handing back to its
+// list, All OK and All Cancel climbing through it, a list's own button and
+// refill hook on the shared list template, and the step runner the tests use.
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "EditingSupport.h"
+#include "TestChain.h"
+#include "app/CommandIds.h"
+#include "app/ControlIds.h"
+#include "dialogs/DialogBL.h"
+#include "dialogs/ListDialog.h"
+#include "platform/qt/FrameworkIds.h"
+#include "platform/qt/ReportList.h"
+
+namespace {
+
+using namespace test_chain;
+
+constexpr int Mode(EEditMode mode) { return static_cast<int>(mode); }
+
+// Ground line "G" with roads "R1" and "R2"; the first road has lane "L".
+CRoadTrafficNoise ChainScene() {
+  CRoadTrafficNoise model;
+  CGroundLine& line = model.m_groundLines.emplace_back();
+  line.m_strMemo = u"G";
+  line.m_roads.resize(2);
+  line.m_roads[0].m_strMemo = u"R1";
+  line.m_roads[1].m_strMemo = u"R2";
+  line.m_roads[0].m_lanes.resize(1);
+  line.m_roads[0].m_lanes[0].m_strMemo = u"L";
+  return model;
+}
+
+CKerodinDoc* OpenChain(AppSession& s, const std::string& name) {
+  StartWithDialogs(s);
+  RegisterTestChain(s.App().m_editDialogs);
+  CKerodinDoc* doc = OpenScene(s, name, ChainScene());
+  ResetRecords();
+  return doc;
+}
+
+const CGroundLine& Line(const CRoadTrafficNoise& m) { return m.m_groundLines.at(0); }
+const CRoad& Road(const CRoadTrafficNoise& m, std::size_t i) { return Line(m).m_roads.at(i); }
+
+// Scripts of the steps.
+std::function<void(DialogBase&)> Press(int id) {
+  return [id](DialogBase& d) { DialogDriver(d).Click(id); };
+}
+std::function<void(DialogBase&)> SetMemoAndPress(const char* memo, int id) {
+  return [memo, id](DialogBase& d) {
+    DialogDriver drive(d);
+    drive.SetText(IDC_MEMO, QString::fromUtf8(memo));
+    drive.Click(id);
+  };
+}
+std::function<void(DialogBase&)> ChangeRow(int row) {
+  return [row](DialogBase& d) {
+    d.GetItem<ReportList>(IDC_LIST)->SelectRow(row);
+    DialogDriver(d).Click(IDC_CHANGE);
+  };
+}
+
+// Down to the first road's editor: the ground line's memo set to G2 on the
+// way.
+DialogSteps& DownToTheRoadEditor(DialogSteps& steps) {
+  return steps.On(EEditMode::GroundLineList, Press(IDC_CHANGE))
+      .On(EEditMode::GroundLineChange, SetMemoAndPress("G2", kRoadsButton))
+      .On(EEditMode::RoadList, ChangeRow(0));
+}
+
+TEST(DialogChain, ChildButtonsAreOfferedOnlyForListsThatExist) {
+  AppSession s;
+  CKerodinDoc* doc = OpenChain(s, "buttons.krd");
+  DialogSteps steps(*doc);
+  DownToTheRoadEditor(steps)
+      .On(EEditMode::RoadChange,
+          [&](DialogBase& d) {
+            DialogDriver drive(d);
+            EXPECT_TRUE(drive.IsEnabled(kLanesButton));
+            EXPECT_FALSE(drive.IsEnabled(kTunnelsButton)) << "the tunnel list does not exist";
+            drive.SetText(IDC_MEMO, QStringLiteral("R1x"));
+            // A click that reaches the button anyway changes nothing.
+            d.OnCommand(kTunnelsButton);
+            EXPECT_EQ(doc->m_nEditMode, Mode(EEditMode::RoadChange));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(Road(doc->m_workingModel, 0).m_strMemo, u"R1") << "nothing applied";
+            drive.Click(kLanesButton);
+          })
+      .On(EEditMode::LaneList, Press(IDC_CHANGE))
+      .On(EEditMode::LaneChange, [&](DialogBase& d) {
+        EXPECT_FALSE(DialogDriver(d).IsEnabled(kSectionsButton));
+        d.OnCommand(kSectionsButton);
+      });
+  ASSERT_TRUE(steps.Run([&] { s.RunCommand(ID_EDIT_GROUND_LINES); }));
+  // The lane editor is still there and the user can go on.
+  EXPECT_EQ(doc->m_nEditMode, Mode(EEditMode::LaneChange));
+  ASSERT_NE(doc->m_pDialog, nullptr);
+  EXPECT_TRUE(doc->m_pDialog->isVisible());
+
+  DialogSteps back(*doc);
+  back.On(EEditMode::LaneList, Press(IDOK))
+      .On(EEditMode::RoadChange, Press(IDCANCEL))
+      .On(EEditMode::RoadList, Press(IDOK))
+      .On(EEditMode::GroundLineChange, Press(IDCANCEL))
+      .On(EEditMode::GroundLineList, Press(IDCANCEL));
+  ASSERT_TRUE(back.Run([&] { DialogDriver(*doc->m_pDialog).Click(IDCANCEL); }));
+  EXPECT_EQ(doc->m_nEditMode, 0);
+  EXPECT_TRUE(s.RequestClose()) << "the main window closes again";
+}
+
+TEST(DialogChain, TheModalEditorHandsBackToItsList) {
+  AppSession s;
+  CKerodinDoc* doc = OpenChain(s, "modal.krd");
+  DialogSteps steps(*doc);
+  steps.On(EEditMode::GroundLineList, Press(IDC_CHANGE))
+      .On(EEditMode::GroundLineChange, Press(kRoadsButton))
+      .On(EEditMode::RoadList, ChangeRow(1))
+      .On(EEditMode::RoadChange,
+          [&](DialogBase& d) {
+            EXPECT_TRUE(d.isModal());
+            SetMemoAndPress("R2x", IDOK)(d);
+          })
+      .On(EEditMode::RoadList,
+          [&](DialogBase& d) {
+            // OK left the road list's mode and cleared the selection: the
+            // list opens on its first row.
+            EXPECT_EQ(EditorsBuilt()[Mode(EEditMode::RoadChange)], 1);
+            EXPECT_EQ(doc->m_roadGroup.m_nEntryMode, Mode(EEditMode::RoadList)) << "the list's own";
+            EXPECT_EQ(d.GetItem<ReportList>(IDC_LIST)->GetSelectedRow(), 0);
+            EXPECT_EQ(Road(doc->m_workingModel, 1).m_strMemo, u"R2x");
+            ChangeRow(0)(d);
+          })
+      .On(EEditMode::RoadChange, SetMemoAndPress("R1x", IDCANCEL))
+      .On(EEditMode::RoadList,
+          [&](DialogBase& d) {
+            EXPECT_EQ(EditorsBuilt()[Mode(EEditMode::RoadChange)], 2);
+            EXPECT_EQ(Road(doc->m_workingModel, 0).m_strMemo, u"R1") << "Cancel restored the list";
+            EXPECT_EQ(Road(doc->m_workingModel, 1).m_strMemo, u"R2x");
+            EXPECT_EQ(doc->m_roadGroup.m_nSelIndex, 0);
+            DialogDriver(d).Click(IDOK);
+          })
+      .On(EEditMode::GroundLineChange, Press(IDOK))
+      .On(EEditMode::GroundLineList, Press(IDOK));
+  ASSERT_TRUE(steps.Run([&] { s.RunCommand(ID_EDIT_GROUND_LINES); }));
+  EXPECT_EQ(doc->m_nEditMode, 0);
+  EXPECT_EQ(EditorsBuilt()[Mode(EEditMode::RoadChange)], 2) << "one road editor per Change";
+  EXPECT_EQ(Road(doc->m_committedModel, 0).m_strMemo, u"R1");
+  EXPECT_EQ(Road(doc->m_committedModel, 1).m_strMemo, u"R2x");
+}
+
+TEST(DialogChain, AllOkAndAllCancelFromFourLevelsDeep) {
+  struct Case {
+    int button;
+    const char16_t *line, *road, *lane;
+    std::vector<std::string> pressed;
+  };
+  const Case cases[] = {
+      {IDC_ALL_OK,
+       u"G2",
+       u"R1x",
+       u"L3",
+       {"lane editor OK", "lane list OK", "road editor OK", "road list OK", "line editor OK", "line list OK"}},
+      {IDC_ALL_CANCEL,
+       u"G",
+       u"R1",
+       u"L",
+       {"lane editor Cancel", "lane list Cancel", "road editor Cancel", "road list Cancel", "line editor Cancel",
+        "line list Cancel"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    AppSession s;
+    CKerodinDoc* doc = OpenChain(s, "cascade.krd");
+    DialogSteps steps(*doc);
+    DownToTheRoadEditor(steps)
+        .On(EEditMode::RoadChange, SetMemoAndPress("R1x", kLanesButton))
+        .On(EEditMode::LaneList, Press(IDC_CHANGE))
+        .On(EEditMode::LaneChange, SetMemoAndPress("L2", IDOK))
+        .On(EEditMode::LaneList, Press(IDOK))
+        .On(EEditMode::RoadChange,
+            [&](DialogBase& d) {
+              // A new editor on the same road, showing what its child button
+              // applied.
+              EXPECT_EQ(EditorsBuilt()[Mode(EEditMode::RoadChange)], 2);
+              EXPECT_EQ(DialogDriver(d).Text(IDC_MEMO), QStringLiteral("R1x"));
+              DialogDriver(d).Click(kLanesButton);
+            })
+        .On(EEditMode::LaneList, Press(IDC_CHANGE))
+        .On(EEditMode::LaneChange, [&](DialogBase& d) {
+          Pressed().clear();
+          SetMemoAndPress("L3", c.button)(d);
+        });
+    ASSERT_TRUE(steps.Run([&] { s.RunCommand(ID_EDIT_GROUND_LINES); }));
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_nEditMode == 0; }));
+    EXPECT_EQ(Pressed(), c.pressed) << "every dialog on the way presses once";
+    EXPECT_EQ(doc->m_nCascadeClose, 0);
+    EXPECT_EQ(Line(doc->m_committedModel).m_strMemo, c.line);
+    EXPECT_EQ(Road(doc->m_committedModel, 0).m_strMemo, c.road);
+    EXPECT_EQ(Road(doc->m_committedModel, 0).m_lanes.at(0).m_strMemo, c.lane);
+    EXPECT_EQ(doc->IsModified(), c.button == IDC_ALL_OK);
+  }
+}
+
+// The ground-line list's shape: the shared template with a further button
+// that is offered with Change and Delete.
+class ListWithMoveButton : public CListDialogOf<CGroundLine> {
+ public:
+  static constexpr int kMoveAndAdd = 1011;
+  ListWithMoveButton(CKerodinDoc& doc, QWidget* parent)
+      : CListDialogOf(doc, doc.m_groundLineGroup, Mode(EEditMode::GroundLineList), &CRoadTrafficNoise::m_groundLines,
+                      u"地表線情報一覧", parent) {
+    AddListButton(kMoveAndAdd, u"選択地表線移動追加...");
+  }
+
+ protected:
+  std::vector<CString> GetColumnTitles() const override { return {u"メモ"}; }
+  std::vector<CString> GetRowTexts(const CGroundLine& line) override { return {line.m_strMemo}; }
+  using CListDialogOf::GetRowTexts;
+  void OnListFilled(int count) override { EnableControls({kMoveAndAdd}, count >= 1); }
+};
+
+TEST(DialogChain, ListsShareOneTemplate) {
+  AppSession s;
+  StartWithDialogs(s);
+  RegisterTestChain(s.App().m_editDialogs);
+  s.App().m_editDialogs.Register(EEditMode::GroundLineList,
+                                 [](CKerodinDoc& doc, QWidget* p) { return new ListWithMoveButton(doc, p); });
+  CRoadTrafficNoise model = ChainScene();
+  model.m_groundLines.push_back(model.m_groundLines[0]);
+  model.m_buildings.resize(1);
+  CKerodinDoc* doc = OpenScene(s, "lists.krd", model);
+  const std::vector<int> templateIds = {IDOK, IDCANCEL, IDC_LIST, IDC_ADD, IDC_CHANGE, IDC_DELETE, IDC_UP, IDC_DOWN};
+
+  DialogSteps buildings(*doc);
+  buildings.On(EEditMode::BuildingList, [&](DialogBase& d) {
+    EXPECT_NE(dynamic_cast<CDialogBLList*>(&d), nullptr);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("建物情報一覧"));
+    EXPECT_EQ(d.GetControlIds(), templateIds);
+    EXPECT_EQ(d.GetItem<ReportList>(IDC_LIST)->columnCount(), 5);
+    DialogDriver(d).Click(IDCANCEL);
+  });
+  ASSERT_TRUE(buildings.Run([&] { s.RunCommand(ID_EDIT_BUILDINGS); }));
+
+  DialogSteps lines(*doc);
+  lines.On(EEditMode::GroundLineList, [&](DialogBase& d) {
+    DialogDriver drive(d);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("地表線情報一覧"));
+    std::vector<int> ids = templateIds;
+    ids.insert(ids.begin() + 4, ListWithMoveButton::kMoveAndAdd);  // ascending
+    EXPECT_EQ(d.GetControlIds(), ids);
+    EXPECT_EQ(drive.Text(ListWithMoveButton::kMoveAndAdd), QStringLiteral("選択地表線移動追加..."));
+    const auto below = [&](int upper, int lower) { return d.GetDlgItem(upper)->y() < d.GetDlgItem(lower)->y(); };
+    EXPECT_TRUE(below(IDC_DOWN, ListWithMoveButton::kMoveAndAdd) && below(ListWithMoveButton::kMoveAndAdd, IDOK))
+        << "in the button column, below Down and above OK";
+    for (int rows : {2, 1, 0}) {
+      SCOPED_TRACE(rows);
+      for (int id : {IDC_CHANGE, IDC_DELETE, ListWithMoveButton::kMoveAndAdd})
+        EXPECT_EQ(drive.IsEnabled(id), rows >= 1) << id;
+      if (rows > 0) drive.Click(IDC_DELETE);
+    }
+    drive.Click(IDCANCEL);
+  });
+  ASSERT_TRUE(lines.Run([&] { s.RunCommand(ID_EDIT_GROUND_LINES); }));
+  EXPECT_EQ(doc->m_nEditMode, 0);
+  EXPECT_EQ(doc->m_committedModel.m_groundLines.size(), 2u);
+}
+
+TEST(DialogChain, TheStepRunnerCancelsADialogNoStepExpects) {
+  AppSession s;
+  CKerodinDoc* doc = OpenChain(s, "runner.krd");
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    // The step for the road list is missing.
+    DialogSteps steps(*doc);
+    steps.On(EEditMode::GroundLineList, Press(IDC_CHANGE))
+        .On(EEditMode::GroundLineChange, Press(kRoadsButton))
+        .On(EEditMode::RoadChange, Press(IDOK));
+    EXPECT_FALSE(steps.Run([&] { s.RunCommand(ID_EDIT_GROUND_LINES); }));
+    PumpUntil([&] { return doc->m_nEditMode == Mode(EEditMode::GroundLineChange); });
+  }
+  ASSERT_GE(failures.size(), 1);
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("opened where the next step expects mode 8"),
+            std::string::npos)
+      << failures.GetTestPartResult(0).message();
+  // The road list went with Cancel, back to the ground-line editor.
+  EXPECT_EQ(Pressed(), std::vector<std::string>{"road list Cancel"});
+  ASSERT_NE(doc->m_pDialog, nullptr);
+  DialogSteps back(*doc);
+  back.On(EEditMode::GroundLineList, Press(IDCANCEL));
+  EXPECT_TRUE(back.Run([&] { DialogDriver(*doc->m_pDialog).Click(IDCANCEL); }));
+  EXPECT_EQ(doc->m_nEditMode, 0);
+}
+
+}  // namespace
