@@ -45,31 +45,38 @@ using TopList = MemoList<CListDialogOf<T>, T>;
 template <class T, class P>
 using ChildList = MemoList<CChildListDialogOf<T, P>, T>;
 
-// An editor of the memo of an item, with the given child buttons.
+QPushButton* AddButton(QWidget& dialog, int id) {
+  auto* button = new QPushButton(QString::number(id), &dialog);
+  button->setObjectName(QStringLiteral("ctl_%1").arg(id));
+  button->setAutoDefault(false);
+  dialog.layout()->addWidget(button);
+  return button;
+}
+
+// An editor of the memo of an item.
 template <class T>
 class MemoEditor : public CEditorDialogOf<T> {
  public:
-  MemoEditor(std::string name, CKerodinDoc& doc, CEditGroup<T>& group, const std::vector<int>& childButtons,
-             QWidget* parent)
+  MemoEditor(std::string name, CKerodinDoc& doc, CEditGroup<T>& group, QWidget* parent)
       : CEditorDialogOf<T>(doc, group, parent), m_name(std::move(name)) {
     ++EditorsBuilt()[doc.m_nEditMode];
     auto* layout = new QVBoxLayout(this);
     auto* memo = new QLineEdit(this);
     memo->setObjectName(QStringLiteral("ctl_%1").arg(IDC_MEMO));
     layout->addWidget(memo);
-    std::vector<int> buttons = {IDC_APPLY, IDOK, IDCANCEL, IDC_ALL_OK, IDC_ALL_CANCEL};
-    buttons.insert(buttons.end(), childButtons.begin(), childButtons.end());
-    for (int id : buttons) {
-      auto* button = new QPushButton(QString::number(id), this);
-      button->setObjectName(QStringLiteral("ctl_%1").arg(id));
-      button->setAutoDefault(false);
-      layout->addWidget(button);
-    }
+    for (int id : {IDC_APPLY, IDOK, IDCANCEL, IDC_ALL_OK, IDC_ALL_CANCEL}) AddButton(*this, id);
     this->BindEditorControls();
     this->SetDataExchange({DdxField::Text(IDC_MEMO, m_strMemo)});
   }
 
-  using CEditorDialogOf<T>::BindChildButton;
+  // A button that opens the child list of the mode.
+  template <class C>
+  void AddChildButton(int id, EEditMode listMode, CEditGroup<C>& childGroup) {
+    AddButton(*this, id);
+    this->BindControls();
+    this->BindChildButton(id, listMode, childGroup);
+  }
+
   CString m_strMemo;
 
  protected:
@@ -100,9 +107,29 @@ class MemoEditor : public CEditorDialogOf<T> {
   std::string m_name;
 };
 
-template <class Factory>
-void RegisterEditors(CEditDialogTable& table, EEditMode listMode, Factory factory) {
-  for (int mode : {Mode(listMode) + 1, Mode(listMode) + 2}) table.Register(static_cast<EEditMode>(mode), factory);
+// The list of the mode over a group of the document (a child list when the
+// parent group is given).
+template <class T, class P>
+void RegisterList(CEditDialogTable& table, const char* name, EEditMode mode, const char16_t* caption,
+                  CEditGroup<T> CKerodinDoc::*group, CEditGroup<P> CKerodinDoc::*parent = nullptr,
+                  std::vector<T> CRoadTrafficNoise::*topLevel = nullptr) {
+  table.Register(mode, [=](CKerodinDoc& doc, QWidget* p) -> DialogBase* {
+    if (parent == nullptr) return new TopList<T>(name, doc, doc.*group, Mode(mode), topLevel, caption, p);
+    return new ChildList<T, P>(name, doc, doc.*group, doc.*parent, Mode(mode), caption, p);
+  });
+}
+
+// The memo editors of the list's add and change modes; addChildren adds
+// their child buttons.
+template <class T>
+void RegisterEditors(CEditDialogTable& table, const char* name, EEditMode listMode, CEditGroup<T> CKerodinDoc::*group,
+                     std::function<void(MemoEditor<T>&, CKerodinDoc&)> addChildren = {}) {
+  for (int mode : {Mode(listMode) + 1, Mode(listMode) + 2})
+    table.Register(static_cast<EEditMode>(mode), [=](CKerodinDoc& doc, QWidget* p) {
+      auto* editor = new MemoEditor<T>(name, doc, doc.*group, p);
+      if (addChildren) addChildren(*editor, doc);
+      return editor;
+    });
 }
 
 }  // namespace
@@ -123,43 +150,29 @@ void ResetRecords() {
 }
 
 void RegisterTestChain(CEditDialogTable& table) {
-  table.Register(EEditMode::GroundLineList, [](CKerodinDoc& doc, QWidget* p) {
-    return new TopList<CGroundLine>("line list", doc, doc.m_groundLineGroup, Mode(EEditMode::GroundLineList),
-                                    &CRoadTrafficNoise::m_groundLines, u"地表線", p);
-  });
-  RegisterEditors(table, EEditMode::GroundLineList, [](CKerodinDoc& doc, QWidget* p) {
-    auto* editor = new MemoEditor<CGroundLine>("line editor", doc, doc.m_groundLineGroup,
-                                               {kRoadsButton, kWallsButton}, p);
-    editor->BindChildButton(kRoadsButton, EEditMode::RoadList, doc.m_roadGroup);
-    editor->BindChildButton(kWallsButton, EEditMode::WallList, doc.m_wallGroup);
-    return editor;
-  });
-  table.Register(EEditMode::WallList, [](CKerodinDoc& doc, QWidget* p) {
-    return new ChildList<CWall, CGroundLine>("wall list", doc, doc.m_wallGroup, doc.m_groundLineGroup,
-                                             Mode(EEditMode::WallList), u"壁", p);
-  });
-  RegisterEditors(table, EEditMode::WallList, [](CKerodinDoc& doc, QWidget* p) {
-    return new MemoEditor<CWall>("wall editor", doc, doc.m_wallGroup, {}, p);
-  });
-  table.Register(EEditMode::RoadList, [](CKerodinDoc& doc, QWidget* p) {
-    return new ChildList<CRoad, CGroundLine>("road list", doc, doc.m_roadGroup, doc.m_groundLineGroup,
-                                             Mode(EEditMode::RoadList), u"道路", p);
-  });
-  RegisterEditors(table, EEditMode::RoadList, [](CKerodinDoc& doc, QWidget* p) {
-    auto* editor = new MemoEditor<CRoad>("road editor", doc, doc.m_roadGroup, {kLanesButton, kTunnelsButton}, p);
-    editor->BindChildButton(kLanesButton, EEditMode::LaneList, doc.m_laneGroup);
-    editor->BindChildButton(kTunnelsButton, EEditMode::TunnelList, doc.m_tunnelGroup);
-    return editor;
-  });
-  table.Register(EEditMode::LaneList, [](CKerodinDoc& doc, QWidget* p) {
-    return new ChildList<CTrafficLane, CRoad>("lane list", doc, doc.m_laneGroup, doc.m_roadGroup,
-                                              Mode(EEditMode::LaneList), u"車線", p);
-  });
-  RegisterEditors(table, EEditMode::LaneList, [](CKerodinDoc& doc, QWidget* p) {
-    auto* editor = new MemoEditor<CTrafficLane>("lane editor", doc, doc.m_laneGroup, {kSectionsButton}, p);
-    editor->BindChildButton(kSectionsButton, EEditMode::RunningSectionList, doc.m_runningSectionGroup);
-    return editor;
-  });
+  RegisterList<CGroundLine, CGroundLine>(table, "line list", EEditMode::GroundLineList, u"地表線",
+                                         &CKerodinDoc::m_groundLineGroup, nullptr, &CRoadTrafficNoise::m_groundLines);
+  RegisterEditors<CGroundLine>(table, "line editor", EEditMode::GroundLineList, &CKerodinDoc::m_groundLineGroup,
+                               [](MemoEditor<CGroundLine>& editor, CKerodinDoc& doc) {
+                                 editor.AddChildButton(kRoadsButton, EEditMode::RoadList, doc.m_roadGroup);
+                                 editor.AddChildButton(kWallsButton, EEditMode::WallList, doc.m_wallGroup);
+                               });
+  RegisterList(table, "wall list", EEditMode::WallList, u"壁", &CKerodinDoc::m_wallGroup,
+               &CKerodinDoc::m_groundLineGroup);
+  RegisterEditors<CWall>(table, "wall editor", EEditMode::WallList, &CKerodinDoc::m_wallGroup);
+  RegisterList(table, "road list", EEditMode::RoadList, u"道路", &CKerodinDoc::m_roadGroup,
+               &CKerodinDoc::m_groundLineGroup);
+  RegisterEditors<CRoad>(table, "road editor", EEditMode::RoadList, &CKerodinDoc::m_roadGroup,
+                         [](MemoEditor<CRoad>& editor, CKerodinDoc& doc) {
+                           editor.AddChildButton(kLanesButton, EEditMode::LaneList, doc.m_laneGroup);
+                           editor.AddChildButton(kTunnelsButton, EEditMode::TunnelList, doc.m_tunnelGroup);
+                         });
+  RegisterList(table, "lane list", EEditMode::LaneList, u"車線", &CKerodinDoc::m_laneGroup, &CKerodinDoc::m_roadGroup);
+  RegisterEditors<CTrafficLane>(table, "lane editor", EEditMode::LaneList, &CKerodinDoc::m_laneGroup,
+                                [](MemoEditor<CTrafficLane>& editor, CKerodinDoc& doc) {
+                                  editor.AddChildButton(kSectionsButton, EEditMode::RunningSectionList,
+                                                        doc.m_runningSectionGroup);
+                                });
 }
 
 }  // namespace test_chain

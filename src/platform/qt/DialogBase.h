@@ -76,14 +76,7 @@ struct DdxField {
  private:
   static DdxField Make(int id, Kind kind, std::variant<CString*, int*, double*> member, bool hasRange = false,
                        double min = 0, double max = 0) {
-    DdxField row;
-    row.id = id;
-    row.kind = kind;
-    row.member = member;
-    row.hasRange = hasRange;
-    row.min = min;
-    row.max = max;
-    return row;
+    return {.id = id, .kind = kind, .member = member, .hasRange = hasRange, .min = min, .max = max, .group = {}};
   }
 };
 
