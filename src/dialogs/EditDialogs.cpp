@@ -3,10 +3,26 @@
 #include "app/DialogSizeEdit.h"
 #include "app/EditDialogTable.h"
 #include "dialogs/DialogBL.h"
+#include "dialogs/DialogLN.h"
+#include "dialogs/DialogRD.h"
+
+namespace {
+
+// The list of an object kind in its list mode, the editor in its add and
+// change modes.
+template <class List, class Editor>
+void RegisterListAndEditor(CEditDialogTable& table, EEditMode listMode) {
+  const int list = static_cast<int>(listMode);
+  table.Register(listMode, [](CKerodinDoc& doc, QWidget* parent) { return new List(doc, parent); });
+  for (int mode : {list + 1, list + 2})
+    table.Register(static_cast<EEditMode>(mode), [](CKerodinDoc& doc, QWidget* parent) { return new Editor(doc, parent); });
+}
+
+}  // namespace
 
 void RegisterEditDialogs(CEditDialogTable& table) {
   table.Register(EEditMode::SizeEdit, [](CKerodinDoc& doc, QWidget* parent) { return new CDialogSizeEdit(&doc, parent); });
-  table.Register(EEditMode::BuildingList, [](CKerodinDoc& doc, QWidget* parent) { return new CDialogBLList(doc, parent); });
-  for (EEditMode mode : {EEditMode::BuildingAdd, EEditMode::BuildingChange})
-    table.Register(mode, [](CKerodinDoc& doc, QWidget* parent) { return new CDialogBLEdit(doc, parent); });
+  RegisterListAndEditor<CDialogBLList, CDialogBLEdit>(table, EEditMode::BuildingList);
+  RegisterListAndEditor<CDialogRDList, CDialogRDEdit>(table, EEditMode::RoadList);
+  RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);
 }

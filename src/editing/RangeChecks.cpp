@@ -34,8 +34,13 @@ CInputCheckResult CheckStationRange(double start, double end, double lineLength,
   return CheckRangeOnLine(end, lineLength, endFocusId);
 }
 
-CInputCheckResult CheckOffsetInRoad(double offset, double roadWidth, int focusId) {
+bool IsOffsetInRoad(double offset, double roadWidth) {
   const double half = roadWidth / 2.0;
-  if (offset <= half && offset >= -half) return std::nullopt;
+  return offset <= half && offset >= -half;
+}
+
+CInputCheckResult CheckOffsetInRoad(double offset, double roadWidth, int focusId) {
+  if (IsOffsetInRoad(offset, roadWidth)) return std::nullopt;
+  const double half = roadWidth / 2.0;
   return CInputCheckFailure{Format(u"道幅範囲内でありません\n%gから%gの範囲内の数値にしてください", -half, half), focusId};
 }

@@ -38,6 +38,9 @@ CInputCheckResult CheckRangeOrder(double start, double end, int focusId);
 CInputCheckResult CheckRangeOnLine(double end, double lineLength, int focusId);
 // Both, in that order, with the focus on the end's control.
 CInputCheckResult CheckStationRange(double start, double end, double lineLength, int endFocusId);
+// Whether a lateral offset lies within [-width / 2, width / 2], the road's
+// edges included; a value that is no number does not.
+bool IsOffsetInRoad(double offset, double roadWidth);
 // A lateral offset outside [-width / 2, width / 2]:
 // "道幅範囲内でありません\n%gから%gの範囲内の数値にしてください" with the two bounds.
 // An offset of exactly half the width passes.
