@@ -100,8 +100,7 @@ bool CDialogLNEdit::WriteFields() {
   lane->m_dStart = m_dStart;
   lane->m_dEnd = m_dEnd;
   lane->m_dOffset = m_dOffset;
-  // Exactly one of the pair is always checked; none would keep the lane's.
-  if (m_nDirectionIndex >= 0) lane->m_nDirection = IndexToDirection(m_nDirectionIndex);
+  lane->m_nDirection = IndexToDirection(m_nDirectionIndex);
   std::copy(std::begin(m_nVolume), std::end(m_nVolume), lane->m_nVolume);
   lane->m_dSpeed = m_dSpeed;
   std::copy(std::begin(m_bOutput), std::end(m_bOutput), lane->m_bOutput);

@@ -175,4 +175,21 @@ void RegisterTestChain(CEditDialogTable& table) {
                                 });
 }
 
+void RegisterStructureLists(CEditDialogTable& table) {
+  RegisterList(table, "section list", EEditMode::RunningSectionList, u"走行状態区間", &CKerodinDoc::m_runningSectionGroup,
+               &CKerodinDoc::m_laneGroup);
+  RegisterEditors<CRunningSection>(table, "section editor", EEditMode::RunningSectionList,
+                                   &CKerodinDoc::m_runningSectionGroup);
+  RegisterList(table, "tunnel list", EEditMode::TunnelList, u"トンネル", &CKerodinDoc::m_tunnelGroup,
+               &CKerodinDoc::m_roadGroup);
+  RegisterEditors<CTunnel>(table, "tunnel editor", EEditMode::TunnelList, &CKerodinDoc::m_tunnelGroup);
+  RegisterList(table, "elevated list", EEditMode::ElevatedBridgeList, u"高架", &CKerodinDoc::m_elevatedBridgeGroup,
+               &CKerodinDoc::m_roadGroup);
+  RegisterEditors<CElevatedBridge>(table, "elevated editor", EEditMode::ElevatedBridgeList,
+                                   &CKerodinDoc::m_elevatedBridgeGroup);
+  RegisterList(table, "canal list", EEditMode::CanalRoadList, u"半地下", &CKerodinDoc::m_canalRoadGroup,
+               &CKerodinDoc::m_roadGroup);
+  RegisterEditors<CCanalRoad>(table, "canal editor", EEditMode::CanalRoadList, &CKerodinDoc::m_canalRoadGroup);
+}
+
 }  // namespace test_chain

@@ -34,4 +34,10 @@ void ResetRecords();
 // (27 to 29), the roads (6 to 8) and the lanes (9 to 11).
 void RegisterTestChain(CEditDialogTable& table);
 
+// Registers memo lists and editors for the running sections of a lane (12
+// to 14) and the tunnels (15 to 17), elevated roads (18 to 20) and
+// semi-underground roads (24 to 26) of a road, so that the buttons that
+// open them are offered.
+void RegisterStructureLists(CEditDialogTable& table);
+
 }  // namespace test_chain
