@@ -132,6 +132,14 @@ void RegisterEditors(CEditDialogTable& table, const char* name, EEditMode listMo
     });
 }
 
+// A child list and its editors, without child buttons of their own.
+template <class T, class P>
+void RegisterChildKind(CEditDialogTable& table, const char* listName, const char* editorName, EEditMode listMode,
+                       const char16_t* caption, CEditGroup<T> CKerodinDoc::*group, CEditGroup<P> CKerodinDoc::*parent) {
+  RegisterList(table, listName, listMode, caption, group, parent);
+  RegisterEditors<T>(table, editorName, listMode, group);
+}
+
 }  // namespace
 
 std::vector<std::string>& Pressed() {
@@ -176,20 +184,14 @@ void RegisterTestChain(CEditDialogTable& table) {
 }
 
 void RegisterStructureLists(CEditDialogTable& table) {
-  RegisterList(table, "section list", EEditMode::RunningSectionList, u"走行状態区間", &CKerodinDoc::m_runningSectionGroup,
-               &CKerodinDoc::m_laneGroup);
-  RegisterEditors<CRunningSection>(table, "section editor", EEditMode::RunningSectionList,
-                                   &CKerodinDoc::m_runningSectionGroup);
-  RegisterList(table, "tunnel list", EEditMode::TunnelList, u"トンネル", &CKerodinDoc::m_tunnelGroup,
-               &CKerodinDoc::m_roadGroup);
-  RegisterEditors<CTunnel>(table, "tunnel editor", EEditMode::TunnelList, &CKerodinDoc::m_tunnelGroup);
-  RegisterList(table, "elevated list", EEditMode::ElevatedBridgeList, u"高架", &CKerodinDoc::m_elevatedBridgeGroup,
-               &CKerodinDoc::m_roadGroup);
-  RegisterEditors<CElevatedBridge>(table, "elevated editor", EEditMode::ElevatedBridgeList,
-                                   &CKerodinDoc::m_elevatedBridgeGroup);
-  RegisterList(table, "canal list", EEditMode::CanalRoadList, u"半地下", &CKerodinDoc::m_canalRoadGroup,
-               &CKerodinDoc::m_roadGroup);
-  RegisterEditors<CCanalRoad>(table, "canal editor", EEditMode::CanalRoadList, &CKerodinDoc::m_canalRoadGroup);
+  RegisterChildKind(table, "section list", "section editor", EEditMode::RunningSectionList, u"走行状態区間",
+                    &CKerodinDoc::m_runningSectionGroup, &CKerodinDoc::m_laneGroup);
+  RegisterChildKind(table, "tunnel list", "tunnel editor", EEditMode::TunnelList, u"トンネル",
+                    &CKerodinDoc::m_tunnelGroup, &CKerodinDoc::m_roadGroup);
+  RegisterChildKind(table, "elevated list", "elevated editor", EEditMode::ElevatedBridgeList, u"高架",
+                    &CKerodinDoc::m_elevatedBridgeGroup, &CKerodinDoc::m_roadGroup);
+  RegisterChildKind(table, "canal list", "canal editor", EEditMode::CanalRoadList, u"半地下",
+                    &CKerodinDoc::m_canalRoadGroup, &CKerodinDoc::m_roadGroup);
 }
 
 }  // namespace test_chain
