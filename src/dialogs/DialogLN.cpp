@@ -55,10 +55,12 @@ CDialogLNEdit::CDialogLNEdit(CKerodinDoc& doc, QWidget* parent)
                                 DdxField::Double(IDC_RANGE_END, m_dEnd, 0, 100000),
                                 DdxField::Double(IDC_LN_OFFSET, m_dOffset, -100, 100),
                                 DdxField::Radio({IDC_LN_FORWARD, IDC_LN_REVERSE}, m_nDirectionIndex)};
-  for (int i = 0; i < EVehicleClass::kCount; ++i) rows.push_back(DdxField::Int(IDC_LN_VOLUMES[i], m_nVolume[i], 0, 10000000));
+  for (int i = 0; i < EVehicleClass::kCount; ++i)
+    rows.push_back(DdxField::Int(IDC_LN_VOLUMES[i], m_nVolume[i], 0, 10000000));
   rows.push_back(DdxField::Double(IDC_LN_SPEED, m_dSpeed, 10, 140));
   rows.push_back(DdxField::Text(IDC_MEMO, m_strMemo));
-  for (int i = 0; i < EVehicleClass::kCount; ++i) rows.push_back(DdxField::Check(IDC_LN_OUTPUT_CLASSES[i], m_bOutput[i]));
+  for (int i = 0; i < EVehicleClass::kCount; ++i)
+    rows.push_back(DdxField::Check(IDC_LN_OUTPUT_CLASSES[i], m_bOutput[i]));
   rows.push_back(DdxField::Double(IDC_OUTPUT_FROM, m_dOutputFrom, 0, DBL_MAX));
   rows.push_back(DdxField::Double(IDC_OUTPUT_TO, m_dOutputTo, 0, DBL_MAX));
   rows.push_back(DdxField::Int(IDC_LN_OUTPUT_COUNT, m_nOutputCount, 0, INT_MAX));

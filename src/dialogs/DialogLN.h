@@ -48,10 +48,10 @@ class CDialogLNEdit : public CEditorDialogOf<CTrafficLane> {
 
   double m_dStart = 0;  // stations, 0 to 100000 m
   double m_dEnd = 0;
-  double m_dOffset = 0;         // -100 to 100 m, left of the arrow positive
-  int m_nDirectionIndex = 0;    // 0 forward, 1 reverse
+  double m_dOffset = 0;                       // -100 to 100 m, left of the arrow positive
+  int m_nDirectionIndex = 0;                  // 0 forward, 1 reverse
   int m_nVolume[EVehicleClass::kCount] = {};  // 0 to 10000000 an hour each
-  double m_dSpeed = 0;          // 10 to 140 km/h
+  double m_dSpeed = 0;                        // 10 to 140 km/h
   CString m_strMemo;
   int m_bOutput[EVehicleClass::kCount] = {};
   double m_dOutputFrom = 0;  // stations, 0 or more

@@ -20,9 +20,17 @@ CDialogRDList::CDialogRDList(CKerodinDoc& doc, QWidget* parent)
                                              static_cast<int>(EEditMode::RoadList), u"道路情報一覧", parent) {}
 
 std::vector<CString> CDialogRDList::GetColumnTitles() const {
-  return {u"相対高さ[m]",          u"相対水平距離[m]", PadTitle(u"幅[m]", 3), PadTitle(u"舗装種別", 3),
-          PadTitle(u"道路種別", 3), u"舗設後経過年数",  u"車線個数",             u"トンネル個数",
-          u"高架橋個数",            u"半地下構造個数",  PadTitle(u"コメント", 3)};
+  return {u"相対高さ[m]",
+          u"相対水平距離[m]",
+          PadTitle(u"幅[m]", 3),
+          PadTitle(u"舗装種別", 3),
+          PadTitle(u"道路種別", 3),
+          u"舗設後経過年数",
+          u"車線個数",
+          u"トンネル個数",
+          u"高架橋個数",
+          u"半地下構造個数",
+          PadTitle(u"コメント", 3)};
 }
 
 std::vector<CString> CDialogRDList::GetRowTexts(const CRoad& road) {
@@ -36,13 +44,15 @@ CDialogRDEdit::CDialogRDEdit(CKerodinDoc& doc, QWidget* parent)
   BindEditorControls();
   SetComboItems(IDC_RD_PAVEMENT, GetEnumNames(&GetPavementKindName, kRoadPavementCount));
   SetComboItems(IDC_RD_ROAD_KIND, GetEnumNames(&GetRoadKindName, kRoadKindCount));
-  SetDataExchange({DdxField::Double(IDC_RD_VERTICAL_OFFSET, m_dVerticalOffset, -1000, 1000),
-                   DdxField::Double(IDC_RD_HORIZONTAL_OFFSET, m_dHorizontalOffset, -1000, 1000),
-                   DdxField::Double(IDC_RD_WIDTH, m_dWidth, 3, 100),
-                   DdxField::ComboIndex(IDC_RD_PAVEMENT, m_nPavement),
-                   DdxField::ComboIndex(IDC_RD_ROAD_KIND, m_nRoadKind),
-                   DdxField::Double(IDC_RD_YEARS, m_dYearsAfterPaving, 0, 100),
-                   DdxField::Text(IDC_MEMO, m_strMemo)});
+  SetDataExchange({
+      DdxField::Double(IDC_RD_VERTICAL_OFFSET, m_dVerticalOffset, -1000, 1000),
+      DdxField::Double(IDC_RD_HORIZONTAL_OFFSET, m_dHorizontalOffset, -1000, 1000),
+      DdxField::Double(IDC_RD_WIDTH, m_dWidth, 3, 100),
+      DdxField::ComboIndex(IDC_RD_PAVEMENT, m_nPavement),
+      DdxField::ComboIndex(IDC_RD_ROAD_KIND, m_nRoadKind),
+      DdxField::Double(IDC_RD_YEARS, m_dYearsAfterPaving, 0, 100),
+      DdxField::Text(IDC_MEMO, m_strMemo),
+  });
   BindChildButton(IDC_RD_LANES, EEditMode::LaneList, doc.m_laneGroup);
   BindChildButton(IDC_RD_TUNNELS, EEditMode::TunnelList, doc.m_tunnelGroup);
   BindChildButton(IDC_RD_ELEVATED_ROADS, EEditMode::ElevatedBridgeList, doc.m_elevatedBridgeGroup);

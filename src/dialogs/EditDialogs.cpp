@@ -15,13 +15,15 @@ void RegisterListAndEditor(CEditDialogTable& table, EEditMode listMode) {
   const int list = static_cast<int>(listMode);
   table.Register(listMode, [](CKerodinDoc& doc, QWidget* parent) { return new List(doc, parent); });
   for (int mode : {list + 1, list + 2})
-    table.Register(static_cast<EEditMode>(mode), [](CKerodinDoc& doc, QWidget* parent) { return new Editor(doc, parent); });
+    table.Register(static_cast<EEditMode>(mode),
+                   [](CKerodinDoc& doc, QWidget* parent) { return new Editor(doc, parent); });
 }
 
 }  // namespace
 
 void RegisterEditDialogs(CEditDialogTable& table) {
-  table.Register(EEditMode::SizeEdit, [](CKerodinDoc& doc, QWidget* parent) { return new CDialogSizeEdit(&doc, parent); });
+  table.Register(EEditMode::SizeEdit,
+                 [](CKerodinDoc& doc, QWidget* parent) { return new CDialogSizeEdit(&doc, parent); });
   RegisterListAndEditor<CDialogBLList, CDialogBLEdit>(table, EEditMode::BuildingList);
   RegisterListAndEditor<CDialogRDList, CDialogRDEdit>(table, EEditMode::RoadList);
   RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);

@@ -42,5 +42,6 @@ bool IsOffsetInRoad(double offset, double roadWidth) {
 CInputCheckResult CheckOffsetInRoad(double offset, double roadWidth, int focusId) {
   if (IsOffsetInRoad(offset, roadWidth)) return std::nullopt;
   const double half = roadWidth / 2.0;
-  return CInputCheckFailure{Format(u"道幅範囲内でありません\n%gから%gの範囲内の数値にしてください", -half, half), focusId};
+  return CInputCheckFailure{Format(u"道幅範囲内でありません\n%gから%gの範囲内の数値にしてください", -half, half),
+                            focusId};
 }

@@ -85,7 +85,8 @@ CInputCheckResult CheckRoadOnLine(const CRoad& road, double lineLength, const CR
     int focusId;
   };
   const Structures structures[] = {
-      {FirstEndBeyond(road.m_tunnels, lineLength), u"%d番目のトンネルの範囲が地表線範囲を超えています", buttons.tunnels},
+      {FirstEndBeyond(road.m_tunnels, lineLength), u"%d番目のトンネルの範囲が地表線範囲を超えています",
+       buttons.tunnels},
       {FirstEndBeyond(road.m_canalRoads, lineLength), u"%d番目の半地下構造の範囲が地表線範囲を超えています",
        buttons.canalRoads},
       {FirstEndBeyond(road.m_bridges, lineLength), u"%d番目の高架の範囲が地表線範囲を超えています",

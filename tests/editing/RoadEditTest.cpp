@@ -37,9 +37,9 @@ TEST(RoadEdit, RoadRows) {
   road.m_tunnels.resize(1);
   road.m_bridges.resize(2);
   road.m_strMemo = u"国道1号";
-  const std::array<CString, 11> expected = {u"-1.500[m]", u"12.346[m]", u"7.250[m]", u"高機能舗装Ⅱ型", u"自動車専用道路",
-                                            u"3[年]",     u"3",         u"1",        u"2",             u"0",
-                                            u"国道1号"};
+  const std::array<CString, 11> expected = {
+      u"-1.500[m]", u"12.346[m]", u"7.250[m]", u"高機能舗装Ⅱ型", u"自動車専用道路", u"3[年]", u"3",
+      u"1",         u"2",         u"0",        u"国道1号"};
   EXPECT_EQ(GetRoadRowTexts(road), expected);
 
   // The defaults, and kinds that no list offers.
@@ -156,10 +156,20 @@ TEST(RoadEdit, RoadOnItsLine) {
   };
   const Case cases[] = {
       {"lanes at the edges and ending at the line's end", {Lane(0, 100, 1.75), Lane(0, 100, -1.75)}, {}, {}, {}, {}},
-      {"a lane beyond the line", {Lane(0, 100, 0), Lane(0, 100.001, 0)}, {}, {}, {}, CInputCheckFailure{laneBeyond, 1122}},
+      {"a lane beyond the line",
+       {Lane(0, 100, 0), Lane(0, 100.001, 0)},
+       {},
+       {},
+       {},
+       CInputCheckFailure{laneBeyond, 1122}},
       {"a lane outside the width", {Lane(0, 50, 1.76)}, {}, {}, {}, CInputCheckFailure{outside, 1122}},
       {"outside on the right", {Lane(0, 50, -1.76)}, {}, {}, {}, CInputCheckFailure{outside, 1122}},
-      {"the first offending lane", {Lane(0, 50, 0), Lane(0, 120, 1.76)}, {}, {}, {}, CInputCheckFailure{laneBeyond, 1122}},
+      {"the first offending lane",
+       {Lane(0, 50, 0), Lane(0, 120, 1.76)},
+       {},
+       {},
+       {},
+       CInputCheckFailure{laneBeyond, 1122}},
       {"only the end counts", {Lane(150, 50, 0)}, {Stretch<CTunnel>(120, 100)}, {}, {}, {}},
       {"a tunnel before the sections",
        {Lane(0, 100, 0)},

@@ -175,9 +175,12 @@ TEST(RoadDialogs, AddARoadFromItsDefaults) {
             EXPECT_NE(dynamic_cast<CDialogRDEdit*>(&d), nullptr);
             EXPECT_TRUE(d.isModal());
             EXPECT_EQ(d.windowTitle(), QStringLiteral("道路情報の編集"));
-            const std::pair<int, const char*> shown[] = {{IDC_RD_VERTICAL_OFFSET, "0"},  {IDC_RD_HORIZONTAL_OFFSET, "0"},
-                                                         {IDC_RD_WIDTH, "10"},           {IDC_RD_PAVEMENT, "密粒舗装"},
-                                                         {IDC_RD_ROAD_KIND, "一般道路"}, {IDC_RD_YEARS, "1"},
+            const std::pair<int, const char*> shown[] = {{IDC_RD_VERTICAL_OFFSET, "0"},
+                                                         {IDC_RD_HORIZONTAL_OFFSET, "0"},
+                                                         {IDC_RD_WIDTH, "10"},
+                                                         {IDC_RD_PAVEMENT, "密粒舗装"},
+                                                         {IDC_RD_ROAD_KIND, "一般道路"},
+                                                         {IDC_RD_YEARS, "1"},
                                                          {IDC_MEMO, ""}};
             for (const auto& [id, text] : shown) EXPECT_EQ(drive.Text(id), QString::fromUtf8(text)) << id;
             EXPECT_EQ(d.GetItem<QComboBox>(IDC_RD_PAVEMENT)->count(), 4) << "no elevated structure";
@@ -201,9 +204,9 @@ TEST(RoadDialogs, AddARoadFromItsDefaults) {
         EXPECT_EQ(rows.rowCount(), 2);
         EXPECT_EQ(rows.GetSelectedRow(), 0);
         EXPECT_EQ(doc->m_roadGroup.m_nSelIndex, 0);
-        EXPECT_EQ(RowTexts(rows, 1), (std::vector<CString>{u"-2.500[m]", u"3.000[m]", u"7.500[m]",
-                                                           u"二層式排水性舗装(暫定)", u"自動車専用道路", u"4[年]", u"0",
-                                                           u"0", u"0", u"0", u"新道"}));
+        EXPECT_EQ(RowTexts(rows, 1),
+                  (std::vector<CString>{u"-2.500[m]", u"3.000[m]", u"7.500[m]", u"二層式排水性舗装(暫定)",
+                                        u"自動車専用道路", u"4[年]", u"0", u"0", u"0", u"0", u"新道"}));
         DialogDriver(d).Click(IDOK);
       });
   steps.On(EEditMode::GroundLineChange, Press(IDOK)).On(EEditMode::GroundLineList, Press(IDOK));
@@ -336,32 +339,18 @@ TEST(RoadDialogs, OkRefusesLanesAndStructuresThatNoLongerFit) {
   };
   const Case cases[] = {
       {"a lane at the edge of 3.5 m", Road({Lane(0, 100, 1.75)}), "3.5", nullptr, 0},
-      {"the second lane 1 cm beyond it",
-       Road({Lane(0, 100, 0), Lane(0, 100, 1.76)}),
-       "3.5",
-       u"2番目の車線が道幅範囲内にありません\n-1.75から1.75の範囲内の数値にしてください",
-       IDC_RD_LANES},
+      {"the second lane 1 cm beyond it", Road({Lane(0, 100, 0), Lane(0, 100, 1.76)}), "3.5",
+       u"2番目の車線が道幅範囲内にありません\n-1.75から1.75の範囲内の数値にしてください", IDC_RD_LANES},
       {"a lane ending at the line's end", Road({Lane(0, kLineLength, 0)}), nullptr, nullptr, 0},
-      {"a lane ending 1 mm beyond it",
-       Road({Lane(0, kLineLength + 0.001, 0)}),
-       nullptr,
-       u"1番目の車線の範囲が地表線範囲を超えています",
-       IDC_RD_LANES},
-      {"a tunnel beyond the line",
-       withTunnels({Stretch<CTunnel>(0, 10), Stretch<CTunnel>(100, 114.15)}),
-       nullptr,
-       u"2番目のトンネルの範囲が地表線範囲を超えています",
-       IDC_RD_TUNNELS},
+      {"a lane ending 1 mm beyond it", Road({Lane(0, kLineLength + 0.001, 0)}), nullptr,
+       u"1番目の車線の範囲が地表線範囲を超えています", IDC_RD_LANES},
+      {"a tunnel beyond the line", withTunnels({Stretch<CTunnel>(0, 10), Stretch<CTunnel>(100, 114.15)}), nullptr,
+       u"2番目のトンネルの範囲が地表線範囲を超えています", IDC_RD_TUNNELS},
       {"the second semi-underground section beyond the line",
-       withCanalRoads({Stretch<CCanalRoad>(0, 50), Stretch<CCanalRoad>(60, 115)}),
-       nullptr,
-       u"2番目の半地下構造の範囲が地表線範囲を超えています",
-       IDC_RD_CANAL_ROADS},
-      {"an elevated road beyond the line",
-       withBridges({Stretch<CElevatedBridge>(0, 120)}),
-       nullptr,
-       u"1番目の高架の範囲が地表線範囲を超えています",
-       IDC_RD_ELEVATED_ROADS},
+       withCanalRoads({Stretch<CCanalRoad>(0, 50), Stretch<CCanalRoad>(60, 115)}), nullptr,
+       u"2番目の半地下構造の範囲が地表線範囲を超えています", IDC_RD_CANAL_ROADS},
+      {"an elevated road beyond the line", withBridges({Stretch<CElevatedBridge>(0, 120)}), nullptr,
+       u"1番目の高架の範囲が地表線範囲を超えています", IDC_RD_ELEVATED_ROADS},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,15 +405,15 @@ TEST(LaneDialogs, AddMakesTheMirrorOfTheSelectedLane) {
        "2.5",
        "60",
        IDC_LN_REVERSE,
-       {u"0.000[m]～114.142[m]", u"2.500[m]", u"逆方向",
-        u"小型車(1000) 中型車(0) 大型車(300) 二輪車(50) 大型バス(10)", u"60.0[km/h]", u"0", u""}},
+       {u"0.000[m]～114.142[m]", u"2.500[m]", u"逆方向", u"小型車(1000) 中型車(0) 大型車(300) 二輪車(50) 大型バス(10)",
+        u"60.0[km/h]", u"0", u""}},
       {"no lane",
        {},
        "0",
        "50",
        IDC_LN_FORWARD,
-       {u"0.000[m]～114.142[m]", u"0.000[m]", u"順方向",
-        u"小型車(1000) 中型車(0) 大型車(300) 二輪車(50) 大型バス(10)", u"50.0[km/h]", u"0", u""}},
+       {u"0.000[m]～114.142[m]", u"0.000[m]", u"順方向", u"小型車(1000) 中型車(0) 大型車(300) 二輪車(50) 大型バス(10)",
+        u"50.0[km/h]", u"0", u""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -445,10 +434,13 @@ TEST(LaneDialogs, AddMakesTheMirrorOfTheSelectedLane) {
               EXPECT_FALSE(d.isModal());
               EXPECT_EQ(drive.Text(IDC_LN_OFFSET), QString::fromUtf8(c.offset));
               EXPECT_EQ(drive.Text(IDC_LN_SPEED), QString::fromUtf8(c.speed));
-              for (int id : {IDC_LN_FORWARD, IDC_LN_REVERSE}) EXPECT_EQ(drive.IsChecked(id), id == c.checkedDirection) << id;
+              for (int id : {IDC_LN_FORWARD, IDC_LN_REVERSE})
+                EXPECT_EQ(drive.IsChecked(id), id == c.checkedDirection) << id;
               // Over the whole line, to the millimetre below its length.
-              const std::pair<int, const char*> range[] = {
-                  {IDC_RANGE_START, "0"}, {IDC_RANGE_END, "114.142"}, {IDC_OUTPUT_FROM, "0"}, {IDC_OUTPUT_TO, "114.142"}};
+              const std::pair<int, const char*> range[] = {{IDC_RANGE_START, "0"},
+                                                           {IDC_RANGE_END, "114.142"},
+                                                           {IDC_OUTPUT_FROM, "0"},
+                                                           {IDC_OUTPUT_TO, "114.142"}};
               for (const auto& [id, text] : range) EXPECT_EQ(drive.Text(id), QString::fromUtf8(text)) << id;
               EXPECT_FALSE(drive.IsEnabled(IDC_LN_SECTIONS)) << "the running-section list does not exist";
               drive.Click(IDOK);
@@ -634,19 +626,17 @@ TEST(LaneDialogs, OkRefusesARunningSectionOutsideTheShortenedLane) {
   lane.m_sections = {Stretch<CRunningSection>(0, 50), Stretch<CRunningSection>(50, 100)};
   CKerodinDoc* doc = OpenRoads(s, "sections.krd", LineScene({Road({lane})}), true);
   DialogSteps steps(*doc);
-  DownToTheLanes(steps)
-      .On(EEditMode::LaneList, ChangeRow(0))
-      .On(EEditMode::LaneChange, [&](DialogBase& d) {
-        DialogDriver drive(d);
-        EXPECT_TRUE(drive.IsEnabled(IDC_LN_SECTIONS)) << "the running-section list exists";
-        drive.SetText(IDC_RANGE_END, QStringLiteral("90"));
-        s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
-        drive.Click(IDC_ALL_OK);
-        ExpectInputCheck(s, d, u"2番目の走行開始区間の範囲が車線範囲を超えています", IDC_LN_SECTIONS);
-        EXPECT_EQ(doc->m_pDialog, &d) << "the editor stays";
-        EXPECT_EQ(doc->m_nCascadeClose, 0);
-        EXPECT_EQ(WorkingRoad(doc).m_lanes.at(0).m_dEnd, 90) << "the lane's fields are applied";
-      });
+  DownToTheLanes(steps).On(EEditMode::LaneList, ChangeRow(0)).On(EEditMode::LaneChange, [&](DialogBase& d) {
+    DialogDriver drive(d);
+    EXPECT_TRUE(drive.IsEnabled(IDC_LN_SECTIONS)) << "the running-section list exists";
+    drive.SetText(IDC_RANGE_END, QStringLiteral("90"));
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+    drive.Click(IDC_ALL_OK);
+    ExpectInputCheck(s, d, u"2番目の走行開始区間の範囲が車線範囲を超えています", IDC_LN_SECTIONS);
+    EXPECT_EQ(doc->m_pDialog, &d) << "the editor stays";
+    EXPECT_EQ(doc->m_nCascadeClose, 0);
+    EXPECT_EQ(WorkingRoad(doc).m_lanes.at(0).m_dEnd, 90) << "the lane's fields are applied";
+  });
   ASSERT_TRUE(steps.Run([&] { EnterRoadList(*doc); }));
   ASSERT_NE(doc->m_pDialog, nullptr);
 
@@ -692,7 +682,8 @@ TEST(LaneDialogs, AllOkAndAllCancelFromTheLaneEditor) {
     EXPECT_TRUE(PumpUntil([&] { return doc->m_nEditMode == 0; }));
     // The ground-line stand-ins were the last on the way.
     const char* press = c.button == IDC_ALL_OK ? " OK" : " Cancel";
-    EXPECT_EQ(Pressed(), (std::vector<std::string>{std::string("line editor") + press, std::string("line list") + press}));
+    EXPECT_EQ(Pressed(),
+              (std::vector<std::string>{std::string("line editor") + press, std::string("line list") + press}));
     EXPECT_EQ(doc->m_nCascadeClose, 0);
     EXPECT_EQ(doc->m_pDialog, nullptr);
     EXPECT_EQ(CommittedRoad(doc).m_lanes.at(0).m_dOffset, c.offset);
