@@ -131,6 +131,7 @@ class CPredictionGroup {
     m_bHasTarget = false;
   }
   void SetTarget() { m_bHasTarget = true; }
+  void ClearTarget() { m_bHasTarget = false; }
   bool HasTarget() const { return m_bHasTarget; }
   CCalcInfo* GetTarget(CRoadTrafficNoise& model) const { return m_bHasTarget ? &model.m_calcInfo : nullptr; }
 
