@@ -42,6 +42,31 @@ inline constexpr int IDC_SIZE_IMAGE_LOWER_LEFT = 1008;  // "画像左下(デフ�
 inline constexpr int IDC_SIZE_LOGICAL_X = 1013;
 inline constexpr int IDC_SIZE_LOGICAL_Y = 1016;
 
+// Prediction dialog (340); its point list shares IDC_LIST, IDC_ADD ("追加")
+// and IDC_CHANGE ("変更") with the lists, X and Y are IDC_POINT_X and
+// IDC_POINT_Y, the base line IDC_LINE_X1 to IDC_LINE_Y2.
+inline constexpr int IDC_PR_SINGLE = 1174;           // radio "１個", the first of the four modes
+inline constexpr int IDC_PR_MULTIPLE = 1175;         // "複数"
+inline constexpr int IDC_PR_HORIZONTAL_GRID = 1176;  // "水平面格子状"
+inline constexpr int IDC_PR_VERTICAL_GRID = 1177;    // "鉛直面格子状"
+inline constexpr int IDC_PR_Z = 1047;
+inline constexpr int IDC_PR_DELETE = 1041;      // "削除": the selected point
+inline constexpr int IDC_PR_DELETE_ALL = 1038;  // "全削除"
+inline constexpr int IDC_PR_DIV_V = 1178;
+inline constexpr int IDC_PR_DIV_H = 1179;
+inline constexpr int IDC_PR_HEIGHT_FROM = 1181;
+inline constexpr int IDC_PR_HEIGHT_TO = 1188;
+inline constexpr int IDC_PR_TIME_STEP = 1180;
+inline constexpr int IDC_PR_TARGET_TIME = 1183;
+inline constexpr int IDC_PR_TEMPERATURE = 1137;
+inline constexpr int IDC_PR_HUMIDITY = 1139;
+inline constexpr int IDC_PR_EFFECTIVE_DISTANCE = 1185;
+inline constexpr int IDC_PR_DETAILED = 1186;  // check box
+inline constexpr int IDC_PR_OBSTACLE_RECT = 1190;
+inline constexpr int IDC_PR_GROUND_RECT = 1189;
+inline constexpr int IDC_PR_TOUCH_DISTANCE = 1187;
+inline constexpr int IDC_PR_START = 1025;  // "予測計算開始..."
+
 // The other controls that the view writes picks into (the same id carries
 // the same meaning in every dialog that has it).
 inline constexpr int IDC_POINT_X = 1014;      // a vertex's or a prediction point's X

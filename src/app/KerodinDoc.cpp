@@ -38,7 +38,9 @@ const std::vector<CommandModes>& GetCommandModes() {
       {ID_EDIT_GROUND_LINES, {EEditMode::GroundLineList, EEditMode::GroundLineAdd, EEditMode::GroundLineChange}},
       {ID_EDIT_BUILDINGS, {EEditMode::BuildingList, EEditMode::BuildingAdd, EEditMode::BuildingChange}},
       {ID_EDIT_SIZE, {EEditMode::SizeEdit}},
-      {ID_EDIT_PREDICTION, {EEditMode::PredictionEdit, EEditMode::Calculating}},
+      // The prediction dialog offers its start only when the progress
+      // dialog exists.
+      {ID_EDIT_PREDICTION, {EEditMode::PredictionEdit}},
   };
   return table;
 }

@@ -4,6 +4,7 @@
 #include "app/EditDialogTable.h"
 #include "dialogs/DialogBL.h"
 #include "dialogs/DialogLN.h"
+#include "dialogs/DialogPREdit.h"
 #include "dialogs/DialogRD.h"
 
 namespace {
@@ -27,4 +28,6 @@ void RegisterEditDialogs(CEditDialogTable& table) {
   RegisterListAndEditor<CDialogBLList, CDialogBLEdit>(table, EEditMode::BuildingList);
   RegisterListAndEditor<CDialogRDList, CDialogRDEdit>(table, EEditMode::RoadList);
   RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);
+  table.Register(EEditMode::PredictionEdit,
+                 [](CKerodinDoc& doc, QWidget* parent) { return new CDialogPREdit(doc, parent); });
 }
