@@ -1,5 +1,5 @@
-// The templates of the ground-line, road and lane editors and of the moving
-// copy of a ground line, loaded as the dialogs load them: every control by
+// The templates of the ground-line, road and lane editors, of the moving
+// copy of a ground line and of the prediction dialog, loaded as the dialogs load them: every control by
 // id with its kind and its text, the texts that stand on their own, the tab
 // order, the key that presses OK, and a layout at the program's font in which
 // no text is clipped and no control overlaps another or leaves the dialog.
@@ -34,11 +34,12 @@
 #include "ui_313-ground-line-edit.h"
 #include "ui_326-road-edit.h"
 #include "ui_328-lane-edit.h"
+#include "ui_340-prediction.h"
 #include "ui_342-ground-line-move-add.h"
 
 namespace {
 
-enum class Kind { Edit, DropDownList, PushButton, CheckBox, RadioButton, GroupBox, Label, MultiSelectTable };
+enum class Kind { Edit, DropDownList, PushButton, CheckBox, RadioButton, GroupBox, Label, Table, MultiSelectTable };
 
 // A control of a template. A push button, check box, radio button, label or
 // group box carries the text itself; an edit, a drop-down list or a table is
@@ -202,6 +203,50 @@ const TemplateCase kLaneEditor{
     {},
 };
 
+const TemplateCase kPredictionDialog{
+    "PredictionDialog",
+    &SetUpTemplate<Ui::DialogPREdit>,
+    "予測",
+    {
+        {1174, Kind::RadioButton, "１個"},
+        {1175, Kind::RadioButton, "複数"},
+        {1176, Kind::RadioButton, "水平面格子状"},
+        {1177, Kind::RadioButton, "鉛直面格子状"},
+        {1003, Kind::Table, "予測点論理座標　→　画面のマウス左クリックで指定できます"},
+        {1014, Kind::Edit, "X :"},
+        {1030, Kind::Edit, "Y :"},
+        {1047, Kind::Edit, "Z :"},
+        {1009, Kind::PushButton, "追加"},
+        {1019, Kind::PushButton, "変更"},
+        {1041, Kind::PushButton, "削除"},
+        {1038, Kind::PushButton, "全削除"},
+        {1071, Kind::Edit, "メモ :"},
+        {1178, Kind::Edit, "縦分割数:"},
+        {1179, Kind::Edit, "横分割数:"},
+        {1181, Kind::Edit, "地上高さ[m] :"},
+        {1188, Kind::Edit, "～"},
+        {1018, Kind::Edit, "鉛直格子状の水平直線→画面のマウス左ドラッグで指定できます"},
+        {1032, Kind::Edit, "鉛直格子状の水平直線→画面のマウス左ドラッグで指定できます"},
+        {1021, Kind::Edit, "鉛直格子状の水平直線→画面のマウス左ドラッグで指定できます"},
+        {1035, Kind::Edit, "鉛直格子状の水平直線→画面のマウス左ドラッグで指定できます"},
+        {1180, Kind::Edit, "ﾕﾆｯﾄﾊﾟﾀｰﾝ時間間隔[s]:"},
+        {1183, Kind::Edit, "対象とする時間[s]:"},
+        {1137, Kind::Edit, "気温[℃]:"},
+        {1139, Kind::Edit, "相対湿度[%]:"},
+        {1185, Kind::Edit, "予測計算有効距離[m]:"},
+        {1186, Kind::CheckBox, "建物群背後における騒音を詳細計算法とする"},
+        {1190, Kind::Edit, "計算対象回折壁・反射面の音源-予測点周辺長方形幅[m]:"},
+        {1189, Kind::Edit, "地表面矩形幅[m]:"},
+        {1187, Kind::Edit, "反射面に接しているものとする最大距離[m]:"},
+        {1025, Kind::PushButton, "予測計算開始..."},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {"予測点個数", "格子", "計算条件"},
+    {},
+};
+
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Builds the template's controls into the dialog and finds them by id, as
@@ -234,6 +279,12 @@ bool IsKind(const QWidget* w, Kind kind) {
       return qobject_cast<const QGroupBox*>(w) != nullptr;
     case Kind::Label:
       return qobject_cast<const QLabel*>(w) != nullptr;
+    case Kind::Table: {
+      const auto* table = qobject_cast<const QTableWidget*>(w);
+      return table != nullptr && table->selectionMode() == QAbstractItemView::SingleSelection &&
+             table->selectionBehavior() == QAbstractItemView::SelectRows &&
+             table->editTriggers() == QAbstractItemView::NoEditTriggers;
+    }
     case Kind::MultiSelectTable: {
       const auto* table = qobject_cast<const QTableWidget*>(w);
       return table != nullptr && table->selectionMode() == QAbstractItemView::ExtendedSelection &&
@@ -245,7 +296,7 @@ bool IsKind(const QWidget* w, Kind kind) {
 }
 
 bool CarriesItsText(Kind kind) {
-  return kind != Kind::Edit && kind != Kind::DropDownList && kind != Kind::MultiSelectTable;
+  return kind != Kind::Edit && kind != Kind::DropDownList && kind != Kind::Table && kind != Kind::MultiSelectTable;
 }
 
 QString OwnText(const QWidget* w) {
@@ -408,6 +459,11 @@ TEST_P(EditorTemplate, ShowsEveryTextWithinTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorTemplate,
                          ::testing::Values(kGroundLineEditor, kGroundLineMoveAdd, kRoadEditor, kLaneEditor),
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Prediction, EditorTemplate, ::testing::Values(kPredictionDialog),
                          [](const ::testing::TestParamInfo<TemplateCase>& info) {
                            return std::string(info.param.name);
                          });
