@@ -68,7 +68,7 @@ ReportList& CDialogPREdit::GetPointList() const { return *m_ui->ctl_1003; }
 
 bool CDialogPREdit::OnInitDialog() {
   Doc().m_predictionGroup.m_nEntryMode = Doc().m_nEditMode;
-  if (const CCalcInfo* setup = GetSetup()) LoadFields(*setup);
+  if (CCalcInfo* setup = GetSetup()) ExchangeFields(true, *setup, Doc().m_workingModel);
   FillPointList(Doc().m_predictionGroup.m_nSelIndex);
   UpdateData(false);
   // Applies first, so a grid mode has its grid anew whenever the dialog
@@ -80,30 +80,35 @@ bool CDialogPREdit::OnInitDialog() {
   return true;
 }
 
-void CDialogPREdit::LoadFields(const CCalcInfo& setup) {
-  m_nMode = setup.m_nMode;
-  m_dX = setup.m_point.m_ptPosition.x;
-  m_dY = setup.m_point.m_ptPosition.y;
-  m_dZ = setup.m_point.m_ptPosition.z;
-  m_nDivV = setup.m_nDivV;
-  m_nDivH = setup.m_nDivH;
-  m_dHeightFrom = setup.m_dHeightFrom;
-  m_dHeightTo = setup.m_dHeightTo;
-  m_dLineX1 = setup.m_dLineX1;
-  m_dLineY1 = setup.m_dLineY1;
-  m_dLineX2 = setup.m_dLineX2;
-  m_dLineY2 = setup.m_dLineY2;
-  m_strMemo = setup.m_strMemo;
-  const CRoadTrafficNoise& model = Doc().m_workingModel;
-  m_dTimeStep = model.m_dTimeStep;
-  m_dTargetTime = model.m_dTargetTime;
-  m_dTemperature = model.m_dTemperature;
-  m_dHumidity = model.m_dHumidity;
-  m_dEffectiveDistance = model.m_dEffectiveDistance;
-  m_bDetailedBuildings = model.m_bDetailedBuildings;
-  m_dObstacleRectWidth = model.m_dObstacleRectWidth;
-  m_dGroundRectWidth = model.m_dGroundRectWidth;
-  m_dTouchDistance = model.m_dTouchDistance;
+void CDialogPREdit::ExchangeFields(bool load, CCalcInfo& setup, CRoadTrafficNoise& model) {
+  const auto pass = [load](auto& field, auto& stored) {
+    if (load)
+      field = stored;
+    else
+      stored = field;
+  };
+  pass(m_nMode, setup.m_nMode);
+  pass(m_dX, setup.m_point.m_ptPosition.x);
+  pass(m_dY, setup.m_point.m_ptPosition.y);
+  pass(m_dZ, setup.m_point.m_ptPosition.z);
+  pass(m_nDivV, setup.m_nDivV);
+  pass(m_nDivH, setup.m_nDivH);
+  pass(m_dHeightFrom, setup.m_dHeightFrom);
+  pass(m_dHeightTo, setup.m_dHeightTo);
+  pass(m_dLineX1, setup.m_dLineX1);
+  pass(m_dLineY1, setup.m_dLineY1);
+  pass(m_dLineX2, setup.m_dLineX2);
+  pass(m_dLineY2, setup.m_dLineY2);
+  pass(m_strMemo, setup.m_strMemo);
+  pass(m_dTimeStep, model.m_dTimeStep);
+  pass(m_dTargetTime, model.m_dTargetTime);
+  pass(m_dTemperature, model.m_dTemperature);
+  pass(m_dHumidity, model.m_dHumidity);
+  pass(m_dEffectiveDistance, model.m_dEffectiveDistance);
+  pass(m_bDetailedBuildings, model.m_bDetailedBuildings);
+  pass(m_dObstacleRectWidth, model.m_dObstacleRectWidth);
+  pass(m_dGroundRectWidth, model.m_dGroundRectWidth);
+  pass(m_dTouchDistance, model.m_dTouchDistance);
 }
 
 int CDialogPREdit::CheckAndApply() {
@@ -115,27 +120,7 @@ int CDialogPREdit::CheckAndApply() {
                                                       m_dLineY2, IDC_PR_HEIGHT_TO, IDC_LINE_X2)))
     return 0;
 
-  setup->m_nMode = m_nMode;
-  setup->m_point.m_ptPosition = {m_dX, m_dY, m_dZ};
-  setup->m_nDivV = m_nDivV;
-  setup->m_nDivH = m_nDivH;
-  setup->m_dHeightFrom = m_dHeightFrom;
-  setup->m_dHeightTo = m_dHeightTo;
-  setup->m_dLineX1 = m_dLineX1;
-  setup->m_dLineY1 = m_dLineY1;
-  setup->m_dLineX2 = m_dLineX2;
-  setup->m_dLineY2 = m_dLineY2;
-  setup->m_strMemo = m_strMemo;
-  CRoadTrafficNoise& model = Doc().m_workingModel;
-  model.m_dTimeStep = m_dTimeStep;
-  model.m_dTargetTime = m_dTargetTime;
-  model.m_dTemperature = m_dTemperature;
-  model.m_dHumidity = m_dHumidity;
-  model.m_dEffectiveDistance = m_dEffectiveDistance;
-  model.m_bDetailedBuildings = m_bDetailedBuildings;
-  model.m_dObstacleRectWidth = m_dObstacleRectWidth;
-  model.m_dGroundRectWidth = m_dGroundRectWidth;
-  model.m_dTouchDistance = m_dTouchDistance;
+  ExchangeFields(false, *setup, Doc().m_workingModel);
 
   if (m_nMode == EPredictionMode::HorizontalGrid) {
     // The grid spans a view's background image; without a view the stored

@@ -28,6 +28,7 @@
 
 class CCalcInfo;
 class CKerodinDoc;
+class CRoadTrafficNoise;
 class ReportList;
 
 namespace Ui {
@@ -86,8 +87,9 @@ class CDialogPREdit : public CDocDialog {
   // document's prediction group has no target.
   CCalcInfo* GetSetup() const;
   ReportList& GetPointList() const;
-  // The set-up and conditions into the fields.
-  void LoadFields(const CCalcInfo& setup);
+  // The fields from the set-up and the model's conditions (load), or into
+  // them.
+  void ExchangeFields(bool load, CCalcInfo& setup, CRoadTrafficNoise& model);
   // Enables the controls that the mode uses and disables the others.
   void EnableForMode(int mode);
   // The radios show the mode.

@@ -79,6 +79,12 @@ CRoadTrafficNoise SceneWithLanes(int lanes) {
   return model;
 }
 
+std::vector<CVector3D> Positions(const std::vector<CPredictivePoint>& points) {
+  std::vector<CVector3D> all;
+  for (const CPredictivePoint& p : points) all.push_back(p.m_ptPosition);
+  return all;
+}
+
 CPredictivePoint Point(double x, double y, double z) {
   CPredictivePoint p;
   p.m_ptPosition = {x, y, z};
@@ -339,11 +345,6 @@ TEST(PredictionDialog, ThePointList) {
   const auto row = [&](int r) {
     return std::vector<CString>{list.GetItemText(r, 0), list.GetItemText(r, 1), list.GetItemText(r, 2)};
   };
-  const auto positions = [&] {
-    std::vector<CVector3D> all;
-    for (const CPredictivePoint& p : points) all.push_back(p.m_ptPosition);
-    return all;
-  };
 
   // It opens on the last point.
   ASSERT_EQ(list.rowCount(), 2);
@@ -370,14 +371,14 @@ TEST(PredictionDialog, ThePointList) {
   EXPECT_EQ(doc->m_predictionGroup.m_nSelIndex, 0);
   drive.SetText(IDC_POINT_X, QStringLiteral("9"));
   drive.Click(IDC_CHANGE);
-  EXPECT_EQ(positions(), (std::vector<CVector3D>{{9, 4.25, -5}, {2, 2, 2}, {3, 4.25, -5}}));
+  EXPECT_EQ(Positions(points), (std::vector<CVector3D>{{9, 4.25, -5}, {2, 2, 2}, {3, 4.25, -5}}));
   EXPECT_EQ(list.GetSelectedRow(), 0);
 
   // Delete: the point that followed takes the selection; after the last
   // one, the new last one.
   spy.m_hints.clear();
   drive.Click(IDC_PR_DELETE);
-  EXPECT_EQ(positions(), (std::vector<CVector3D>{{2, 2, 2}, {3, 4.25, -5}}));
+  EXPECT_EQ(Positions(points), (std::vector<CVector3D>{{2, 2, 2}, {3, 4.25, -5}}));
   EXPECT_EQ(list.GetSelectedRow(), 0);
   EXPECT_EQ(row(0), (std::vector<CString>{u"2.000", u"2.000", u"2.000"}));
   EXPECT_EQ(doc->m_predictionGroup.m_nSelIndex, 0);
@@ -385,7 +386,7 @@ TEST(PredictionDialog, ThePointList) {
   EXPECT_EQ(spy.m_hints.back(), static_cast<int>(EUpdateHint::RedrawOverlay));
   list.SelectRow(1);
   drive.Click(IDC_PR_DELETE);
-  EXPECT_EQ(positions(), (std::vector<CVector3D>{{2, 2, 2}}));
+  EXPECT_EQ(Positions(points), (std::vector<CVector3D>{{2, 2, 2}}));
   EXPECT_EQ(list.GetSelectedRow(), 0);
   EXPECT_EQ(doc->m_predictionGroup.m_nSelIndex, 0);
 
@@ -440,11 +441,6 @@ TEST(PredictionDialog, VerticalGridAndItsChecks) {
   ASSERT_NE(dialog, nullptr);
   DialogDriver drive(*dialog);
   const CCalcInfo& setup = doc->m_workingModel.m_calcInfo;
-  const auto grid = [&] {
-    std::vector<CVector3D> all;
-    for (const CPredictivePoint& p : setup.m_gridPoints) all.push_back(p.m_ptPosition);
-    return all;
-  };
 
   // (0, 0) to (10, 0), 2 divisions along it, 3 upwards, 1.5 m to 3.0 m.
   SetTexts(drive, {{IDC_LINE_X1, "0"},
@@ -457,7 +453,7 @@ TEST(PredictionDialog, VerticalGridAndItsChecks) {
                    {IDC_PR_HEIGHT_TO, "3.0"}});
   drive.Click(IDC_PR_VERTICAL_GRID);
   EXPECT_EQ(setup.m_nMode, EPredictionMode::VerticalGrid);
-  EXPECT_EQ(grid(), (std::vector<CVector3D>{{0, 0, 1.5}, {0, 0, 2.0}, {0, 0, 2.5}, {0, 0, 3.0},
+  EXPECT_EQ(Positions(setup.m_gridPoints), (std::vector<CVector3D>{{0, 0, 1.5}, {0, 0, 2.0}, {0, 0, 2.5}, {0, 0, 3.0},
                                              {5, 0, 1.5}, {5, 0, 2.0}, {5, 0, 2.5}, {5, 0, 3.0},
                                              {10, 0, 1.5}, {10, 0, 2.0}, {10, 0, 2.5}, {10, 0, 3.0}}));
 
@@ -523,22 +519,17 @@ TEST(PredictionDialog, HorizontalGridComesFromTheActiveView) {
   ASSERT_NE(dialog, nullptr);
   DialogDriver drive(*dialog);
   const CCalcInfo& setup = doc->m_workingModel.m_calcInfo;
-  const auto grid = [&] {
-    std::vector<CVector3D> all;
-    for (const CPredictivePoint& p : setup.m_gridPoints) all.push_back(p.m_ptPosition);
-    return all;
-  };
   // Opening regenerates it: the corners of the 100 m x 60 m image, column
   // by column from the lower left.
   const std::vector<CVector3D> corners = {{0, 0, 1.5}, {0, 60, 1.5}, {100, 0, 1.5}, {100, 60, 1.5}};
-  EXPECT_EQ(grid(), corners);
+  EXPECT_EQ(Positions(setup.m_gridPoints), corners);
 
   // Without an active view the stored grid stays.
   doc->m_pActiveView = nullptr;
   SetTexts(drive, {{IDC_PR_DIV_H, "2"}, {IDC_PR_DIV_V, "2"}});
   drive.Click(IDC_APPLY);
   EXPECT_EQ(setup.m_nDivH, 2);
-  EXPECT_EQ(grid(), corners);
+  EXPECT_EQ(Positions(setup.m_gridPoints), corners);
 
   // With one, the next apply makes the new grid.
   doc->m_pActiveView = view;
