@@ -136,8 +136,10 @@ void CDialogPREdit::OnPointCountMode() {
   const CCalcInfo* setup = GetSetup();
   if (setup == nullptr) return;
   if (CheckAndApply() == 0) {
-    // The switch was refused: the radios show the mode that stays.
+    // Refused: the dialog goes on showing the mode that stays, with its
+    // controls (at the opening, those of the stored mode).
     ShowMode(setup->m_nMode);
+    EnableForMode(setup->m_nMode);
     return;
   }
   Doc().SendHint(EUpdateHint::RedrawOverlay);

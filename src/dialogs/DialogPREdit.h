@@ -12,7 +12,8 @@
 // mode generated anew. A click on a mode applies the fields first, so the
 // apply that switches to the vertical grid runs without its checks (its
 // fields become usable then) and every later one in that mode runs them.
-// A refused switch shows the stored mode again.
+// A refused switch shows the stored mode again, with its controls; so does
+// the opening when the stored values do not pass the checks.
 //
 // The grids: the horizontal one comes from the document's active view, over
 // its background image; without an active view the stored grid points stay.

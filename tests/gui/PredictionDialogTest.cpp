@@ -329,6 +329,32 @@ TEST(PredictionDialog, EachModeOffersItsControls) {
   Pump();
 }
 
+TEST(PredictionDialog, OpeningWithValuesOutOfTheirLimits) {
+  AppSession s;
+  StartWithDialogs(s);
+  // A stored file may hold what the dialog refuses.
+  CRoadTrafficNoise model;
+  model.m_dTemperature = 60;
+  CKerodinDoc* doc = OpenScene(s, "scene.krd", model);
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  CDialogPREdit* dialog = OpenPrediction(s, doc);
+  ASSERT_NE(dialog, nullptr);
+  DialogDriver drive(*dialog);
+  EXPECT_EQ(PromptText(s), u"-50 から 50 までの数字を入力してください。");
+  EXPECT_EQ(drive.FocusedId(), IDC_PR_TEMPERATURE);
+  // The dialog shows the stored mode with its controls nonetheless: a
+  // click in the view adds no hidden point to the list.
+  EXPECT_TRUE(drive.IsChecked(IDC_PR_SINGLE));
+  for (int id : {IDC_ADD, IDC_LIST, IDC_PR_DIV_V, IDC_PR_HEIGHT_TO, IDC_LINE_X1}) EXPECT_FALSE(drive.IsEnabled(id)) << id;
+  EXPECT_TRUE(drive.IsEnabled(IDC_POINT_X));
+  // Corrected, it commits.
+  drive.SetText(IDC_PR_TEMPERATURE, QStringLiteral("30"));
+  drive.Click(IDOK);
+  Pump();
+  EXPECT_EQ(doc->m_committedModel.m_dTemperature, 30);
+  EXPECT_EQ(s.m_ui.Unanswered(), 0u);
+}
+
 TEST(PredictionDialog, ThePointList) {
   AppSession s;
   StartWithDialogs(s);
@@ -470,7 +496,8 @@ TEST(PredictionDialog, VerticalGridAndItsChecks) {
   EXPECT_EQ(s.m_ui.Prompts().size(), 0u);
 
   // Every later apply in that mode checks them: Apply, OK, and the switch
-  // away, which leaves the vertical grid chosen.
+  // away, which leaves the vertical grid chosen. Nothing is written.
+  drive.SetText(IDC_PR_TEMPERATURE, QStringLiteral("33"));
   for (int id : {IDC_APPLY, IDOK, IDC_PR_SINGLE}) {
     dialog->GotoDlgCtrl(IDC_PR_TEMPERATURE);
     s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
@@ -485,7 +512,7 @@ TEST(PredictionDialog, VerticalGridAndItsChecks) {
   EXPECT_TRUE(drive.IsChecked(IDC_PR_VERTICAL_GRID)) << "the refused switch shows the mode that stays";
   EXPECT_FALSE(drive.IsChecked(IDC_PR_SINGLE));
   EXPECT_TRUE(drive.IsEnabled(IDC_PR_HEIGHT_TO));
-  EXPECT_EQ(setup.m_dHeightFrom, 3.0) << "nothing written by a refused apply";
+  EXPECT_EQ(doc->m_workingModel.m_dTemperature, 20) << "nothing written by a refused apply";
 
   // A base line of one point.
   SetTexts(drive, {{IDC_PR_HEIGHT_TO, "4"}, {IDC_LINE_X2, "0"}});
