@@ -28,6 +28,32 @@ inline constexpr int IDC_BL_X3 = 1103;
 inline constexpr int IDC_BL_Y3 = 1059;
 inline constexpr int IDC_BL_HEIGHT = 1066;
 
+// Ground-line list (310), editor (313) and the list's moving copy (342).
+// The editor's "追加" is 1009 (IDC_ADD), which the view presses after a pick
+// into IDC_POINT_X and IDC_POINT_Y.
+inline constexpr int IDC_GL_MOVE_AND_ADD = 1011;       // list: "選択地表線移動追加..."
+inline constexpr int IDC_GL_POINT_Z = 1047;
+inline constexpr int IDC_GL_CHANGE_POINT = 1019;       // "変更"
+inline constexpr int IDC_GL_DELETE_POINT = 1041;       // "削除"
+inline constexpr int IDC_GL_DELETE_ALL_POINTS = 1038;  // "全削除"
+inline constexpr int IDC_GL_INSERT_POINT = 1045;       // "挿入"
+inline constexpr int IDC_GL_COPY_POINT = 1042;         // "数値コピー"
+inline constexpr int IDC_GL_DISTRIBUTE_Z = 1008;       // "Z座標を比例配分する"
+inline constexpr int IDC_GL_FIRST_Z = 1049;
+inline constexpr int IDC_GL_LAST_Z = 1050;
+inline constexpr int IDC_GL_GENERATE_SURFACE = 1012;   // check box "地表面を生成する"
+inline constexpr int IDC_GL_SURFACE_GROUP = 1046;      // group box of the kinds and absorptions
+inline constexpr int IDC_GL_LEFT_KIND_LABEL = 1094;
+inline constexpr int IDC_GL_LEFT_KIND = 1083;
+inline constexpr int IDC_GL_RIGHT_KIND_LABEL = 1095;
+inline constexpr int IDC_GL_RIGHT_KIND = 1085;
+inline constexpr int IDC_GL_LEFT_ABSORPTION = 1005;    // "矢印左側吸音率編集..."
+inline constexpr int IDC_GL_RIGHT_ABSORPTION = 1007;   // "矢印右側吸音率編集..."
+inline constexpr int IDC_GL_ROADS = 1057;              // "道路..."
+inline constexpr int IDC_GL_WALLS = 1063;              // "壁・法肩..."
+inline constexpr int IDC_GL_HORIZONTAL_MOVE = 1072;    // moving copy: metres to the left
+inline constexpr int IDC_GL_VERTICAL_MOVE = 1075;      // moving copy: metres up
+
 // Band editors (339 absorption, 347 transmission loss).
 inline constexpr int IDC_BAND_FROM_BANDS = 1001;  // check box
 inline constexpr int IDC_BAND_FIRST = 1155;       // 100 Hz; 1155 + i for band i, up to 1172 (5 kHz)

@@ -3,6 +3,7 @@
 #include "app/DialogSizeEdit.h"
 #include "app/EditDialogTable.h"
 #include "dialogs/DialogBL.h"
+#include "dialogs/DialogGL.h"
 #include "dialogs/DialogLN.h"
 #include "dialogs/DialogPREdit.h"
 #include "dialogs/DialogRD.h"
@@ -25,6 +26,7 @@ void RegisterListAndEditor(CEditDialogTable& table, EEditMode listMode) {
 void RegisterEditDialogs(CEditDialogTable& table) {
   table.Register(EEditMode::SizeEdit,
                  [](CKerodinDoc& doc, QWidget* parent) { return new CDialogSizeEdit(&doc, parent); });
+  RegisterListAndEditor<CDialogGLList, CDialogGLEdit>(table, EEditMode::GroundLineList);
   RegisterListAndEditor<CDialogBLList, CDialogBLEdit>(table, EEditMode::BuildingList);
   RegisterListAndEditor<CDialogRDList, CDialogRDEdit>(table, EEditMode::RoadList);
   RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);

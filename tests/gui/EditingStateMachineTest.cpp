@@ -78,8 +78,7 @@ TEST(EditingStateMachine, CommandsNeedIdleAndTheirDialogs) {
   AppSession s;
   StartWithDialogs(s);
   CKerodinDoc* doc = OpenScene(s, "scene.krd");
-  // The ground-line dialogs do not exist yet.
-  EXPECT_FALSE(s.IsCommandEnabled(ID_EDIT_GROUND_LINES));
+  EXPECT_TRUE(s.IsCommandEnabled(ID_EDIT_GROUND_LINES));
   EXPECT_TRUE(s.IsCommandEnabled(ID_EDIT_PREDICTION));
   EXPECT_TRUE(s.IsCommandEnabled(ID_EDIT_BUILDINGS));
   EXPECT_TRUE(s.IsCommandEnabled(ID_EDIT_SIZE));

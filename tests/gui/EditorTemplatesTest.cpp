@@ -31,6 +31,7 @@
 #include "platform/qt/DialogBase.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/ReportList.h"
 #include "ui_313-ground-line-edit.h"
 #include "ui_326-road-edit.h"
 #include "ui_328-lane-edit.h"
@@ -286,8 +287,9 @@ bool IsKind(const QWidget* w, Kind kind) {
              table->editTriggers() == QAbstractItemView::NoEditTriggers;
     }
     case Kind::MultiSelectTable: {
-      const auto* table = qobject_cast<const QTableWidget*>(w);
-      return table != nullptr && table->selectionMode() == QAbstractItemView::ExtendedSelection &&
+      // The framework's report list, switched to several selectable rows.
+      const auto* table = qobject_cast<const ReportList*>(w);
+      return table != nullptr && table->IsMultiSelection() &&
              table->selectionBehavior() == QAbstractItemView::SelectRows &&
              table->editTriggers() == QAbstractItemView::NoEditTriggers;
     }
