@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "EditingSupport.h"
 #include "TestChain.h"
@@ -85,6 +86,21 @@ std::vector<std::string> Rows(const ReportList& table) {
     rows.push_back(row);
   }
   return rows;
+}
+
+// Ends the editor with its button; the list that comes back shows the rows
+// (when given) and is ended with its button.
+void BackToTheList(DialogDriver& editor, int editorButton, int listButton,
+                   std::optional<std::vector<std::string>> rows = std::nullopt) {
+  WhenModal([=](QWidget* modal) {
+    DialogBase& list = AsDialog(modal);
+    if (rows) {
+      EXPECT_EQ(Rows(*list.GetItem<ReportList>(IDC_LIST)), *rows);
+    }
+    DialogDriver(list).Click(listButton);
+  });
+  editor.Click(editorButton);
+  Pump();
 }
 
 void TypePoint(DialogDriver& drive, const char* x, const char* y, const char* z) {
@@ -254,9 +270,7 @@ TEST(GroundLineDialogs, ClicksInTheViewAddPointsAndTheLineIsDrawn) {
   EXPECT_EQ(Rows(PointTable(editor)),
             (std::vector<std::string>{"20.000 20.000 2.500", "50.000 20.000 2.500", "80.000 40.000 2.500"}));
 
-  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDOK); });
-  drive.Click(IDOK);
-  Pump();
+  BackToTheList(drive, IDOK, IDOK);
   ASSERT_EQ(doc->m_committedModel.m_groundLines.size(), 1u);
   EXPECT_EQ(doc->m_nEditMode, 0);
   // The committed line in the base layer, along both of its segments.
@@ -319,9 +333,7 @@ TEST(GroundLineDialogs, HeightsDistributedOverTheSelectedRows) {
   EXPECT_EQ(box.text, u"選択範囲の全長がゼロなので比例配分できません.)");
   EXPECT_EQ(Rows(table), (std::vector<std::string>{"5.000 5.000 1.000", "5.000 5.000 2.000"}));
 
-  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDCANCEL); });
-  drive.Click(IDCANCEL);
-  Pump();
+  BackToTheList(drive, IDCANCEL, IDCANCEL);
   EXPECT_EQ(doc->m_committedModel.m_groundLines.at(0).m_polyline.m_points, SixPoints());
 }
 
@@ -380,9 +392,7 @@ TEST(GroundLineDialogs, InsertChangeCopyAndDeletePoints) {
   EXPECT_EQ(table.GetSelectedRows(), std::vector<int>{0});
   EXPECT_EQ(doc->m_workingModel.m_groundLines.at(0).m_polyline, Polyline({{0, 0, 0}}));
 
-  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDCANCEL); });
-  drive.Click(IDCANCEL);
-  Pump();
+  BackToTheList(drive, IDCANCEL, IDCANCEL);
 }
 
 TEST(GroundLineDialogs, RefusedPolylinesKeepTheEditorOpenAndCancelKeepsTheCommittedLine) {
@@ -418,14 +428,8 @@ TEST(GroundLineDialogs, RefusedPolylinesKeepTheEditorOpenAndCancelKeepsTheCommit
   EXPECT_EQ(table.rowCount(), 2);
 
   // Cancel: the list shows the line as committed; its Cancel keeps it.
-  WhenModal([&](QWidget* modal) {
-    DialogBase& list = AsDialog(modal);
-    EXPECT_EQ(Rows(*list.GetItem<ReportList>(IDC_LIST)),
-              std::vector<std::string>{"3 Yes コンクリートや密粒舗装 コンクリートや密粒舗装 0.01 0.01 0 0 L"});
-    DialogDriver(list).Click(IDCANCEL);
-  });
-  drive.Click(IDCANCEL);
-  Pump();
+  BackToTheList(drive, IDCANCEL, IDCANCEL,
+                {{"3 Yes コンクリートや密粒舗装 コンクリートや密粒舗装 0.01 0.01 0 0 L"}});
   EXPECT_EQ(doc->m_nEditMode, 0);
   ASSERT_EQ(doc->m_committedModel.m_groundLines.size(), 1u);
   EXPECT_EQ(doc->m_committedModel.m_groundLines[0].m_polyline, scene.m_groundLines[0].m_polyline);
@@ -477,9 +481,7 @@ TEST(GroundLineDialogs, OkChecksWhatHangsOnTheLineBeforeItWrites) {
   EXPECT_EQ(line.m_bGenerateSurface, 1);
 
   drive.Click(IDC_GL_GENERATE_SURFACE);
-  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDOK); });
-  drive.Click(IDOK);
-  Pump();
+  BackToTheList(drive, IDOK, IDOK);
   EXPECT_EQ(doc->m_nEditMode, 0);
   const CGroundLine& committed = doc->m_committedModel.m_groundLines.at(0);
   EXPECT_EQ(committed.m_strMemo, u"after");
@@ -528,14 +530,8 @@ TEST(GroundLineDialogs, SurfaceSettingsReachTheLineOnOk) {
   EXPECT_EQ(doc->m_workingModel.m_groundLines.at(0).m_leftAbsorption.m_nType, EBandType::Single)
       << "the bands wait for OK";
 
-  WhenModal([&](QWidget* modal) {
-    DialogBase& list = AsDialog(modal);
-    EXPECT_EQ(Rows(*list.GetItem<ReportList>(IDC_LIST)),
-              std::vector<std::string>{"2 Yes 草地 固い地面や排水性舗装 0.4(of密粒舗装走行) 0.25 0 0 "});
-    DialogDriver(list).Click(IDOK);
-  });
-  drive.Click(IDOK);
-  Pump();
+  BackToTheList(drive, IDOK, IDOK,
+                std::vector<std::string>{"2 Yes 草地 固い地面や排水性舗装 0.4(of密粒舗装走行) 0.25 0 0 "});
   const CGroundLine& line = doc->m_committedModel.m_groundLines.at(0);
   EXPECT_EQ(line.m_nLeftGroundKind, EGroundKind::Grassland);
   EXPECT_EQ(line.m_nRightGroundKind, EGroundKind::HardGroundOrPorous);
@@ -554,9 +550,7 @@ TEST(GroundLineDialogs, AGroundKindTheListsDoNotOfferStaysAsStored) {
   DialogDriver drive(editor);
   EXPECT_EQ(drive.SelectedIndex(IDC_GL_LEFT_KIND), -1) << "no such item";
   drive.Select(IDC_GL_RIGHT_KIND, 1);
-  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDOK); });
-  drive.Click(IDOK);
-  Pump();
+  BackToTheList(drive, IDOK, IDOK);
   const CGroundLine& line = doc->m_committedModel.m_groundLines.at(0);
   EXPECT_EQ(line.m_nLeftGroundKind, 7);
   EXPECT_EQ(line.m_nRightGroundKind, EGroundKind::SoftFarmland);
@@ -664,15 +658,9 @@ TEST(GroundLineDialogs, MovingCopyOfTheSelectedLine) {
 
   // The editor's Cancel keeps the copy as it was made, not the edits.
   drive.Click(IDC_GL_DELETE_ALL_POINTS);
-  WhenModal([&](QWidget* modal) {
-    DialogBase& list = AsDialog(modal);
-    EXPECT_EQ(Rows(*list.GetItem<ReportList>(IDC_LIST)),
-              (std::vector<std::string>{"3 No --- --- --- --- 2 2 before",
-                                        "3 Yes コンクリートや密粒舗装 コンクリートや密粒舗装 0.01 0.01 0 0 "}));
-    DialogDriver(list).Click(IDOK);
-  });
-  drive.Click(IDCANCEL);
-  Pump();
+  BackToTheList(drive, IDCANCEL, IDOK,
+                (std::vector<std::string>{"3 No --- --- --- --- 2 2 before",
+                                          "3 Yes コンクリートや密粒舗装 コンクリートや密粒舗装 0.01 0.01 0 0 "}));
   ASSERT_EQ(doc->m_committedModel.m_groundLines.size(), 2u);
   EXPECT_EQ(doc->m_committedModel.m_groundLines[0].m_polyline, original.m_polyline);
   EXPECT_EQ(doc->m_committedModel.m_groundLines[1].m_polyline, Polyline({{0, 5, 1}, {50, 5, 1}, {100, 5, 1}}));
