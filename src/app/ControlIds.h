@@ -93,6 +93,30 @@ inline constexpr int IDC_PR_GROUND_RECT = 1189;
 inline constexpr int IDC_PR_TOUCH_DISTANCE = 1187;
 inline constexpr int IDC_PR_START = 1025;  // "予測計算開始..."
 
+// Road editor (326).
+inline constexpr int IDC_RD_VERTICAL_OFFSET = 1075;
+inline constexpr int IDC_RD_HORIZONTAL_OFFSET = 1072;
+inline constexpr int IDC_RD_WIDTH = 1118;
+inline constexpr int IDC_RD_PAVEMENT = 1119;   // drop-down list
+inline constexpr int IDC_RD_ROAD_KIND = 1120;  // drop-down list
+inline constexpr int IDC_RD_YEARS = 1121;
+inline constexpr int IDC_RD_LANES = 1122;           // "車線..."
+inline constexpr int IDC_RD_TUNNELS = 1123;         // "トンネル..."
+inline constexpr int IDC_RD_ELEVATED_ROADS = 1125;  // "高架道路..."
+inline constexpr int IDC_RD_CANAL_ROADS = 1127;     // "半地下構造..."
+
+// Lane editor (328); the range and the breakdown range are the
+// shared IDC_RANGE_START, IDC_RANGE_END, IDC_OUTPUT_FROM and IDC_OUTPUT_TO.
+inline constexpr int IDC_LN_OFFSET = 1105;
+inline constexpr int IDC_LN_FORWARD = 1124;  // radio "順方向", index 0
+inline constexpr int IDC_LN_REVERSE = 1126;  // radio "逆方向", index 1
+// The volumes' edits and the breakdown's check boxes, in EVehicleClass order.
+inline constexpr int IDC_LN_VOLUMES[5] = {1128, 1129, 1130, 1131, 1107};
+inline constexpr int IDC_LN_OUTPUT_CLASSES[5] = {1106, 1108, 1109, 1110, 1111};
+inline constexpr int IDC_LN_SPEED = 1132;
+inline constexpr int IDC_LN_SECTIONS = 1133;  // "走行状態区間..."
+inline constexpr int IDC_LN_OUTPUT_COUNT = 1027;
+
 // The other controls that the view writes picks into (the same id carries
 // the same meaning in every dialog that has it).
 inline constexpr int IDC_POINT_X = 1014;      // a vertex's or a prediction point's X

@@ -4,27 +4,20 @@
 // lane (328), into which the view writes the stations clicked on the ground
 // line. From the editor the list of the lane's running sections is reached.
 
+#include <iterator>
 #include <memory>
 
+#include "app/ControlIds.h"
 #include "dialogs/EditorDialog.h"
 #include "dialogs/ListDialog.h"
 #include "model/Enums.h"
 
+static_assert(std::size(IDC_LN_VOLUMES) == EVehicleClass::kCount &&
+              std::size(IDC_LN_OUTPUT_CLASSES) == EVehicleClass::kCount);
+
 namespace Ui {
 class DialogLNEdit;
 }  // namespace Ui
-
-// Controls of the lane editor; the range and the breakdown range are the
-// shared IDC_RANGE_START, IDC_RANGE_END, IDC_OUTPUT_FROM and IDC_OUTPUT_TO.
-inline constexpr int IDC_LN_OFFSET = 1105;
-inline constexpr int IDC_LN_FORWARD = 1124;  // radio "順方向", index 0
-inline constexpr int IDC_LN_REVERSE = 1126;  // radio "逆方向", index 1
-// The volumes' edits and the breakdown's check boxes, in EVehicleClass order.
-inline constexpr int IDC_LN_VOLUMES[EVehicleClass::kCount] = {1128, 1129, 1130, 1131, 1107};
-inline constexpr int IDC_LN_OUTPUT_CLASSES[EVehicleClass::kCount] = {1106, 1108, 1109, 1110, 1111};
-inline constexpr int IDC_LN_SPEED = 1132;
-inline constexpr int IDC_LN_SECTIONS = 1133;  // "走行状態区間..."
-inline constexpr int IDC_LN_OUTPUT_COUNT = 1027;
 
 class CDialogLNList : public CChildListDialogOf<CTrafficLane, CRoad> {
   Q_OBJECT

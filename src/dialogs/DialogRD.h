@@ -8,24 +8,13 @@
 
 #include <memory>
 
+#include "app/ControlIds.h"
 #include "dialogs/EditorDialog.h"
 #include "dialogs/ListDialog.h"
 
 namespace Ui {
 class DialogRDEdit;
 }  // namespace Ui
-
-// Controls of the road editor.
-inline constexpr int IDC_RD_VERTICAL_OFFSET = 1075;
-inline constexpr int IDC_RD_HORIZONTAL_OFFSET = 1072;
-inline constexpr int IDC_RD_WIDTH = 1118;
-inline constexpr int IDC_RD_PAVEMENT = 1119;   // drop-down list
-inline constexpr int IDC_RD_ROAD_KIND = 1120;  // drop-down list
-inline constexpr int IDC_RD_YEARS = 1121;
-inline constexpr int IDC_RD_LANES = 1122;           // "車線..."
-inline constexpr int IDC_RD_TUNNELS = 1123;         // "トンネル..."
-inline constexpr int IDC_RD_ELEVATED_ROADS = 1125;  // "高架道路..."
-inline constexpr int IDC_RD_CANAL_ROADS = 1127;     // "半地下構造..."
 
 class CDialogRDList : public CChildListDialogOf<CRoad, CGroundLine> {
   Q_OBJECT
