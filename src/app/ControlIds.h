@@ -117,6 +117,10 @@ inline constexpr int IDC_LN_SPEED = 1132;
 inline constexpr int IDC_LN_SECTIONS = 1133;  // "走行状態区間..."
 inline constexpr int IDC_LN_OUTPUT_COUNT = 1027;
 
+// Progress dialog (341).
+inline constexpr int IDC_JOB_STATUS = 1182;  // the job's state: "処理中", "1 / 2 処理中", "キャンセル", ...
+inline constexpr int IDC_JOB_DETAIL = 1184;  // the start, or the job's error text
+
 // The other controls that the view writes picks into (the same id carries
 // the same meaning in every dialog that has it).
 inline constexpr int IDC_POINT_X = 1014;      // a vertex's or a prediction point's X

@@ -320,10 +320,7 @@ void CKerodinDoc::OnDialogFinished() {
     SendHint(EUpdateHint::RedrawAll);
     UpdateStatusText();
   } else if (mode == Mode(EEditMode::Calculating)) {
-    m_committedModel = m_workingModel;
-    SendHint(EUpdateHint::RedrawAll);
-    TakeCenterFromActiveView();
-    OpenModelessDialog(mode);
+    StartCalculation();
   } else if (mode == Mode(EEditMode::SizeEdit)) {
     m_nEditMode = Mode(EEditMode::Idle);
     UpdateStatusText();
@@ -342,6 +339,23 @@ void CKerodinDoc::OnDialogFinished() {
     SendHint(EUpdateHint::RedrawAll);
     UpdateStatusText();
   }
+}
+
+void CKerodinDoc::StartCalculation() {
+  m_committedModel = m_workingModel;
+  // The run orders the roads of every ground line by height. The document
+  // takes that order now, on this thread, so that the views never draw
+  // roads being reordered; roads already in order are not touched.
+  m_committedModel.SortRoadsByHeight();
+  // The job runs on a model of its own, which neither the views nor Save
+  // nor Close can touch. Nothing uses the working model while calculating,
+  // so it is moved there rather than copied a third time.
+  m_pPendingJob = std::make_shared<CRoadTrafficNoise>(std::move(m_workingModel));
+  m_workingModel = CRoadTrafficNoise{};
+  SendHint(EUpdateHint::RedrawAll);
+  TakeCenterFromActiveView();
+  OpenModelessDialog(Mode(EEditMode::Calculating));
+  m_pPendingJob.reset();
 }
 
 void CKerodinDoc::PostNextStep() {

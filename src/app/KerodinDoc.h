@@ -47,6 +47,10 @@ class CKerodinDoc : public CDocument {
   // +1 after "All OK", -1 after "All Cancel", 0 otherwise.
   int m_nCascadeClose = 0;
   CRoadTrafficNoise m_workingModel;
+  // The calculation that the progress dialog opening now takes over: the
+  // working model, moved out when the calculation starts, so the job
+  // computes on a model of its own. Null at any other time.
+  std::shared_ptr<CRoadTrafficNoise> m_pPendingJob;
   CEditGroup<CGroundLine> m_groundLineGroup{EEditTarget::GroundLines};
   CEditGroup<CRoad> m_roadGroup{EEditTarget::Roads};
   CEditGroup<CTrafficLane> m_laneGroup{EEditTarget::Lanes};
@@ -146,6 +150,10 @@ class CKerodinDoc : public CDocument {
   // Working model := committed model, groups reset, centre from the active
   // view, then the mode.
   void BeginEditing(EEditMode mode);
+  // The start of a calculation: commits the working model, orders its roads
+  // as the run will, hands the working model to the job and opens the
+  // progress dialog.
+  void StartCalculation();
   void TakeCenterFromActiveView();
   // The command of an editing chain whose modes run from first (its list)
   // to last: in Idle it begins editing at the list, provided the chain's

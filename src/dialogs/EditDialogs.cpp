@@ -2,9 +2,11 @@
 
 #include "app/DialogSizeEdit.h"
 #include "app/EditDialogTable.h"
+#include "app/KerodinDoc.h"
 #include "dialogs/DialogBL.h"
 #include "dialogs/DialogGL.h"
 #include "dialogs/DialogLN.h"
+#include "dialogs/DialogLongJob.h"
 #include "dialogs/DialogPREdit.h"
 #include "dialogs/DialogRD.h"
 
@@ -32,4 +34,11 @@ void RegisterEditDialogs(CEditDialogTable& table) {
   RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);
   table.Register(EEditMode::PredictionEdit,
                  [](CKerodinDoc& doc, QWidget* parent) { return new CDialogPREdit(doc, parent); });
+  // The calculation's progress dialog runs the job the document has just
+  // handed over.
+  table.Register(EEditMode::Calculating, [](CKerodinDoc& doc, QWidget* parent) {
+    auto* dialog = new CDialogLongJob(&doc, doc.m_pPendingJob, parent);
+    dialog->m_strCaption = u"道路交通騒音予測計算処理";
+    return dialog;
+  });
 }

@@ -10,6 +10,7 @@
 #include "model/RoadTrafficNoise.h"
 #include "support/ArchiveTestUtil.h"
 #include "support/RecordingJobSink.h"
+#include "support/ScriptedUiPort.h"
 #include "support/SceneBuilder.h"
 
 namespace {
@@ -52,8 +53,10 @@ TEST(Model, LoadingReplacesEveryVectorAndField) {
 
 TEST(Model, CopyTakesTheJobPartAndIsDeep) {
   RecordingJobSink sink;
+  ScriptedUiPort ui;
   CRoadTrafficNoise m = MakeRichModel();
   m.m_pSink = &sink;
+  m.m_pUi = &ui;
   m.m_nStatus = static_cast<std::int16_t>(ELongJobStatus::Running);
   m.RequestCancel();
   m.SetMessageOnce(u"中止");
@@ -64,10 +67,13 @@ TEST(Model, CopyTakesTheJobPartAndIsDeep) {
 
   CRoadTrafficNoise constructed(m);
   CRoadTrafficNoise assigned;
+  assigned.m_pSink = &sink;
   assigned = m;
   for (const CRoadTrafficNoise* copy : {&constructed, &assigned}) {
     EXPECT_TRUE(copy->IsCancelRequested());
-    EXPECT_EQ(copy->m_pSink, &sink);
+    // The window the original reports to is not the copy's.
+    EXPECT_EQ(copy->m_pSink, nullptr);
+    EXPECT_EQ(copy->m_pUi, nullptr);
     EXPECT_EQ(copy->m_nStatus, static_cast<std::int16_t>(ELongJobStatus::Running));
     EXPECT_EQ(copy->m_bMessageSet, 1);
     EXPECT_EQ(copy->m_strMessage, u"中止");

@@ -52,7 +52,10 @@ void ScriptedUiPort::ExpectOpenFile(std::optional<CString> answer) {
   m_answers.push_back({Kind::OpenFile, std::move(answer), false, EMessageAnswer::Ok});
 }
 
-std::optional<ScriptedUiPort::Answer> ScriptedUiPort::Next(Kind kind, const Prompt& prompt) {
+std::optional<ScriptedUiPort::Answer> ScriptedUiPort::Next(Kind kind, const Prompt& shown) {
+  Prompt prompt = shown;
+  prompt.thread = std::this_thread::get_id();
+  if (m_onPrompt) m_onPrompt(prompt);
   std::lock_guard lock(m_mutex);
   m_prompts.push_back(prompt);
   if (m_answers.empty()) {

@@ -4,9 +4,11 @@
 // (answering it as a cancel, a No or an OK).
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/JobPorts.h"
@@ -24,7 +26,12 @@ class ScriptedUiPort : public UiPort {
     EMessageButtons buttons = EMessageButtons::Ok;  // MessageBox only
     OpenFileRequest openRequest;                     // OpenFile only
     CString initialPath;  // SaveFile only: the file the dialog proposed
+    std::thread::id thread;  // the thread the prompt was shown on
   };
+
+  // Runs, on the prompt's thread, whenever a prompt arrives (before it is
+  // answered): a test looks at what the user sees beside the prompt.
+  std::function<void(const Prompt&)> m_onPrompt;
 
   // Expect a save dialog; answer with the path, or cancel when none.
   void ExpectSaveFile(std::optional<CString> answer);

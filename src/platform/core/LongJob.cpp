@@ -3,8 +3,8 @@
 CLongJob::CLongJob(const CLongJob& other) { *this = other; }
 
 CLongJob& CLongJob::operator=(const CLongJob& other) {
-  m_pSink = other.m_pSink;
-  m_pUi = other.m_pUi;
+  m_pSink = nullptr;
+  m_pUi = nullptr;
   m_nStatus = other.m_nStatus;
   m_bCancel.store(other.m_bCancel.load(std::memory_order_relaxed), std::memory_order_relaxed);
   m_bMessageSet = other.m_bMessageSet;

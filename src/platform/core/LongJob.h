@@ -22,8 +22,10 @@ class CLongJob {
  public:
   CLongJob() = default;
   virtual ~CLongJob() = default;
-  // A copy takes every field, the cancel flag included (a model copied while
-  // its job is being cancelled carries the request).
+  // A copy takes the status, the cancel flag and the failure text (a model
+  // copied while its job is being cancelled carries the request), but not
+  // the sink and the port: they belong to the window the original runs
+  // for, and a copy, or a model that receives one, is attached to none.
   CLongJob(const CLongJob& other);
   CLongJob& operator=(const CLongJob& other);
 

@@ -216,7 +216,9 @@ void DialogBase::CreateModeless() {
 void DialogBase::EndDialog(int result) { QDialog::done(result); }
 
 void DialogBase::DestroyWindow() {
+  const bool first = !m_bDestroyed;
   m_bDestroyed = true;
+  if (first) OnDestroy();
   hide();
   deleteLater();
 }

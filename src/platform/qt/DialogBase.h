@@ -155,6 +155,8 @@ class DialogBase : public QDialog {
   virtual void OnActivate(bool) {}
   // The dialog is being shown (true) or hidden, after Qt's own handling.
   virtual void OnShowWindow(bool) {}
+  // DestroyWindow is taking the dialog down (once, before it is hidden).
+  virtual void OnDestroy() {}
 
   void accept() override;
   void reject() override;

@@ -8,6 +8,7 @@
 #include "platform/qt/Document.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/FrameworkStrings.h"
+#include "platform/qt/JobThreads.h"
 #include "platform/qt/MdiFrame.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiPort.h"
@@ -41,6 +42,7 @@ CWinApp::CWinApp()
       m_defaultShell(std::make_unique<QtShellPort>()),
       m_pUi(m_defaultUi.get()),
       m_pShell(m_defaultShell.get()),
+      m_jobThreads(std::make_unique<CJobThreads>()),
       m_pPrevious(g_pApp) {
   g_pApp = this;
   OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
@@ -56,8 +58,11 @@ CWinApp::CWinApp()
 }
 
 CWinApp::~CWinApp() {
-  // Documents first (they refer to their templates), then the main window.
+  // Documents first (they refer to their templates; a progress dialog that
+  // goes with its document asks its job to stop), then the jobs' threads,
+  // then the main window.
   for (CDocument* doc : GetAllDocuments()) doc->OnCloseDocument();
+  m_jobThreads->StopAndJoinAll();
   delete m_pMainWnd;
   m_pMainWnd = nullptr;
   m_templates.clear();

@@ -1,8 +1,9 @@
 #pragma once
 // The framework's application: the document templates, the main window, the
 // profile in the settings store (recent files, the window's show state), the
-// New, Open, recent-file and Exit commands, and the ports through which the
-// program shows message boxes and file dialogs and hands files to the desktop.
+// New, Open, recent-file and Exit commands, the ports through which the
+// program shows message boxes and file dialogs and hands files to the desktop,
+// and the worker threads of the jobs its windows start.
 
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/qt/CmdTarget.h"
 
 class CDocument;
+class CJobThreads;
 class CMDIFrameWnd;
 class CMultiDocTemplate;
 class QSettings;
@@ -53,8 +55,14 @@ class CWinApp : public CCmdTarget {
   CDocument* OpenDocumentFile(const CString& path, bool addToRecent = true);
   // Asks about every modified document; false when the user cancelled.
   bool SaveAllModified();
-  // Closes every document without asking.
+  // Closes every document without asking. A document that is calculating
+  // goes too: its progress dialog asks the job to stop, and the job's
+  // thread ends on a model of its own.
   void CloseAllDocuments(bool endSession);
+
+  // The threads of the running jobs; joined when they end, and all of them
+  // (after the documents have closed) when the application goes.
+  CJobThreads& GetJobThreads() { return *m_jobThreads; }
 
   UiPort& GetUi() { return *m_pUi; }
   // Replaces the port of message boxes and file dialogs (tests).
@@ -79,6 +87,7 @@ class CWinApp : public CCmdTarget {
   std::unique_ptr<ShellPort> m_defaultShell;
   UiPort* m_pUi = nullptr;
   ShellPort* m_pShell = nullptr;
+  std::unique_ptr<CJobThreads> m_jobThreads;
   CWinApp* m_pPrevious = nullptr;
 };
 

@@ -80,18 +80,27 @@ TEST(LongJob, FirstFailureTextStays) {
   EXPECT_EQ(job.m_strMessage, u"テキストファイル出力失敗!");
 }
 
-TEST(LongJob, CopyCarriesEveryField) {
+TEST(LongJob, CopyCarriesTheRunStateButNotThePorts) {
   RecordingJobSink sink;
+  ScriptedUiPort ui;
   TestJob job([](TestJob&) { return 1; });
-  job.PrepareToStart(&sink, nullptr);
+  job.PrepareToStart(&sink, &ui);
   job.RequestCancel();
   job.SetMessageOnce(u"x");
+  // A job that was attached to a window of its own loses it too: what it
+  // receives is attached to nothing.
+  RecordingJobSink otherSink;
+  ScriptedUiPort otherUi;
   TestJob copy([](TestJob&) { return 0; });
+  copy.PrepareToStart(&otherSink, &otherUi);
   static_cast<CLongJob&>(copy) = job;
   EXPECT_TRUE(copy.IsCancelRequested());
-  EXPECT_EQ(copy.m_pSink, &sink);
   EXPECT_EQ(copy.m_strMessage, u"x");
   EXPECT_EQ(copy.m_nStatus, job.m_nStatus);
+  EXPECT_EQ(copy.m_pSink, nullptr);
+  EXPECT_EQ(copy.m_pUi, nullptr);
+  EXPECT_EQ(job.m_pSink, &sink) << "the original stays attached";
+  EXPECT_EQ(job.m_pUi, &ui);
 }
 
 TEST(LongJob, RunsOnAWorkerThreadAndReportsSteps) {
