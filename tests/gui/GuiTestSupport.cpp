@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "app/KerodinDoc.h"
 #include "app/MainFrm.h"
@@ -21,6 +23,17 @@ void Pump() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 void DialogDriver::Click(int id) {

@@ -24,6 +24,11 @@ class QWidget;
 // Runs the events that are due, deferred deletions included.
 void Pump();
 
+// Runs the events, waiting for those that other threads post, until the
+// condition holds; false when it still fails after a minute (a guard against
+// a hang, not a measure of speed).
+bool WaitUntil(const std::function<bool()>& condition);
+
 // Clicks and reads the controls of a dialog by id.
 class DialogDriver {
  public:
