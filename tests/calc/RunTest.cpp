@@ -30,6 +30,7 @@
 #include "platform/core/Text.h"
 #include "support/Cp932Text.h"
 #include "support/RecordingJobSink.h"
+#include "support/SceneBuilder.h"
 #include "support/ScriptedUiPort.h"
 #include "support/TempDir.h"
 
@@ -92,14 +93,8 @@ TEST(SortRoadsByHeight, AscendingAndStable) {
 class CalculationRun : public ::testing::Test {
  protected:
   CalculationRun() {
-    CTrafficLane lane;
-    lane.m_dStart = 0;
-    lane.m_dEnd = 10;
-    lane.m_dSpeed = 36;
-    for (int& n : lane.m_nVolume) n = 0;
-    lane.m_nVolume[EVehicleClass::Small] = 3600;
     CRoad road;
-    road.m_lanes = {lane};
+    road.m_lanes = {MakeShortSmallVehicleLane()};
     CGroundLine g;
     g.m_polyline.m_points = {{0, 0, 0}, {1000, 0, 0}};
     g.m_roads = {road};

@@ -39,6 +39,7 @@
 #include "platform/qt/QtText.h"
 #include "support/ArchiveTestUtil.h"
 #include "support/Cp932Text.h"
+#include "support/SceneBuilder.h"
 
 namespace {
 
@@ -73,12 +74,7 @@ CPredictivePoint MakePoint(double x, double y, double z) {
 // vehicles an hour, and is told apart by its width, 1, 2, ... in the order
 // given.
 CRoadTrafficNoise MakeRoadScene(const std::vector<double>& offsets) {
-  CTrafficLane lane;
-  lane.m_dStart = 0;
-  lane.m_dEnd = 10;
-  lane.m_dSpeed = 36;
-  for (int& n : lane.m_nVolume) n = 0;
-  lane.m_nVolume[EVehicleClass::Small] = 3600;
+  const CTrafficLane lane = MakeShortSmallVehicleLane();
   CGroundLine g;
   g.m_polyline.m_points = {{0, 0, 0}, {1000, 0, 0}};
   for (std::size_t i = 0; i < offsets.size(); ++i) {

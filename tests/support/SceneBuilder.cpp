@@ -265,3 +265,13 @@ CRoadTrafficNoise MakeRichModel() {
   m.m_dEffectiveDistance = 250.0;
   return m;
 }
+
+CTrafficLane MakeShortSmallVehicleLane() {
+  CTrafficLane lane;
+  lane.m_dStart = 0;
+  lane.m_dEnd = 10;
+  lane.m_dSpeed = 36;
+  for (int& n : lane.m_nVolume) n = 0;
+  lane.m_nVolume[EVehicleClass::Small] = 3600;
+  return lane;
+}

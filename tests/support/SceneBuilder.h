@@ -20,6 +20,10 @@
 // and a text longer than 254 code units.
 CRoadTrafficNoise MakeRichModel();
 
+// A lane from station 0 to 10 at 36 km/h carrying only small vehicles, 3600
+// an hour: two sources, at 2.5 and 7.5 m, each passing for 0.5 s.
+CTrafficLane MakeShortSmallVehicleLane();
+
 // Memo of the first ground line: Japanese text around an unpaired high
 // surrogate.
 CString RichGroundLineMemo();

@@ -17,6 +17,8 @@ void CJobThreads::SetLauncher(Launcher launcher) { m_launcher = launcher ? std::
 bool CJobThreads::Start(std::function<void()> body, std::shared_ptr<void> keep, std::function<void()> stop) {
   auto entry = std::make_unique<Entry>();
   Entry* e = entry.get();
+  // Room first: once the thread runs, nothing may fail before it is kept.
+  m_threads.reserve(m_threads.size() + 1);
   try {
     entry->thread = m_launcher([this, e, body = std::move(body)] {
       body();
