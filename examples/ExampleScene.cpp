@@ -2,11 +2,9 @@
 // y north. The road's ground line runs 300 m from x = -150 to 150, so a
 // station s lies at x = s - 150.
 //
-// The grid has 13 x 11 = 143 points 10 m apart, 1.2 m above the ground,
-// from 60 m west to 60 m east and from 50 m south to 50 m north of the
-// road's middle. Every lane lies within the effective distance of every
-// point, so a point computes 2 lanes x 5 classes x 36 source positions;
-// the whole run takes a few seconds.
+// The grid has 13 x 8 = 104 points 25 m by 20 m apart, 1.2 m above the
+// ground, over the whole plan (x = -150 ... 150, y = -70 ... 70); the whole
+// run takes a few seconds.
 
 #include "examples/ExampleScene.h"
 
@@ -16,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "editing/PredictionSetup.h"
 #include "model/Band.h"
 #include "model/Building.h"
 #include "model/Enums.h"
@@ -133,8 +132,7 @@ CRoadTrafficNoise MakeExampleScene() {
   model.m_groundLines = {road, gardens};
 
   // Houses behind the barrier, and a three-storey block of flats and a shop
-  // north of the road; they stand between the grid's lines, so that no
-  // prediction point falls inside one. Heights lie within the 4 to 10 m the
+  // north of the road; they stand between the grid's points. Heights lie within the 4 to 10 m the
   // building editor accepts.
   model.m_buildings = {
       MakeBuilding(-49, -32, -41, -21, 7, u"住宅A"),  MakeBuilding(-19, -32, -11, -21, 7, u"住宅B"),
@@ -142,22 +140,18 @@ CRoadTrafficNoise MakeExampleScene() {
       MakeBuilding(-39, 21, -11, 29, 10, u"集合住宅"), MakeBuilding(21, 11, 39, 19, 6, u"店舗"),
   };
 
-  // The grid: stored lines from west to east, each from south to north.
+  // The grid over the whole plan, 25 m by 20 m, as the prediction dialog
+  // spreads it over the plan of the example's window: the window finds the
+  // grid stored here, and a calculation started from the window computes
+  // the points kerodin-calc computes. No point falls inside a building.
   CCalcInfo& info = model.m_calcInfo;
   info.m_nMode = EPredictionMode::HorizontalGrid;
   info.m_nDivH = 12;
-  info.m_nDivV = 10;
+  info.m_nDivV = 7;
   info.m_dHeightFrom = 1.2;
   info.m_point.m_ptPosition = {0, -10, 1.2};
   info.m_strMemo = u"水平格子（地上1.2m）";
-  for (int i = 0; i <= info.m_nDivH; ++i) {
-    for (int j = 0; j <= info.m_nDivV; ++j) {
-      CPredictivePoint p;
-      p.m_ptPosition = {-60.0 + 120.0 * i / info.m_nDivH, -50.0 + 100.0 * j / info.m_nDivV, 0};
-      p.m_ptPosition.z = model.GetGroundHeight(p.m_ptPosition) + info.m_dHeightFrom;
-      info.m_gridPoints.push_back(p);
-    }
-  }
+  GenerateHorizontalGrid(info, MakeExampleViewRecord().m_viewData, model);
   return model;
 }
 

@@ -10,6 +10,7 @@
 #include "docfile/LineInfo.h"
 #include "docfile/PlotInfo.h"
 #include "docfile/TextInfo.h"
+#include "editing/PredictionSetup.h"
 #include "platform/core/Format.h"
 
 namespace {
@@ -523,25 +524,7 @@ void CKerodinView::GeneratePredictionGrid() {
   if (doc == nullptr) return;
   CCalcInfo* target = doc->m_predictionGroup.GetTarget(doc->m_workingModel);
   if (target == nullptr) return;
-  target->m_gridPoints.clear();
-  const int divH = target->m_nDivH;
-  const int divV = target->m_nDivV;
-  // A grid needs at least one division each way.
-  if (divH < 1 || divV < 1) return;
-  const CDisplay& screen = m_viewData.m_imageToScreen;
-  const double s = screen.m_scale;
-  const double w = m_viewData.m_imageWidth;
-  const double h = m_viewData.m_imageHeight;
-  for (int i = 0; i <= divH; ++i) {
-    for (int j = 0; j <= divV; ++j) {
-      const CVertex2D client(s * w / divH * i + screen.m_origin.x, screen.m_origin.y + s * h - s * h / divV * j);
-      const CVector3D image = screen.DeviceToLogical(client);
-      const CVector3D world = m_viewData.m_worldToImage.DeviceToLogical({image.x, image.y});
-      CPredictivePoint& point = target->m_gridPoints.emplace_back();
-      point.m_ptPosition = {world.x, world.y, 0};
-      point.m_ptPosition.z = doc->m_committedModel.GetGroundHeight(point.m_ptPosition) + target->m_dHeightFrom;
-    }
-  }
+  GenerateHorizontalGrid(*target, m_viewData, doc->m_committedModel);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,27 @@ void GenerateVerticalGrid(CCalcInfo& info, const CRoadTrafficNoise& ground) {
   }
 }
 
+void GenerateHorizontalGrid(CCalcInfo& info, const CKerodinViewData& view, const CRoadTrafficNoise& ground) {
+  info.m_gridPoints.clear();
+  const int divH = info.m_nDivH;
+  const int divV = info.m_nDivV;
+  if (divH < 1 || divV < 1) return;
+  const CDisplay& screen = view.m_imageToScreen;
+  const double s = screen.m_scale;
+  const double w = view.m_imageWidth;
+  const double h = view.m_imageHeight;
+  for (int i = 0; i <= divH; ++i) {
+    for (int j = 0; j <= divV; ++j) {
+      const CVertex2D client(s * w / divH * i + screen.m_origin.x, screen.m_origin.y + s * h - s * h / divV * j);
+      const CVector3D image = screen.DeviceToLogical(client);
+      const CVector3D world = view.m_worldToImage.DeviceToLogical({image.x, image.y});
+      CPredictivePoint& point = info.m_gridPoints.emplace_back();
+      point.m_ptPosition = {world.x, world.y, 0};
+      point.m_ptPosition.z = ground.GetGroundHeight(point.m_ptPosition) + info.m_dHeightFrom;
+    }
+  }
+}
+
 std::size_t CountSoundSources(const CRoadTrafficNoise& model) {
   std::size_t sources = 0;
   for (const CGroundLine& groundLine : model.m_groundLines)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "docfile/KerodinViewData.h"
 #include "editing/RangeChecks.h"
 #include "model/RoadTrafficNoise.h"
 
@@ -20,6 +21,14 @@ CInputCheckResult CheckVerticalGridInput(double heightFrom, double heightTo, dou
 // points evenly from m_dHeightFrom to m_dHeightTo above the ground of
 // ground (its GetGroundHeight). With a division below 1 the grid stays empty.
 void GenerateVerticalGrid(CCalcInfo& info, const CRoadTrafficNoise& ground);
+
+// Replaces the set-up's grid points by the horizontal grid over the view's
+// background image: m_nDivH + 1 columns evenly over the image's width from
+// west to east, each with m_nDivV + 1 points evenly over its height from
+// south to north, m_dHeightFrom above the ground of ground. The image's
+// pixels go through the view's screen and world transforms, as a click on
+// the screen would. With a division below 1 the grid stays empty.
+void GenerateHorizontalGrid(CCalcInfo& info, const CKerodinViewData& view, const CRoadTrafficNoise& ground);
 
 // The sources a calculation of the model would compute: the lanes of every
 // road and the virtual lanes of every elevated road, on every ground line.

@@ -217,7 +217,7 @@ TEST(Example, BreakdownBegins) {
   FakeSourceLevelFactory levels(ConstantLevel(60));
   ASSERT_EQ(model.Run(levels), 1);
   const std::string first =
-      "★予測点[1/143], X[m]→, -60.000, Y[m]→, -50.000, Z[m]→, 1.200"
+      "★予測点[1/104], X[m]→, -150.000, Y[m]→, -70.000, Z[m]→, 1.200"
       "\r\n , ◆地表線No.1_道路No.1"
       "\r\n , , ■車線No.1の計算"
       "\r\n , , , ▲車種分類→, 小型車"

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -214,7 +215,7 @@ TEST_F(CalculationRun, TwoPointsWriteTheResultFileOfKerodinCalcAndTheRoadsStayOr
 }
 
 TEST_F(CalculationRun, CancelEndsTheRunAndLeavesTheDocumentAsItWas) {
-  // The example's grid of 143 points takes seconds.
+  // The example's grid of 104 points takes seconds.
   CKerodinDoc* doc = Open(MakeExampleScene(), "example.krd");
   s.m_ui.ExpectSaveFile(std::nullopt);
   s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
@@ -225,7 +226,7 @@ TEST_F(CalculationRun, CancelEndsTheRunAndLeavesTheDocumentAsItWas) {
   const CString path = doc->GetPathName();
   // The window goes on while the worker computes: the progress shows point
   // after point.
-  ASSERT_TRUE(WaitUntil([&] { return Status().startsWith(QStringLiteral("2 / 143 ")); })) << Status().toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return Status().startsWith(QStringLiteral("2 / 104 ")); })) << Status().toStdString();
   DialogDriver(*dialog).Click(IDCANCEL);
   EXPECT_FALSE(DialogDriver(*dialog).IsEnabled(IDCANCEL));
   EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::Calculating)) << "open until the job has ended";
@@ -370,6 +371,40 @@ TEST_F(CalculationRun, TheApplicationJoinsARunningJobWhenItGoes) {
   s.Stop();
   EXPECT_TRUE(job->m_bReturned);
   EXPECT_TRUE(s.m_ui.Prompts().empty());
+}
+
+// As a user runs the example: 予測..., whose horizontal grid is spread over
+// the plan again as the dialog opens, then 予測計算開始..., no breakdown, a
+// result file in the X Y Z layout. The file is kerodin-calc's on the
+// example's file, byte for byte.
+TEST(ExampleRun, ThePredictionDialogsRunGivesKerodinCalcsResult) {
+  AppSession s;
+  StartWithDialogs(s);
+  CDocument* opened = s.App().OpenDocumentFile(Utf8ToUtf16(KERODIN_EXAMPLE_FILE));
+  Pump();
+  auto* doc = static_cast<CKerodinDoc*>(opened);
+  ASSERT_NE(doc, nullptr);
+  const std::filesystem::path result = s / "example-result.txt";
+  s.m_ui.ExpectSaveFile(std::nullopt);
+  s.m_ui.ExpectSaveFile(Utf8ToUtf16(result.string()));
+  s.m_ui.ExpectYesNo(true);
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  s.RunCommand(ID_EDIT_PREDICTION);
+  ASSERT_NE(doc->m_pDialog, nullptr);
+  DialogDriver(*doc->m_pDialog).Click(kStartButton);
+  ASSERT_TRUE(WaitUntil([&] { return doc->m_nEditMode == static_cast<int>(EEditMode::Idle); }));
+  EXPECT_EQ(s.m_ui.Prompts().back().text, u"処理正常終了しました.");
+
+  const std::filesystem::path cliResult = s / "cli-result.txt";
+  QProcess cli;
+  cli.start(QStringLiteral(KERODIN_CALC_PATH), {QStringLiteral(KERODIN_EXAMPLE_FILE), QStringLiteral("--result"),
+                                                ToQString(Utf8ToUtf16(cliResult.string())), QStringLiteral("--layout"),
+                                                QStringLiteral("xyz")});
+  ASSERT_TRUE(cli.waitForFinished(120000));
+  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  const std::string bytes = ReadBytes(result);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1 + 104 + 13) << "header, points, a blank line per column";
+  EXPECT_EQ(ReadBytes(cliResult), bytes);
 }
 
 TEST(ProgressDialog, ShowsProgressAndEveryOutcome) {
