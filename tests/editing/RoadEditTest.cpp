@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/RoadEdit.h"
+#include "support/SceneBuilder.h"
 
 namespace {
 
@@ -15,14 +16,6 @@ CTrafficLane Lane(double start, double end, double offset) {
   lane.m_dEnd = end;
   lane.m_dOffset = offset;
   return lane;
-}
-
-template <class T>
-T Stretch(double start, double end) {
-  T item;
-  item.m_dStart = start;
-  item.m_dEnd = end;
-  return item;
 }
 
 TEST(RoadEdit, RoadRows) {

@@ -19,6 +19,7 @@
 #include "dialogs/EditDialogs.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/ReportList.h"
+#include "support/SceneBuilder.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ CTrafficLane Lane(double start, double end, double offset) {
   lane.m_dEnd = lane.m_dOutputTo = end;
   lane.m_dOffset = offset;
   return lane;
-}
-
-template <class T>
-T Stretch(double start, double end) {
-  T item;
-  item.m_dStart = start;
-  item.m_dEnd = end;
-  return item;
 }
 
 CRoad Road(std::vector<CTrafficLane> lanes, const char16_t* memo = u"R1") {

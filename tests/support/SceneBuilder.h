@@ -24,6 +24,17 @@ CRoadTrafficNoise MakeRichModel();
 // an hour: two sources, at 2.5 and 7.5 m, each passing for 0.5 s.
 CTrafficLane MakeShortSmallVehicleLane();
 
+// A record of a station range (a lane, running section, tunnel, elevated or
+// semi-underground road) from start to end, its other fields at their
+// defaults.
+template <class T>
+T Stretch(double start, double end) {
+  T item;
+  item.m_dStart = start;
+  item.m_dEnd = end;
+  return item;
+}
+
 // Memo of the first ground line: Japanese text around an unpaired high
 // surrogate.
 CString RichGroundLineMemo();
