@@ -25,10 +25,8 @@
 #include <thread>
 
 #include "docfile/DocumentFile.h"
-#include "model/ElevatedBridge.h"
+#include "editing/PredictionSetup.h"
 #include "model/Enums.h"
-#include "model/GroundLine.h"
-#include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "platform/core/Archive.h"
 #include "platform/core/JobPorts.h"
@@ -141,13 +139,7 @@ void CatchInterrupt() {
 
 // What the program's start button refuses; the text, or nothing.
 std::optional<CString> GetRefusal(const CRoadTrafficNoise& model) {
-  std::size_t sources = 0;
-  for (const CGroundLine& g : model.m_groundLines)
-    for (const CRoad& r : g.m_roads) {
-      sources += r.m_lanes.size();
-      for (const CElevatedBridge& b : r.m_bridges) sources += b.m_virtualLanes.size();
-    }
-  if (sources == 0) return CString(u"音源となる車線が設定されていないので予測計算できません.");
+  if (CountSoundSources(model) == 0) return CString(u"音源となる車線が設定されていないので予測計算できません.");
   if (model.m_calcInfo.m_nMode == EPredictionMode::Multiple && model.m_calcInfo.m_points.empty())
     return CString(u"予測点がありません.");
   return std::nullopt;
