@@ -117,6 +117,22 @@ inline constexpr int IDC_LN_SPEED = 1132;
 inline constexpr int IDC_LN_SECTIONS = 1133;  // "走行状態区間..."
 inline constexpr int IDC_LN_OUTPUT_COUNT = 1027;
 
+// Running-section editor (330); the range is IDC_RANGE_START and
+// IDC_RANGE_END, the stop line IDC_STOP_LINE.
+inline constexpr int IDC_RS_RUNNING_STATE = 1065;  // drop-down list of the ERunningState names
+inline constexpr int IDC_RS_TRAFFIC_TYPE = 1068;   // drop-down list of the ETrafficType names
+inline constexpr int IDC_RS_SPEED = 1132;          // start speed
+inline constexpr int IDC_RS_END_SPEED = 1044;
+inline constexpr int IDC_RS_STOP_TIME = 1134;
+inline constexpr int IDC_RS_CYCLE_VOLUME = 1135;
+inline constexpr int IDC_RS_CYCLE_VOLUME_LABEL = 1097;
+inline constexpr int IDC_RS_RED_TIME = 1136;
+inline constexpr int IDC_RS_RED_TIME_LABEL = 1100;
+inline constexpr int IDC_RS_CYCLE_TIME = 1137;
+inline constexpr int IDC_RS_CYCLE_TIME_LABEL = 1102;
+inline constexpr int IDC_RS_STOP_LINE_LABEL = 1104;
+inline constexpr int IDC_RS_GRADIENT = 1140;  // check box "適用する"
+
 // Progress dialog (341).
 inline constexpr int IDC_JOB_STATUS = 1182;  // the job's state: "処理中", "1 / 2 処理中", "キャンセル", ...
 inline constexpr int IDC_JOB_DETAIL = 1184;  // the start, or the job's error text

@@ -9,6 +9,7 @@
 #include "dialogs/DialogLongJob.h"
 #include "dialogs/DialogPREdit.h"
 #include "dialogs/DialogRD.h"
+#include "dialogs/DialogRS.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void RegisterEditDialogs(CEditDialogTable& table) {
   RegisterListAndEditor<CDialogBLList, CDialogBLEdit>(table, EEditMode::BuildingList);
   RegisterListAndEditor<CDialogRDList, CDialogRDEdit>(table, EEditMode::RoadList);
   RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);
+  RegisterListAndEditor<CDialogRSList, CDialogRSEdit>(table, EEditMode::RunningSectionList);
   table.Register(EEditMode::PredictionEdit,
                  [](CKerodinDoc& doc, QWidget* parent) { return new CDialogPREdit(doc, parent); });
   // The calculation's progress dialog runs the job the document has just

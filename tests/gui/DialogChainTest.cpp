@@ -36,8 +36,10 @@ CRoadTrafficNoise ChainScene() {
   return model;
 }
 
+// The test chain's stand-ins alone: no list of the program's stands in for
+// the lists the chain leaves out.
 CKerodinDoc* OpenChain(AppSession& s, const std::string& name) {
-  StartWithDialogs(s);
+  s.Start();
   RegisterTestChain(s.App().m_editDialogs);
   CKerodinDoc* doc = OpenScene(s, name, ChainScene());
   ResetRecords();

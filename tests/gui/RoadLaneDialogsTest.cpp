@@ -62,7 +62,7 @@ CRoad Road(std::vector<CTrafficLane> lanes, const char16_t* memo = u"R1") {
 // sections, tunnels, elevated roads and semi-underground roads too.
 CKerodinDoc* OpenRoads(AppSession& s, const std::string& name, const CRoadTrafficNoise& model,
                        bool structureLists = false) {
-  CKerodinApp& app = StartWithDialogs(s);
+  CKerodinApp& app = s.Start();
   RegisterTestChain(app.m_editDialogs);
   if (structureLists) RegisterStructureLists(app.m_editDialogs);
   CEditDialogTable program;
