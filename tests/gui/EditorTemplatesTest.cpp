@@ -1,5 +1,5 @@
-// The templates of the ground-line, road and lane editors, of the moving
-// copy of a ground line and of the prediction dialog, loaded as the dialogs load them: every control by
+// The templates of the ground-line, road, lane and running-section editors,
+// of the moving copy of a ground line and of the prediction dialog, loaded as the dialogs load them: every control by
 // id with its kind and its text, the texts that stand on their own, the tab
 // order, the key that presses OK, and a layout at the program's font in which
 // no text is clipped and no control overlaps another or leaves the dialog.
@@ -35,6 +35,7 @@
 #include "ui_313-ground-line-edit.h"
 #include "ui_326-road-edit.h"
 #include "ui_328-lane-edit.h"
+#include "ui_330-running-section-edit.h"
 #include "ui_340-prediction.h"
 #include "ui_342-ground-line-move-add.h"
 
@@ -202,6 +203,45 @@ const TemplateCase kLaneEditor{
         "始点は画面のAlt+マウス左クリック、終点はAlt+マウス右クリックで指定できます",
     },
     {},
+};
+
+const TemplateCase kRunningSectionEditor{
+    "RunningSectionEditor",
+    &SetUpTemplate<Ui::DialogRSEdit>,
+    "走行状態区間の編集",
+    {
+        {1065, Kind::DropDownList, "走行状態"},
+        {1068, Kind::DropDownList, "交通種別"},
+        {1024, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1040, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1132, Kind::Edit, "走行速度[km/h]"},
+        {1044, Kind::Edit, "走行速度[km/h]"},
+        {1134, Kind::Edit, "停止の時間[s]"},
+        {1097, Kind::Label, "信号1サイクル交通量[台/サイクル]"},
+        {1135, Kind::Edit, "信号1サイクル交通量[台/サイクル]"},
+        {1100, Kind::Label, "赤現示の時間[s]"},
+        {1136, Kind::Edit, "赤現示の時間[s]"},
+        {1102, Kind::Label, "信号1サイクル時間[s]"},
+        {1137, Kind::Edit, "信号1サイクル時間[s]"},
+        {1104, Kind::Label, "停止線の地表線開始点からの長さ[m]"},
+        {1138, Kind::Edit, "停止線の地表線開始点からの長さ[m]"},
+        {1140, Kind::CheckBox, "適用する"},
+        {1071, Kind::Edit, "メモ :"},
+        {1015, Kind::PushButton, "All OK"},
+        {1017, Kind::PushButton, "All Cancel"},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {
+        "~",
+        "始点は画面のマウス左クリック、終点はマウス右クリックで指定できます",
+        "→",
+        "信号交差点付近計算用",
+        "停止線位置は画面のAlt+マウス左クリックで指定できます",
+        "縦断勾配に関する補正量ΔＬgrad",
+    },
+    {{1065, Names(&GetRunningStateName, 4)}, {1068, Names(&GetTrafficTypeName, 9)}},
 };
 
 const TemplateCase kPredictionDialog{
@@ -461,6 +501,11 @@ TEST_P(EditorTemplate, ShowsEveryTextWithinTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorTemplate,
                          ::testing::Values(kGroundLineEditor, kGroundLineMoveAdd, kRoadEditor, kLaneEditor),
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(RunningSections, EditorTemplate, ::testing::Values(kRunningSectionEditor),
                          [](const ::testing::TestParamInfo<TemplateCase>& info) {
                            return std::string(info.param.name);
                          });
