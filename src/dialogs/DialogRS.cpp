@@ -14,9 +14,9 @@ constexpr int kRunningStateCount = ERunningState::Accelerating + 1;
 constexpr int kTrafficTypeCount = ETrafficType::RoundaboutEntryExit + 1;
 
 // Offered only to the two signal methods.
-constexpr int kSignalControls[] = {IDC_RS_CYCLE_VOLUME, IDC_RS_CYCLE_VOLUME_LABEL, IDC_RS_RED_TIME,
-                                   IDC_RS_RED_TIME_LABEL, IDC_RS_CYCLE_TIME,  IDC_RS_CYCLE_TIME_LABEL,
-                                   IDC_STOP_LINE,       IDC_RS_STOP_LINE_LABEL};
+constexpr int kSignalControls[] = {IDC_RS_CYCLE_VOLUME,   IDC_RS_CYCLE_VOLUME_LABEL, IDC_RS_RED_TIME,
+                                   IDC_RS_RED_TIME_LABEL, IDC_RS_CYCLE_TIME,         IDC_RS_CYCLE_TIME_LABEL,
+                                   IDC_STOP_LINE,         IDC_RS_STOP_LINE_LABEL};
 
 constexpr CRunningSectionControls kCheckedControls{.runningState = IDC_RS_RUNNING_STATE,
                                                    .start = IDC_RANGE_START,
@@ -122,8 +122,7 @@ int CDialogRSEdit::SelectedIndex(int id) const {
 
 void CDialogRSEdit::OnSelChangeRunningState() {
   const int state = SelectedIndex(IDC_RS_RUNNING_STATE);
-  EnableControls({IDC_RS_END_SPEED},
-                 state == ERunningState::Decelerating || state == ERunningState::Accelerating);
+  EnableControls({IDC_RS_END_SPEED}, state == ERunningState::Decelerating || state == ERunningState::Accelerating);
   EnableControls({IDC_RS_STOP_TIME}, state == ERunningState::Decelerating);
 }
 
@@ -146,8 +145,8 @@ CRunningSection CDialogRSEdit::MakeSection() const {
   section.m_dStart = m_dStart;
   section.m_dEnd = m_dEnd;
   section.m_dSpeedStart = m_dSpeed;
-  const bool keepsSpeed = section.m_nRunningState == ERunningState::Steady ||
-                          section.m_nRunningState == ERunningState::NonSteady;
+  const bool keepsSpeed =
+      section.m_nRunningState == ERunningState::Steady || section.m_nRunningState == ERunningState::NonSteady;
   section.m_dSpeedEnd = keepsSpeed ? m_dSpeed : m_dEndSpeed;
   section.m_dStopTime = m_dStopTime;
   section.m_nCycleVolume = m_nCycleVolume;

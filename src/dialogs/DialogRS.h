@@ -44,13 +44,13 @@ class CDialogRSEdit : public CEditorDialogOf<CRunningSection> {
   int m_nTrafficType = 0;   // ETrafficType, the drop-down list's index
   double m_dStart = 0;      // stations, 0 to 100000 m
   double m_dEnd = 0;
-  double m_dSpeed = 0;         // 0 to 140 km/h
-  double m_dEndSpeed = 0;      // 0 to 140 km/h
-  double m_dStopTime = 0;      // 0 to 1800 s
-  int m_nCycleVolume = 1;      // vehicles per signal cycle, 1 to 100000
-  double m_dRedTime = 5;       // 5 to 600 s
-  double m_dCycleTime = 10;    // 10 to 1800 s
-  double m_dStopLine = 0;      // station, 0 to 100000 m
+  double m_dSpeed = 0;       // 0 to 140 km/h
+  double m_dEndSpeed = 0;    // 0 to 140 km/h
+  double m_dStopTime = 0;    // 0 to 1800 s
+  int m_nCycleVolume = 1;    // vehicles per signal cycle, 1 to 100000
+  double m_dRedTime = 5;     // 5 to 600 s
+  double m_dCycleTime = 10;  // 10 to 1800 s
+  double m_dStopLine = 0;    // station, 0 to 100000 m
   int m_bGradient = 0;
   CString m_strMemo;
 

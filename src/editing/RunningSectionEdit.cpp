@@ -164,7 +164,8 @@ CInputCheckResult CheckSectionTrafficType(const CRunningSection& s, const CRunni
   if (s.m_nTrafficType == ETrafficType::RoundaboutRing) {
     if (s.m_nRunningState != ERunningState::Steady)
       return Refuse(u"ラウンドアバウト周辺部（環道内）は定常走行区間で車速20km/hにしてください", ids.runningState);
-    if (s.m_dSpeedStart != 20) return Refuse(u"ラウンドアバウト周辺部（環道内）の車速は20km/hにしてください", ids.speed);
+    if (s.m_dSpeedStart != 20)
+      return Refuse(u"ラウンドアバウト周辺部（環道内）の車速は20km/hにしてください", ids.speed);
   } else if (IsSignal(s.m_nTrafficType)) {
     if (!IsWithin(s.m_dStopLine, s.m_dStart, s.m_dEnd))
       return Refuse(u"信号停止位置が区間範囲を超えています", ids.stopLine);

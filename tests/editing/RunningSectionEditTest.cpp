@@ -23,8 +23,13 @@ std::string Refused(const CString& text, int focus) {
 constexpr const char* kAccepted = "accepted";
 std::string Describe(const CInputCheckResult& r) { return r ? Refused(r->text, r->focusId) : kAccepted; }
 
-constexpr CRunningSectionControls kIds{
-    .runningState = 1065, .start = 1024, .end = 1040, .speed = 1132, .endSpeed = 1044, .cycleTime = 1137, .stopLine = 1138};
+constexpr CRunningSectionControls kIds{.runningState = 1065,
+                                       .start = 1024,
+                                       .end = 1040,
+                                       .speed = 1132,
+                                       .endSpeed = 1044,
+                                       .cycleTime = 1137,
+                                       .stopLine = 1138};
 
 CTrafficLane Lane(double start, double end, int direction = ELaneDirection::Forward) {
   CTrafficLane lane = Stretch<CTrafficLane>(start, end);
@@ -55,8 +60,7 @@ CRunningSection Steady(double v, int type = ETrafficType::General) {
 
 // A steady signal section at 36 km/h (10 m/s: 38.462 m of braking, 50 m of
 // pulling away) with the stop line and vehicles, red time and cycle time.
-CRunningSection Signal(int type, double start, double end, double stopLine, int vehicles, double red,
-                       double cycle) {
+CRunningSection Signal(int type, double start, double end, double stopLine, int vehicles, double red, double cycle) {
   CRunningSection s = Section(start, end, ERunningState::Steady, type, 36, 36);
   s.m_dStopLine = stopLine;
   s.m_nCycleVolume = vehicles;
@@ -85,16 +89,16 @@ TEST(RunningSectionEdit, Rows) {
   decelerating.m_strMemo = u"交差点手前";
   EXPECT_EQ(GetRunningSectionRowTexts(decelerating),
             (std::array<CString, 11>{u"12.500[m]～100.000[m]", u"減速走行", u"信号交差点付近(実用計算法)",
-                                     u"60.0[km/h]→0.0[km/h]", u"12.25[s]", u"25[台/サイクル]", u"15.00[s]",
-                                     u"30.13[s]", u"95.457[m]", u"適用する", u"交差点手前"}));
+                                     u"60.0[km/h]→0.0[km/h]", u"12.25[s]", u"25[台/サイクル]", u"15.00[s]", u"30.13[s]",
+                                     u"95.457[m]", u"適用する", u"交差点手前"}));
 
   // The simplified method uses the signal fields too but shows none; a
   // steady section shows its start speed only; no stop time unless the
   // section ends at a standstill.
   CRunningSection simplified = Section(0, 50, ERunningState::Steady, ETrafficType::SignalSimplified, 40, 55);
   EXPECT_EQ(GetRunningSectionRowTexts(simplified),
-            (std::array<CString, 11>{u"0.000[m]～50.000[m]", u"定常走行", u"信号交差点付近(簡易計算法)",
-                                     u"40.0[km/h]", u"---", u"---", u"---", u"---", u"---", u"適用しない", u""}));
+            (std::array<CString, 11>{u"0.000[m]～50.000[m]", u"定常走行", u"信号交差点付近(簡易計算法)", u"40.0[km/h]",
+                                     u"---", u"---", u"---", u"---", u"---", u"適用しない", u""}));
   const CRunningSection accelerating = Section(0, 50, ERunningState::Accelerating, ETrafficType::General, 0, 45.26);
   EXPECT_EQ(GetRunningSectionRowTexts(accelerating)[3], u"0.0[km/h]→45.3[km/h]");
   EXPECT_EQ(GetRunningSectionRowTexts(accelerating)[4], u"---") << "not decelerating";
@@ -387,7 +391,8 @@ TEST(RunningSectionEdit, ChecksInOrder) {
   s.m_dStart = 40;
   s.m_dEnd = 80;
   s.m_dStopLine = 60;
-  EXPECT_EQ(check(), Refused(u"信号交差点付近の実用計算法における\n赤現示で停車する区間が49.000[m]不足しています", 1024));
+  EXPECT_EQ(check(),
+            Refused(u"信号交差点付近の実用計算法における\n赤現示で停車する区間が49.000[m]不足しています", 1024));
   // A general section of the same length from 100 km/h refuses the braking:
   // (100 / 3.6)² / 1.6 = 482.253 m.
   s.m_nTrafficType = ETrafficType::General;

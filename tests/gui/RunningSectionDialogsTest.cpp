@@ -112,10 +112,11 @@ TEST(RunningSectionDialogs, AddOnAnEmptyListStartsFromTheLane) {
             const ReportList& rows = *d.GetItem<ReportList>(IDC_LIST);
             std::vector<CString> titles;
             for (int column = 0; column < rows.columnCount(); ++column) titles.push_back(rows.GetColumnTitle(column));
-            EXPECT_EQ(titles, (std::vector<CString>{u"範囲(地表線開始点からの長さ)", u"走行状態", u"交通種別",
-                                                    u"走行速度[km/h]", u"停止時間[s]", u"信号交差点交通量",
-                                                    u"赤現示の時間", u"信号1サイクルの時間", u"停止線の開始点からの長さ",
-                                                    u"縦断勾配補正量ΔＬgrad", u"コメント\u3000\u3000\u3000"}));
+            EXPECT_EQ(titles,
+                      (std::vector<CString>{u"範囲(地表線開始点からの長さ)", u"走行状態", u"交通種別",
+                                            u"走行速度[km/h]", u"停止時間[s]", u"信号交差点交通量", u"赤現示の時間",
+                                            u"信号1サイクルの時間", u"停止線の開始点からの長さ",
+                                            u"縦断勾配補正量ΔＬgrad", u"コメント\u3000\u3000\u3000"}));
             EXPECT_EQ(rows.rowCount(), 0);
             EXPECT_FALSE(DialogDriver(d).IsEnabled(IDC_CHANGE));
             DialogDriver(d).Click(IDC_ADD);
@@ -127,10 +128,10 @@ TEST(RunningSectionDialogs, AddOnAnEmptyListStartsFromTheLane) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("走行状態区間の編集"));
             EXPECT_EQ(drive.SelectedIndex(IDC_RS_RUNNING_STATE), 0);
             EXPECT_EQ(drive.SelectedIndex(IDC_RS_TRAFFIC_TYPE), 0);
-            const std::pair<int, const char*> shown[] = {
-                {IDC_RANGE_START, "10"},    {IDC_RANGE_END, "85.4449"}, {IDC_RS_SPEED, "40"},
-                {IDC_RS_CYCLE_VOLUME, "25"}, {IDC_RS_RED_TIME, "15"},    {IDC_RS_CYCLE_TIME, "30"},
-                {IDC_STOP_LINE, "47.722"},   {IDC_MEMO, ""}};
+            const std::pair<int, const char*> shown[] = {{IDC_RANGE_START, "10"},   {IDC_RANGE_END, "85.4449"},
+                                                         {IDC_RS_SPEED, "40"},      {IDC_RS_CYCLE_VOLUME, "25"},
+                                                         {IDC_RS_RED_TIME, "15"},   {IDC_RS_CYCLE_TIME, "30"},
+                                                         {IDC_STOP_LINE, "47.722"}, {IDC_MEMO, ""}};
             for (const auto& [id, text] : shown) EXPECT_EQ(drive.Text(id), QString::fromUtf8(text)) << id;
             EXPECT_FALSE(drive.IsChecked(IDC_RS_GRADIENT));
 
@@ -187,14 +188,8 @@ TEST(RunningSectionDialogs, ListOkPutsTheSectionsInOrder) {
     std::vector<std::pair<double, double>> after;  // the lane's ranges back in the lane editor
   };
   const Case cases[] = {
-      {"overlap",
-       {Stretch<CRunningSection>(0, 100), Stretch<CRunningSection>(50, 150)},
-       IDOK,
-       {{0, 50}, {50, 150}}},
-      {"equal starts",
-       {Stretch<CRunningSection>(0, 100), Stretch<CRunningSection>(0, 80)},
-       IDOK,
-       {{0, 80}}},
+      {"overlap", {Stretch<CRunningSection>(0, 100), Stretch<CRunningSection>(50, 150)}, IDOK, {{0, 50}, {50, 150}}},
+      {"equal starts", {Stretch<CRunningSection>(0, 100), Stretch<CRunningSection>(0, 80)}, IDOK, {{0, 80}}},
       {"Cancel leaves them",
        {Stretch<CRunningSection>(50, 150), Stretch<CRunningSection>(0, 100)},
        IDCANCEL,
@@ -225,8 +220,8 @@ TEST(RunningSectionDialogs, ListOkPutsTheSectionsInOrder) {
 
 TEST(RunningSectionDialogs, AllOkFromTheEditorPutsTheSectionsInOrder) {
   AppSession s;
-  CKerodinDoc* doc = OpenSections(
-      s, "cascade.krd", LaneScene({Stretch<CRunningSection>(0, 100), Stretch<CRunningSection>(50, 150)}));
+  CKerodinDoc* doc =
+      OpenSections(s, "cascade.krd", LaneScene({Stretch<CRunningSection>(0, 100), Stretch<CRunningSection>(50, 150)}));
   DialogBase& editor = OpenEditor(s, doc);
   DialogDriver(editor).SetText(IDC_MEMO, QStringLiteral("先"));
   DialogDriver(editor).Click(IDC_ALL_OK);
@@ -308,7 +303,11 @@ TEST(RunningSectionDialogs, ApplyChecksTheSectionBeforeWritingIt) {
        IDC_RANGE_START},
       // ((60 / 3.6)² − (20 / 3.6)²) / 0.8 = 308.642 m needed.
       {"20 to 60 km/h at a junction over 300 m",
-       {.state = Accelerating, .type = ETrafficType::InterchangeJunction, .end = "300", .speed = "20", .endSpeed = "60"},
+       {.state = Accelerating,
+        .type = ETrafficType::InterchangeJunction,
+        .end = "300",
+        .speed = "20",
+        .endSpeed = "60"},
        u"加減速に要する長さが8.642[m]不足しています",
        IDC_RANGE_START},
       {"20 to 60 km/h at a junction over 308.65 m",
@@ -343,7 +342,11 @@ TEST(RunningSectionDialogs, ApplyChecksTheSectionBeforeWritingIt) {
        u"信号交差点付近の実用計算法における\n赤現示で停車する区間が2.000[m]不足しています",
        IDC_RANGE_START},
       {"simplified without a queue, the line at the start",
-       {.type = ETrafficType::SignalSimplified, .start = "20", .vehicles = "1", .red = "5", .cycle = "10",
+       {.type = ETrafficType::SignalSimplified,
+        .start = "20",
+        .vehicles = "1",
+        .red = "5",
+        .cycle = "10",
         .stopLine = "20"},
        nullptr,
        0},
@@ -358,10 +361,10 @@ TEST(RunningSectionDialogs, ApplyChecksTheSectionBeforeWritingIt) {
     const Fields& f = c.fields;
     drive.Select(IDC_RS_RUNNING_STATE, f.state);
     drive.Select(IDC_RS_TRAFFIC_TYPE, f.type);
-    const std::pair<int, const char*> typed[] = {
-        {IDC_RANGE_START, f.start},    {IDC_RANGE_END, f.end},        {IDC_RS_SPEED, f.speed},
-        {IDC_RS_END_SPEED, f.endSpeed}, {IDC_RS_CYCLE_VOLUME, f.vehicles}, {IDC_RS_RED_TIME, f.red},
-        {IDC_RS_CYCLE_TIME, f.cycle},   {IDC_STOP_LINE, f.stopLine}};
+    const std::pair<int, const char*> typed[] = {{IDC_RANGE_START, f.start},        {IDC_RANGE_END, f.end},
+                                                 {IDC_RS_SPEED, f.speed},           {IDC_RS_END_SPEED, f.endSpeed},
+                                                 {IDC_RS_CYCLE_VOLUME, f.vehicles}, {IDC_RS_RED_TIME, f.red},
+                                                 {IDC_RS_CYCLE_TIME, f.cycle},      {IDC_STOP_LINE, f.stopLine}};
     for (const auto& [id, text] : typed) drive.SetText(id, QString::fromUtf8(text));
     const CRunningSection before = section();
     if (c.message != nullptr) s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
