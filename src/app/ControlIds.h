@@ -150,3 +150,49 @@ inline constexpr int IDC_RANGE_END = 1040;    // station where it ends
 inline constexpr int IDC_OUTPUT_FROM = 1112;  // start of the breakdown output range
 inline constexpr int IDC_OUTPUT_TO = 1114;    // end of the breakdown output range
 inline constexpr int IDC_STOP_LINE = 1138;    // station of a signal's stop line
+
+// Wall editor (316); the range is IDC_RANGE_START and IDC_RANGE_END. Its
+// right-face diffraction lists 1112 and 1114 are not the breakdown range
+// of the lane editors: the view writes those only in the lane modes.
+inline constexpr int IDC_WL_KIND = 1065;  // drop-down list of the nine kinds
+inline constexpr int IDC_WL_HORIZONTAL_OFFSET = 1072;
+inline constexpr int IDC_WL_VERTICAL_OFFSET = 1075;
+inline constexpr int IDC_WL_HEIGHT = 1096;
+inline constexpr int IDC_WL_LEFT_DISTANCE = 1074;
+inline constexpr int IDC_WL_LEFT_DISTANCE_LABEL = 1070;
+inline constexpr int IDC_WL_TOP_OFFSET = 1092;
+inline constexpr int IDC_WL_RIGHT_HEIGHT = 1099;
+inline constexpr int IDC_WL_RIGHT_HEIGHT_LABEL = 1077;
+inline constexpr int IDC_WL_RIGHT_DISTANCE = 1076;
+inline constexpr int IDC_WL_RIGHT_DISTANCE_LABEL = 1084;
+inline constexpr int IDC_WL_MIDDLE_HEIGHT = 1101;
+inline constexpr int IDC_WL_MIDDLE_HEIGHT_LABEL = 1086;
+inline constexpr int IDC_WL_SLOPE_LEFT = 1020;   // radio "左側", index 0
+inline constexpr int IDC_WL_SLOPE_RIGHT = 1023;  // radio "右側", index 1
+inline constexpr int IDC_WL_SLOPE_SIDE_GROUP = 1043;
+inline constexpr int IDC_WL_SLOPE_KIND_GROUP = 1046;
+inline constexpr int IDC_WL_SLOPE_KIND = 1050;  // drop-down list of the ground kinds
+inline constexpr int IDC_WL_SLOPE_GROUP = 1087;
+// The "無"/"有" lists of the upper, lower, start-side and end-side edges.
+inline constexpr int IDC_WL_LEFT_DIFFRACTION[4] = {1078, 1080, 1079, 1082};
+inline constexpr int IDC_WL_RIGHT_DIFFRACTION[4] = {1110, 1112, 1114, 1116};
+inline constexpr int IDC_WL_LEFT_REFL_DIFFRACTION[4] = {1081, 1083, 1085, 1088};
+inline constexpr int IDC_WL_LEFT_REFL_DIFFRACTION_LABELS[4] = {1063, 1066, 1068, 1073};
+inline constexpr int IDC_WL_RIGHT_REFL_DIFFRACTION[4] = {1090, 1103, 1105, 1107};
+inline constexpr int IDC_WL_RIGHT_REFL_DIFFRACTION_LABELS[4] = {1089, 1091, 1104, 1106};
+inline constexpr int IDC_WL_LEFT_REFLECTS = 1053;   // check box "反射面とする"
+inline constexpr int IDC_WL_LEFT_SPECULAR = 1031;   // radio "鏡面", index 0
+inline constexpr int IDC_WL_LEFT_SCATTERED = 1033;  // radio "散乱", index 1
+inline constexpr int IDC_WL_RIGHT_REFLECTS = 1055;
+inline constexpr int IDC_WL_RIGHT_SPECULAR = 1037;
+inline constexpr int IDC_WL_RIGHT_SCATTERED = 1039;
+inline constexpr int IDC_WL_EDGE_CORRECTION = 1026;  // Cdif,emb
+inline constexpr int IDC_WL_EDGE_CORRECTION_GROUP = 1093;
+// The band buttons.
+inline constexpr int IDC_WL_TRANSMISSION_LOSS = 1123;  // "TL..."
+inline constexpr int IDC_WL_LEFT_ABSORPTION = 1028;
+inline constexpr int IDC_WL_RIGHT_ABSORPTION = 1029;
+inline constexpr int IDC_WL_TOP_ABSORPTION = 1054;
+inline constexpr int IDC_WL_BOTTOM_ABSORPTION = 1056;
+inline constexpr int IDC_WL_START_ABSORPTION = 1058;
+inline constexpr int IDC_WL_END_ABSORPTION = 1060;

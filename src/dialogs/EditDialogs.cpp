@@ -10,6 +10,7 @@
 #include "dialogs/DialogPREdit.h"
 #include "dialogs/DialogRD.h"
 #include "dialogs/DialogRS.h"
+#include "dialogs/DialogWL.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void RegisterEditDialogs(CEditDialogTable& table) {
   RegisterListAndEditor<CDialogRDList, CDialogRDEdit>(table, EEditMode::RoadList);
   RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);
   RegisterListAndEditor<CDialogRSList, CDialogRSEdit>(table, EEditMode::RunningSectionList);
+  RegisterListAndEditor<CDialogWLList, CDialogWLEdit>(table, EEditMode::WallList);
   table.Register(EEditMode::PredictionEdit,
                  [](CKerodinDoc& doc, QWidget* parent) { return new CDialogPREdit(doc, parent); });
   // The calculation's progress dialog runs the job the document has just

@@ -1,5 +1,6 @@
-// The templates of the ground-line, road, lane and running-section editors,
-// of the moving copy of a ground line and of the prediction dialog, loaded as the dialogs load them: every control by
+// The templates of the editors (ground line, road, lane, running section,
+// wall), of the moving copy of a ground line and of the prediction dialog,
+// loaded as the dialogs load them: every control by
 // id with its kind and its text, the texts that stand on their own, the tab
 // order, the key that presses OK, and a layout at the program's font in which
 // no text is clipped and no control overlaps another or leaves the dialog.
@@ -38,6 +39,7 @@
 #include "ui_330-running-section-edit.h"
 #include "ui_340-prediction.h"
 #include "ui_342-ground-line-move-add.h"
+#include "ui_316-wall-edit.h"
 
 namespace {
 
@@ -242,6 +244,128 @@ const TemplateCase kRunningSectionEditor{
         "縦断勾配に関する補正量ΔＬgrad",
     },
     {{1065, Names(&GetRunningStateName, 4)}, {1068, Names(&GetTrafficTypeName, 9)}},
+};
+
+// The four edges' lists of a face: "上辺", "下辺", "始点側", "終点側".
+std::vector<Control> EdgeLists(std::initializer_list<int> ids) {
+  const char* names[] = {"上辺", "下辺", "始点側", "終点側"};
+  std::vector<Control> controls;
+  int k = 0;
+  for (int id : ids) controls.push_back({id, Kind::DropDownList, names[k++]});
+  return controls;
+}
+
+// The template's controls, the ids of the labels and group boxes that the
+// editor disables included.
+std::vector<Control> WallEditorControls() {
+  std::vector<Control> c = {
+      {1065, Kind::DropDownList, "属性"},
+      {1024, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+      {1040, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+      {1072, Kind::Edit, "相対水平距離[m]"},
+      {1075, Kind::Edit, "相対鉛直距離[m]"},
+      {1096, Kind::Edit, "（左側の）壁の高さ[m]"},
+      {1070, Kind::Label, "左側壁までの距離[m]"},
+      {1074, Kind::Edit, "左側壁までの距離[m]"},
+      {1092, Kind::Edit, "壁上端から壁下端までの相対水平距離[m]"},
+      {1077, Kind::Label, "右側の壁の高さ[m]"},
+      {1099, Kind::Edit, "右側の壁の高さ[m]"},
+      {1084, Kind::Label, "右側壁までの距離[m]"},
+      {1076, Kind::Edit, "右側壁までの距離[m]"},
+      {1086, Kind::Label, "中間壁の高さ[m]"},
+      {1101, Kind::Edit, "中間壁の高さ[m]"},
+      {1087, Kind::GroupBox, "法面情報"},
+      {1043, Kind::GroupBox, "法面が法肩に対して存在する側(左↑右)"},
+      {1020, Kind::RadioButton, "左側"},
+      {1023, Kind::RadioButton, "右側"},
+      {1046, Kind::GroupBox, "法面の地表面種類"},
+      {1050, Kind::DropDownList, "法面の地表面種類"},
+      {1108, Kind::GroupBox, "左面"},
+  };
+  const auto append = [&c](std::vector<Control> more) { c.insert(c.end(), more.begin(), more.end()); };
+  append(EdgeLists({1078, 1080, 1079, 1082}));
+  append({{1123, Kind::PushButton, "TL..."}, {1117, Kind::GroupBox, "右面"}});
+  append(EdgeLists({1110, 1112, 1114, 1116}));
+  append({{1094, Kind::GroupBox, "左面"},
+          {1053, Kind::CheckBox, "反射面とする"},
+          {1031, Kind::RadioButton, "鏡面"},
+          {1033, Kind::RadioButton, "散乱"},
+          {1028, Kind::PushButton, "左面吸音率..."},
+          {1097, Kind::GroupBox, "反射回折"},
+          {1063, Kind::Label, "上辺"},
+          {1081, Kind::DropDownList, "上辺"},
+          {1066, Kind::Label, "下辺"},
+          {1083, Kind::DropDownList, "下辺"},
+          {1068, Kind::Label, "始点側"},
+          {1085, Kind::DropDownList, "始点側"},
+          {1073, Kind::Label, "終点側"},
+          {1088, Kind::DropDownList, "終点側"},
+          {1098, Kind::GroupBox, "右面"},
+          {1055, Kind::CheckBox, "反射面とする"},
+          {1037, Kind::RadioButton, "鏡面"},
+          {1039, Kind::RadioButton, "散乱"},
+          {1029, Kind::PushButton, "右面吸音率..."},
+          {1102, Kind::GroupBox, "反射回折"},
+          {1089, Kind::Label, "上辺"},
+          {1090, Kind::DropDownList, "上辺"},
+          {1091, Kind::Label, "下辺"},
+          {1103, Kind::DropDownList, "下辺"},
+          {1104, Kind::Label, "始点側"},
+          {1105, Kind::DropDownList, "始点側"},
+          {1106, Kind::Label, "終点側"},
+          {1107, Kind::DropDownList, "終点側"},
+          {1054, Kind::PushButton, "上面吸音率..."},
+          {1056, Kind::PushButton, "下面吸音率..."},
+          {1058, Kind::PushButton, "始点側面吸音率..."},
+          {1060, Kind::PushButton, "終点側面吸音率..."},
+          {1093, Kind::GroupBox, "先端改良遮音壁回折補正量Ｃdif,emb[dB]"},
+          {1026, Kind::Edit, "先端改良遮音壁回折補正量Ｃdif,emb[dB]"},
+          {1071, Kind::Edit, "メモ :"},
+          {1015, Kind::PushButton, "All OK"},
+          {1017, Kind::PushButton, "All Cancel"},
+          {1010, Kind::PushButton, "適用"},
+          {IDOK, Kind::PushButton, "OK"},
+          {IDCANCEL, Kind::PushButton, "キャンセル"}});
+  return c;
+}
+
+std::vector<std::pair<int, std::vector<CString>>> WallEditorListItems() {
+  std::vector<std::pair<int, std::vector<CString>>> items = {{1065, Names(&GetWallKindName, 9)},
+                                                             {1050, Names(&GetGroundKindName, 4)}};
+  for (int id : {1078, 1080, 1079, 1082, 1110, 1112, 1114, 1116, 1081, 1083, 1085, 1088, 1090, 1103, 1105, 1107})
+    items.push_back({id, {u"無", u"有"}});
+  return items;
+}
+
+const TemplateCase kWallEditor{
+    "WallEditor",
+    &SetUpTemplate<Ui::DialogWLEdit>,
+    "壁・法肩の編集　＜左右は地表線矢印方向に対してです(左↑右)＞",
+    WallEditorControls(),
+    {
+        "~",
+        "始点はマウス左クリック、終点はマウス右クリックで指定できます",
+        "地表線に対する壁位置",
+        "相対水平距離[m]",
+        "…矢印左側+, 右側-(左↑右)",
+        "相対鉛直距離[m]",
+        "…地面と下端の隙間:0以上",
+        "形状",
+        "（左側の）壁の高さ[m]",
+        "壁上端から壁下端までの相対水平距離[m]",
+        "…矢印左側+, 右側-(左↑右)",
+        "回折",
+        "上辺",
+        "下辺",
+        "始点側",
+        "終点側",
+        "上辺",
+        "下辺",
+        "始点側",
+        "終点側",
+        "反射",
+    },
+    WallEditorListItems(),
 };
 
 const TemplateCase kPredictionDialog{
@@ -500,7 +624,8 @@ TEST_P(EditorTemplate, ShowsEveryTextWithinTheDialog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorTemplate,
-                         ::testing::Values(kGroundLineEditor, kGroundLineMoveAdd, kRoadEditor, kLaneEditor),
+                         ::testing::Values(kGroundLineEditor, kGroundLineMoveAdd, kRoadEditor, kLaneEditor,
+                                           kWallEditor),
                          [](const ::testing::TestParamInfo<TemplateCase>& info) {
                            return std::string(info.param.name);
                          });

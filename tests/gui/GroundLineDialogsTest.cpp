@@ -497,9 +497,9 @@ TEST(GroundLineDialogs, SurfaceSettingsReachTheLineOnOk) {
                                             IDC_GL_RIGHT_KIND_LABEL, IDC_GL_RIGHT_KIND,      IDC_GL_LEFT_ABSORPTION,
                                             IDC_GL_RIGHT_ABSORPTION};
   for (int id : surfaceControls) EXPECT_TRUE(drive.IsEnabled(id)) << id;
-  // The wall list does not exist yet: its button is not offered. The road
-  // button is offered exactly when the road list exists.
-  EXPECT_FALSE(drive.IsEnabled(IDC_GL_WALLS));
+  // The program's wall list exists: its button is offered. The road button
+  // is offered exactly when the road list exists.
+  EXPECT_TRUE(drive.IsEnabled(IDC_GL_WALLS));
   EXPECT_EQ(drive.IsEnabled(IDC_GL_ROADS), doc->HasDialogsForList(Mode(EEditMode::RoadList)));
 
   drive.Click(IDC_GL_GENERATE_SURFACE);
