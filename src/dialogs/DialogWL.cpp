@@ -69,8 +69,8 @@ constexpr int kRightReflectionControls[] = {
     IDC_WL_RIGHT_REFL_DIFFRACTION_LABELS[3],
 };
 
-// The band buttons: the editor's copy of the band and the band editor that
-// shows it.
+// The band buttons: the wall's band, the editor's copy of it and the band
+// editor that shows it.
 template <class BandEditor>
 bool EditBandIn(CBand& band, QWidget* parent) {
   BandEditor editor(parent);
@@ -78,17 +78,38 @@ bool EditBandIn(CBand& band, QWidget* parent) {
 }
 struct BandButton {
   int id;
-  CBand CDialogWLEdit::*band;
+  CBand CWall::*band;
+  CBand CDialogWLEdit::*copy;
   bool (*edit)(CBand&, QWidget*);
 };
 constexpr BandButton kBandButtons[] = {
-    {IDC_WL_TRANSMISSION_LOSS, &CDialogWLEdit::m_transmissionLoss, &EditBandIn<CDialogTL>},
-    {IDC_WL_LEFT_ABSORPTION, &CDialogWLEdit::m_leftAbsorption, &EditBandIn<CDialogAlpha>},
-    {IDC_WL_RIGHT_ABSORPTION, &CDialogWLEdit::m_rightAbsorption, &EditBandIn<CDialogAlpha>},
-    {IDC_WL_TOP_ABSORPTION, &CDialogWLEdit::m_topAbsorption, &EditBandIn<CDialogAlpha>},
-    {IDC_WL_BOTTOM_ABSORPTION, &CDialogWLEdit::m_bottomAbsorption, &EditBandIn<CDialogAlpha>},
-    {IDC_WL_START_ABSORPTION, &CDialogWLEdit::m_startAbsorption, &EditBandIn<CDialogAlpha>},
-    {IDC_WL_END_ABSORPTION, &CDialogWLEdit::m_endAbsorption, &EditBandIn<CDialogAlpha>},
+    {IDC_WL_TRANSMISSION_LOSS, &CWall::m_transmissionLoss, &CDialogWLEdit::m_transmissionLoss, &EditBandIn<CDialogTL>},
+    {IDC_WL_LEFT_ABSORPTION, &CWall::m_leftAbsorption, &CDialogWLEdit::m_leftAbsorption, &EditBandIn<CDialogAlpha>},
+    {IDC_WL_RIGHT_ABSORPTION, &CWall::m_rightAbsorption, &CDialogWLEdit::m_rightAbsorption, &EditBandIn<CDialogAlpha>},
+    {IDC_WL_TOP_ABSORPTION, &CWall::m_topAbsorption, &CDialogWLEdit::m_topAbsorption, &EditBandIn<CDialogAlpha>},
+    {IDC_WL_BOTTOM_ABSORPTION, &CWall::m_bottomAbsorption, &CDialogWLEdit::m_bottomAbsorption,
+     &EditBandIn<CDialogAlpha>},
+    {IDC_WL_START_ABSORPTION, &CWall::m_startAbsorption, &CDialogWLEdit::m_startAbsorption, &EditBandIn<CDialogAlpha>},
+    {IDC_WL_END_ABSORPTION, &CWall::m_endAbsorption, &CDialogWLEdit::m_endAbsorption, &EditBandIn<CDialogAlpha>},
+};
+
+// The numbers that pass between the wall and the fields as they are.
+struct NumberField {
+  double CWall::*value;
+  double CDialogWLEdit::*field;
+};
+constexpr NumberField kNumberFields[] = {
+    {&CWall::m_dStart, &CDialogWLEdit::m_dStart},
+    {&CWall::m_dEnd, &CDialogWLEdit::m_dEnd},
+    {&CWall::m_dHorizontalOffset, &CDialogWLEdit::m_dHorizontalOffset},
+    {&CWall::m_dVerticalOffset, &CDialogWLEdit::m_dVerticalOffset},
+    {&CWall::m_dHeight, &CDialogWLEdit::m_dHeight},
+    {&CWall::m_dLeftDistance, &CDialogWLEdit::m_dLeftDistance},
+    {&CWall::m_dTopOffset, &CDialogWLEdit::m_dTopOffset},
+    {&CWall::m_dRightHeight, &CDialogWLEdit::m_dRightHeight},
+    {&CWall::m_dRightDistance, &CDialogWLEdit::m_dRightDistance},
+    {&CWall::m_dMiddleHeight, &CDialogWLEdit::m_dMiddleHeight},
+    {&CWall::m_dEdgeCorrection, &CDialogWLEdit::m_dEdgeCorrection},
 };
 
 constexpr CWallCheckFocus kCheckFocus{.end = IDC_RANGE_END,
@@ -211,17 +232,9 @@ CDialogWLEdit::~CDialogWLEdit() = default;
 void CDialogWLEdit::LoadFields() {
   const CWall* wall = GetItem();
   if (wall == nullptr) return;
+  for (const NumberField& number : kNumberFields) this->*number.field = wall->*number.value;
+  for (const BandButton& button : kBandButtons) this->*button.copy = wall->*button.band;
   m_nKind = wall->m_nKind;
-  m_dStart = wall->m_dStart;
-  m_dEnd = wall->m_dEnd;
-  m_dHorizontalOffset = wall->m_dHorizontalOffset;
-  m_dVerticalOffset = wall->m_dVerticalOffset;
-  m_dHeight = wall->m_dHeight;
-  m_dLeftDistance = wall->m_dLeftDistance;
-  m_dTopOffset = wall->m_dTopOffset;
-  m_dRightHeight = wall->m_dRightHeight;
-  m_dRightDistance = wall->m_dRightDistance;
-  m_dMiddleHeight = wall->m_dMiddleHeight;
   m_nSlopeSide = wall->m_nSlopeSide;
   m_nSlopeGroundKind = wall->m_nSlopeGroundKind;
   // Any flag but 0 is "有", as the list shows it.
@@ -235,31 +248,15 @@ void CDialogWLEdit::LoadFields() {
   m_nLeftReflectionType = wall->m_nLeftReflectionType;
   m_bRightReflects = wall->m_bRightReflects != 0 ? 1 : 0;
   m_nRightReflectionType = wall->m_nRightReflectionType;
-  m_dEdgeCorrection = wall->m_dEdgeCorrection;
   m_strMemo = wall->m_strMemo;
-  m_transmissionLoss = wall->m_transmissionLoss;
-  m_leftAbsorption = wall->m_leftAbsorption;
-  m_rightAbsorption = wall->m_rightAbsorption;
-  m_topAbsorption = wall->m_topAbsorption;
-  m_bottomAbsorption = wall->m_bottomAbsorption;
-  m_startAbsorption = wall->m_startAbsorption;
-  m_endAbsorption = wall->m_endAbsorption;
 }
 
 CWall CDialogWLEdit::GetEnteredWall() const {
   const CWall* stored = GetItem();
   CWall wall = stored != nullptr ? *stored : CWall();
+  for (const NumberField& number : kNumberFields) wall.*number.value = this->*number.field;
+  for (const BandButton& button : kBandButtons) wall.*button.band = this->*button.copy;
   StoreChoice(wall.m_nKind, m_nKind);
-  wall.m_dStart = m_dStart;
-  wall.m_dEnd = m_dEnd;
-  wall.m_dHorizontalOffset = m_dHorizontalOffset;
-  wall.m_dVerticalOffset = m_dVerticalOffset;
-  wall.m_dHeight = m_dHeight;
-  wall.m_dLeftDistance = m_dLeftDistance;
-  wall.m_dTopOffset = m_dTopOffset;
-  wall.m_dRightHeight = m_dRightHeight;
-  wall.m_dRightDistance = m_dRightDistance;
-  wall.m_dMiddleHeight = m_dMiddleHeight;
   StoreChoice(wall.m_nSlopeSide, m_nSlopeSide);
   StoreChoice(wall.m_nSlopeGroundKind, m_nSlopeGroundKind);
   StoreChoices(wall.m_bLeftDiffraction, m_nLeftDiffraction);
@@ -270,15 +267,7 @@ CWall CDialogWLEdit::GetEnteredWall() const {
   wall.m_bRightReflects = m_bRightReflects;
   StoreChoice(wall.m_nRightReflectionType, m_nRightReflectionType);
   StoreChoices(wall.m_bRightReflDiffraction, m_nRightReflDiffraction);
-  wall.m_dEdgeCorrection = m_dEdgeCorrection;
   wall.m_strMemo = m_strMemo;
-  wall.m_transmissionLoss = m_transmissionLoss;
-  wall.m_leftAbsorption = m_leftAbsorption;
-  wall.m_rightAbsorption = m_rightAbsorption;
-  wall.m_topAbsorption = m_topAbsorption;
-  wall.m_bottomAbsorption = m_bottomAbsorption;
-  wall.m_startAbsorption = m_startAbsorption;
-  wall.m_endAbsorption = m_endAbsorption;
   return wall;
 }
 
@@ -286,14 +275,12 @@ bool CDialogWLEdit::CheckFields() {
   CKerodinDoc& doc = Doc();
   CGroundLine* line = doc.m_groundLineGroup.GetSelItem(doc.m_workingModel);
   if (line == nullptr) return false;
-  const CAskSurfaceOn askSurfaceOn = [&doc] {
+  const CAskSurfaceOn askSurfaceOn = [] {
     const MessageBoxRequest question{
         u"入力チェック",
         u"属する地表線が地表面を生成しない場合、法肩を設定できません\n属する地表線で地表面を生成するように変更しますか？",
         EMessageIcon::Question, EMessageButtons::YesNo};
-    const bool yes = AfxUi().ShowMessageBox(question) == EMessageAnswer::Yes;
-    if (!yes) doc.m_nCascadeClose = 0;
-    return yes;
+    return AfxUi().ShowMessageBox(question) == EMessageAnswer::Yes;
   };
   return PassesInputCheck(*this, CheckWallInput(GetEnteredWall(), *line, m_group.m_nSelIndex, askSurfaceOn,
                                                 kCheckFocus));
@@ -330,5 +317,5 @@ void CDialogWLEdit::ApplyEnableRules() {
 
 void CDialogWLEdit::OnEditBand(int buttonId) {
   for (const BandButton& button : kBandButtons)
-    if (button.id == buttonId) button.edit(this->*button.band, this);
+    if (button.id == buttonId) button.edit(this->*button.copy, this);
 }

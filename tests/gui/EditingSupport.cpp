@@ -50,6 +50,15 @@ ScriptedUiPort::Prompt LastPrompt(const ScriptedUiPort& ui) {
   return prompts.back();
 }
 
+void ExpectInputCheck(AppSession& s, DialogBase& d, const CString& text, int focus) {
+  EXPECT_EQ(s.m_ui.Unanswered(), 0u) << "no message came";
+  const ScriptedUiPort::Prompt box = LastPrompt(s.m_ui);
+  EXPECT_EQ(box.caption, u"入力チェック");
+  EXPECT_EQ(box.icon, EMessageIcon::Information);
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(DialogDriver(d).FocusedId(), focus);
+}
+
 namespace {
 
 // Polls a modal dialog that no step expects may sit through before the test

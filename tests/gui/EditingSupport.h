@@ -42,6 +42,10 @@ DialogBase& AsDialog(QWidget* modal);
 // The last prompt of the port.
 ScriptedUiPort::Prompt LastPrompt(const ScriptedUiPort& ui);
 
+// The last prompt: an editor's own input check with its text, every
+// expected prompt answered; the focus on the control.
+void ExpectInputCheck(AppSession& s, DialogBase& d, const CString& text, int focus);
+
 // Runs a script on the dialog of each step's mode as the document's state
 // machine opens it, modal or modeless alike, one step after the other:
 //

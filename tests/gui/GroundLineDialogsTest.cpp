@@ -144,11 +144,8 @@ void WhenModalOver(QWidget* outer, std::function<void(DialogBase&)> script) {
 void ExpectRefusal(AppSession& s, DialogBase& editor, int button, const char* text, int focus) {
   s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   DialogDriver(editor).Click(button);
-  const ScriptedUiPort::Prompt box = LastPrompt(s.m_ui);
-  EXPECT_EQ(box.caption, u"入力チェック");
-  EXPECT_EQ(box.text, Utf8ToUtf16(text));
-  EXPECT_EQ(box.icon, EMessageIcon::Information);
-  EXPECT_EQ(DialogDriver(editor).FocusedId(), focus) << text;
+  SCOPED_TRACE(text);
+  ExpectInputCheck(s, editor, Utf8ToUtf16(text), focus);
 }
 
 const std::vector<int> kPointButtons = {IDC_GL_CHANGE_POINT, IDC_GL_DELETE_ALL_POINTS, IDC_GL_DELETE_POINT,

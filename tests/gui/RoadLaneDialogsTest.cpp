@@ -128,17 +128,6 @@ DialogSteps& UpFromTheLaneList(DialogSteps& steps, int button) {
   return UpFromTheRoadList(steps, button);
 }
 
-// The last prompt: the editor's own input check with its text; the focus
-// on the control.
-void ExpectInputCheck(AppSession& s, DialogBase& d, const CString& text, int focus) {
-  EXPECT_EQ(s.m_ui.Unanswered(), 0u) << "no message came";
-  const ScriptedUiPort::Prompt box = LastPrompt(s.m_ui);
-  EXPECT_EQ(box.caption, u"入力チェック");
-  EXPECT_EQ(box.icon, EMessageIcon::Information);
-  EXPECT_EQ(box.text, text);
-  EXPECT_EQ(DialogDriver(d).FocusedId(), focus);
-}
-
 std::vector<CString> RowTexts(const ReportList& list, int row) {
   std::vector<CString> texts;
   for (int column = 0; column < list.columnCount(); ++column) texts.push_back(list.GetItemText(row, column));
