@@ -120,8 +120,8 @@ std::array<CString, 25> GetWallRowTexts(const CWall& wall) {
   const bool single = IsSingleWall(kind);
   const bool wedge = kind == EWallKind::RightAngleWedge;
   const bool shoulder = kind == EWallKind::Shoulder;
-  const FaceCells left =
-      GetFaceCells(wall.m_bLeftReflects, wall.m_nLeftReflectionType, wall.m_bLeftReflDiffraction, wall.m_leftAbsorption);
+  const FaceCells left = GetFaceCells(wall.m_bLeftReflects, wall.m_nLeftReflectionType, wall.m_bLeftReflDiffraction,
+                                      wall.m_leftAbsorption);
   const FaceCells right = GetFaceCells(wall.m_bRightReflects, wall.m_nRightReflectionType, wall.m_bRightReflDiffraction,
                                        wall.m_rightAbsorption);
   const auto wedgeBand = [&](const CBand& band) { return wedge ? BandText(band) : kUnused; };
