@@ -17,15 +17,17 @@ struct CKindTexts {
   const char16_t* refusal;
 };
 
-constexpr CKindTexts kOtherTunnels{u"他のトンネルと範囲が重複しています\n他のトンネルデータの重複部分をカットしますか？",
-                                   u"他のトンネルと範囲が重複しているので範囲を変更してください"};
+constexpr CKindTexts kOtherTunnels{
+    u"他のトンネルと範囲が重複しています\n他のトンネルデータの重複部分をカットしますか？",
+    u"他のトンネルと範囲が重複しているので範囲を変更してください"};
 constexpr CKindTexts kTunnels{u"トンネルと範囲が重複しています\nトンネルデータの重複部分をカットしますか？",
                               u"トンネルと範囲が重複しているので範囲を変更してください"};
 constexpr CKindTexts kOtherCanalRoads{
     u"他の半地下構造と範囲が重複しています\n他の半地下構造データの重複部分をカットしますか？",
     u"他の半地下構造と範囲が重複しているので範囲を変更してください"};
-constexpr CKindTexts kCanalRoads{u"半地下構造と範囲が重複しています\n掘割・半地下構造データの重複部分をカットしますか？",
-                                 u"半地下構造と範囲が重複しているので範囲を変更してください"};
+constexpr CKindTexts kCanalRoads{
+    u"半地下構造と範囲が重複しています\n掘割・半地下構造データの重複部分をカットしますか？",
+    u"半地下構造と範囲が重複しているので範囲を変更してください"};
 constexpr CKindTexts kOtherBridges{u"他の高架と範囲が重複しています\n他の高架データの重複部分をカットしますか？",
                                    u"他の高架と範囲が重複しているので範囲を変更してください"};
 constexpr CKindTexts kBridges{u"高架と範囲が重複しています\n高架データの重複部分をカットしますか？",
@@ -156,8 +158,8 @@ bool ResolveStructureOverlaps(CRoad& road, EStructureKind kind, int& editedIndex
   const auto skipOf = [&](const CStep& step) { return step.kind == kind ? editedIndex : -1; };
 
   for (const CStep& step : editor.steps) {
-    const bool overlapped =
-        WithSections(road, step.kind, [&](const auto& sections) { return AnyOverlaps(sections, skipOf(step), edited); });
+    const bool overlapped = WithSections(
+        road, step.kind, [&](const auto& sections) { return AnyOverlaps(sections, skipOf(step), edited); });
     if (!overlapped) continue;
     if (Ask(ui, step.texts.question, EMessageIcon::Question, EMessageButtons::YesNo) == EMessageAnswer::Yes) continue;
     Ask(ui, step.texts.refusal, EMessageIcon::Information, EMessageButtons::Ok);

@@ -37,5 +37,4 @@ enum class EStructureKind { Tunnel, CanalRoad, ElevatedBridge };
 // every erased section of the own kind that stood before it, so that it
 // still names the edited section; read the section through it afterwards,
 // since the vectors may have moved. Gives true.
-bool ResolveStructureOverlaps(CRoad& road, EStructureKind kind, int& editedIndex, double start, double end,
-                              UiPort& ui);
+bool ResolveStructureOverlaps(CRoad& road, EStructureKind kind, int& editedIndex, double start, double end, UiPort& ui);

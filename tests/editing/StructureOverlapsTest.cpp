@@ -13,8 +13,8 @@
 #include "editing/EditGroup.h"
 #include "editing/StructureOverlaps.h"
 #include "support/ArchiveTestUtil.h"
-#include "support/ScriptedUiPort.h"
 #include "support/SceneBuilder.h"
+#include "support/ScriptedUiPort.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ const CString kQOtherTunnels = u"他のトンネルと範囲が重複してい�
 const CString kROtherTunnels = u"他のトンネルと範囲が重複しているので範囲を変更してください";
 const CString kQTunnels = u"トンネルと範囲が重複しています\nトンネルデータの重複部分をカットしますか？";
 const CString kRTunnels = u"トンネルと範囲が重複しているので範囲を変更してください";
-const CString kQOtherCanals =
-    u"他の半地下構造と範囲が重複しています\n他の半地下構造データの重複部分をカットしますか？";
+const CString kQOtherCanals = u"他の半地下構造と範囲が重複しています\n他の半地下構造データの重複部分をカットしますか？";
 const CString kROtherCanals = u"他の半地下構造と範囲が重複しているので範囲を変更してください";
 const CString kQCanals = u"半地下構造と範囲が重複しています\n掘割・半地下構造データの重複部分をカットしますか？";
 const CString kRCanals = u"半地下構造と範囲が重複しているので範囲を変更してください";
@@ -235,9 +234,7 @@ TEST(StructureOverlapOrder, EachEditorAsksInItsOrderAndANoRefusesAtOnce) {
   const EditorOrder editors[] = {
       {EStructureKind::Tunnel, {kQOtherTunnels, kQCanals, kQBridges}, {kROtherTunnels, kRCanals, kRBridges}},
       {EStructureKind::CanalRoad, {kQOtherCanals, kQTunnels, kQBridges}, {kROtherCanals, kRTunnels, kRBridges}},
-      {EStructureKind::ElevatedBridge,
-       {kQOtherBridges, kQTunnels, kQCanals},
-       {kROtherBridges, kRTunnels, kRCanals}},
+      {EStructureKind::ElevatedBridge, {kQOtherBridges, kQTunnels, kQCanals}, {kROtherBridges, kRTunnels, kRCanals}},
   };
   // A section of each kind over [0, 100] and the edited one at [40, 60]
   // first in its kind.
@@ -249,7 +246,9 @@ TEST(StructureOverlapOrder, EachEditorAsksInItsOrderAndANoRefusesAtOnce) {
       Sections before{overlapped, overlapped, overlapped};
       const S edited{40, 60, u"E"};
       const auto own = [&](Sections& s) -> std::vector<S>& {
-        return e.kind == EStructureKind::Tunnel ? s.tunnels : e.kind == EStructureKind::CanalRoad ? s.canals : s.bridges;
+        return e.kind == EStructureKind::Tunnel      ? s.tunnels
+               : e.kind == EStructureKind::CanalRoad ? s.canals
+                                                     : s.bridges;
       };
       own(before).insert(own(before).begin(), edited);
       CRoad road = MakeRoad(before);
