@@ -132,6 +132,21 @@ inline constexpr int IDC_RS_CYCLE_TIME = 1137;
 inline constexpr int IDC_RS_CYCLE_TIME_LABEL = 1102;
 inline constexpr int IDC_RS_STOP_LINE_LABEL = 1104;
 inline constexpr int IDC_RS_GRADIENT = 1140;  // check box "適用する"
+// Tunnel editor (334); the range is IDC_RANGE_START and IDC_RANGE_END, the
+// lining table IDC_LIST with "追加" IDC_ADD, "変更" IDC_CHANGE and "全削除"
+// IDC_DELETE. Semi-underground editor (335), its range likewise.
+inline constexpr int IDC_TL_RECTANGULAR = 1141;   // radio "矩形", index 0
+inline constexpr int IDC_TL_SEMICIRCULAR = 1142;  // radio "半円形", index 1
+inline constexpr int IDC_TL_PORTAL_HEIGHT = 1066;
+inline constexpr int IDC_TL_START_SOUND = 1143;  // drop-down list
+inline constexpr int IDC_TL_END_SOUND = 1144;    // drop-down list
+inline constexpr int IDC_TL_DISTANCE = 1061;     // of a lining entry from the portal
+inline constexpr int IDC_TL_FINISH = 1088;       // drop-down list: the lining entry's finish
+inline constexpr int IDC_CR_DEPTH = 1066;
+inline constexpr int IDC_CR_OPENING = 1145;
+inline constexpr int IDC_CR_OVERHANG = 1146;
+inline constexpr int IDC_CR_LOUVER = 1148;      // ΔLlouver
+inline constexpr int IDC_CR_ABSORPTION = 1034;  // "吸音率..."
 
 // Progress dialog (341).
 inline constexpr int IDC_JOB_STATUS = 1182;  // the job's state: "処理中", "1 / 2 処理中", "キャンセル", ...

@@ -4,6 +4,7 @@
 #include "app/EditDialogTable.h"
 #include "app/KerodinDoc.h"
 #include "dialogs/DialogBL.h"
+#include "dialogs/DialogCR.h"
 #include "dialogs/DialogGL.h"
 #include "dialogs/DialogLN.h"
 #include "dialogs/DialogLongJob.h"
@@ -11,6 +12,7 @@
 #include "dialogs/DialogRD.h"
 #include "dialogs/DialogRS.h"
 #include "dialogs/DialogWL.h"
+#include "dialogs/DialogTL.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ void RegisterEditDialogs(CEditDialogTable& table) {
   RegisterListAndEditor<CDialogLNList, CDialogLNEdit>(table, EEditMode::LaneList);
   RegisterListAndEditor<CDialogRSList, CDialogRSEdit>(table, EEditMode::RunningSectionList);
   RegisterListAndEditor<CDialogWLList, CDialogWLEdit>(table, EEditMode::WallList);
+  RegisterListAndEditor<CDialogTLList, CDialogTLEdit>(table, EEditMode::TunnelList);
+  RegisterListAndEditor<CDialogCRList, CDialogCREdit>(table, EEditMode::CanalRoadList);
   table.Register(EEditMode::PredictionEdit,
                  [](CKerodinDoc& doc, QWidget* parent) { return new CDialogPREdit(doc, parent); });
   // The calculation's progress dialog runs the job the document has just

@@ -36,10 +36,13 @@ CRoadTrafficNoise ChainScene() {
   return model;
 }
 
-// The test chain's stand-ins alone: no list of the program's stands in for
-// the lists the chain leaves out.
-CKerodinDoc* OpenChain(AppSession& s, const std::string& name) {
-  s.Start();
+// The program's dialogs below the test chain's stand-ins; without them,
+// only the stand-ins, so that no other list exists.
+CKerodinDoc* OpenChain(AppSession& s, const std::string& name, bool programDialogs = true) {
+  if (programDialogs)
+    StartWithDialogs(s);
+  else
+    s.Start();
   RegisterTestChain(s.App().m_editDialogs);
   CKerodinDoc* doc = OpenScene(s, name, ChainScene());
   ResetRecords();
@@ -77,7 +80,7 @@ DialogSteps& DownToTheRoadEditor(DialogSteps& steps) {
 
 TEST(DialogChain, ChildButtonsAreOfferedOnlyForListsThatExist) {
   AppSession s;
-  CKerodinDoc* doc = OpenChain(s, "buttons.krd");
+  CKerodinDoc* doc = OpenChain(s, "buttons.krd", false);
   DialogSteps steps(*doc);
   DownToTheRoadEditor(steps)
       .On(EEditMode::RoadChange,

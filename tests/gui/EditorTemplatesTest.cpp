@@ -1,6 +1,6 @@
 // The templates of the editors (ground line, road, lane, running section,
-// wall), of the moving copy of a ground line and of the prediction dialog,
-// loaded as the dialogs load them: every control by
+// wall, tunnel, semi-underground road), of the moving copy of a ground line
+// and of the prediction dialog, loaded as the dialogs load them: every control by
 // id with its kind and its text, the texts that stand on their own, the tab
 // order, the key that presses OK, and a layout at the program's font in which
 // no text is clipped and no control overlaps another or leaves the dialog.
@@ -37,6 +37,8 @@
 #include "ui_326-road-edit.h"
 #include "ui_328-lane-edit.h"
 #include "ui_330-running-section-edit.h"
+#include "ui_334-tunnel-edit.h"
+#include "ui_335-canal-road-edit.h"
 #include "ui_340-prediction.h"
 #include "ui_342-ground-line-move-add.h"
 #include "ui_316-wall-edit.h"
@@ -366,6 +368,60 @@ const TemplateCase kWallEditor{
         "反射",
     },
     WallEditorListItems(),
+};
+
+const TemplateCase kTunnelEditor{
+    "TunnelEditor",
+    &SetUpTemplate<Ui::DialogTLEdit>,
+    "トンネル情報の編集",
+    {
+        {1024, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1040, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1141, Kind::RadioButton, "矩形"},
+        {1142, Kind::RadioButton, "半円形"},
+        {1066, Kind::Edit, "坑口高さ[m]"},
+        {1143, Kind::DropDownList, "始点側"},
+        {1144, Kind::DropDownList, "終点側"},
+        {1061, Kind::Edit, "坑口からの距離[m]"},
+        {1088, Kind::DropDownList, "壁面状況"},
+        {1003, Kind::Table, "トンネル内の吸音特性（両側の坑口とも同じとする）"},
+        {1009, Kind::PushButton, "追加"},
+        {1019, Kind::PushButton, "変更"},
+        {1038, Kind::PushButton, "全削除"},
+        {1071, Kind::Edit, "メモ :"},
+        {1015, Kind::PushButton, "All OK"},
+        {1017, Kind::PushButton, "All Cancel"},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {"~", "始点は画面のマウス左クリック、終点はマウス右クリックで指定できます", "坑口の形状", "トンネル坑口音の有無"},
+    {{1143, {u"坑口音無し", u"坑口音有り"}},
+     {1144, {u"坑口音無し", u"坑口音有り"}},
+     {1088, Names(&GetLiningFinishName, 3)}},
+};
+
+const TemplateCase kCanalRoadEditor{
+    "CanalRoadEditor",
+    &SetUpTemplate<Ui::DialogCREdit>,
+    "半地下構造の編集",
+    {
+        {1024, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1040, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1066, Kind::Edit, "深さ[m]"},
+        {1145, Kind::Edit, "開口幅[m]"},
+        {1146, Kind::Edit, "張り出し部厚さ[m]"},
+        {1034, Kind::PushButton, "吸音率..."},
+        {1148, Kind::Edit, "半地下構造開口部の吸音ルーバー効果に関する補正量ΔＬlouver[dB]"},
+        {1071, Kind::Edit, "メモ :"},
+        {1015, Kind::PushButton, "All OK"},
+        {1017, Kind::PushButton, "All Cancel"},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {"~", "始点は画面のマウス左クリック、終点はマウス右クリックで指定できます", "路面の吸音率αA,RTN"},
+    {},
 };
 
 const TemplateCase kPredictionDialog{
@@ -745,5 +801,10 @@ TEST(GroundLineEditorTemplate, PointTableShowsItsColumnsAndSelectsRanges) {
   EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 6}));
   dialog.hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(Structures, EditorTemplate, ::testing::Values(kTunnelEditor, kCanalRoadEditor),
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

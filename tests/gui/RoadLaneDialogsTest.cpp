@@ -10,6 +10,7 @@
 #include <QComboBox>
 
 #include "EditingSupport.h"
+#include "RoadDialogsSupport.h"
 #include "TestChain.h"
 #include "ViewTestSupport.h"
 #include "app/ControlIds.h"
@@ -24,22 +25,7 @@
 namespace {
 
 using namespace test_chain;
-
-constexpr int Mode(EEditMode mode) { return static_cast<int>(mode); }
-
-// The ground line of every scene: 100 m up a slope (80 m in plan, 60 m up),
-// then 10 m by 10 m in plan, so 100 + √200 = 114.14213562373095 m long and
-// 94.142 m in plan. On the default view (5 pixels a metre, world y up from
-// client y 300) it runs from (0, 250) to (400, 250) and on to (450, 200).
-constexpr double kLineLength = 114.14213562373095;
-
-CRoadTrafficNoise LineScene(std::vector<CRoad> roads) {
-  CRoadTrafficNoise model;
-  CGroundLine& line = model.m_groundLines.emplace_back();
-  line.m_polyline.m_points = {{0, 10, 0}, {80, 10, 60}, {90, 20, 60}};
-  line.m_roads = std::move(roads);
-  return model;
-}
+using namespace road_dialogs;
 
 // A lane whose breakdown range is its own range, as the lane list makes it.
 CTrafficLane Lane(double start, double end, double offset) {
@@ -57,66 +43,6 @@ CRoad Road(std::vector<CTrafficLane> lanes, const char16_t* memo = u"R1") {
   return road;
 }
 
-// The program's road and lane dialogs below the test chain's ground-line
-// stand-ins; with structureLists, stand-ins for the lists of running
-// sections, tunnels, elevated roads and semi-underground roads too.
-CKerodinDoc* OpenRoads(AppSession& s, const std::string& name, const CRoadTrafficNoise& model,
-                       bool structureLists = false) {
-  CKerodinApp& app = s.Start();
-  RegisterTestChain(app.m_editDialogs);
-  if (structureLists) RegisterStructureLists(app.m_editDialogs);
-  CEditDialogTable program;
-  RegisterEditDialogs(program);
-  for (int mode = Mode(EEditMode::RoadList); mode <= Mode(EEditMode::LaneChange); ++mode)
-    app.m_editDialogs.Register(static_cast<EEditMode>(mode),
-                               [program, mode](CKerodinDoc& doc, QWidget* p) { return program.Create(mode, doc, p); });
-  CKerodinDoc* doc = OpenScene(s, name, model);
-  ResetRecords();
-  return doc;
-}
-
-// The road list of the first ground line, entered as the ground-line
-// list's Change and its editor's "道路..." enter it.
-void EnterRoadList(CKerodinDoc& doc) {
-  doc.m_workingModel = doc.m_committedModel;
-  doc.ResetEditGroups();
-  CEditGroup<CGroundLine>& lines = doc.m_groundLineGroup;
-  lines.SetTarget({});
-  lines.m_nSelIndex = 0;
-  lines.m_nEntryMode = Mode(EEditMode::GroundLineChange);
-  lines.m_editBackup = doc.m_workingModel.m_groundLines;
-  lines.m_parentSnapshot = doc.m_workingModel.m_groundLines.at(0);
-  doc.m_roadGroup.SetTarget({0});
-  doc.m_nEditMode = Mode(EEditMode::RoadList);
-  doc.OnEditGroundLines();
-}
-
-const CRoad& WorkingRoad(CKerodinDoc* doc, std::size_t i = 0) {
-  return doc->m_workingModel.m_groundLines.at(0).m_roads.at(i);
-}
-const CRoad& CommittedRoad(CKerodinDoc* doc, std::size_t i = 0) {
-  return doc->m_committedModel.m_groundLines.at(0).m_roads.at(i);
-}
-
-// Scripts of the steps.
-std::function<void(DialogBase&)> Press(int id) {
-  return [id](DialogBase& d) { DialogDriver(d).Click(id); };
-}
-std::function<void(DialogBase&)> ChangeRow(int row) {
-  return [row](DialogBase& d) {
-    d.GetItem<ReportList>(IDC_LIST)->SelectRow(row);
-    DialogDriver(d).Click(IDC_CHANGE);
-  };
-}
-
-// From the road list up through the ground-line stand-ins, each pressing
-// the button (OK commits the ground lines, Cancel discards).
-DialogSteps& UpFromTheRoadList(DialogSteps& steps, int button) {
-  return steps.On(EEditMode::RoadList, Press(button))
-      .On(EEditMode::GroundLineChange, Press(button))
-      .On(EEditMode::GroundLineList, Press(button));
-}
-
 // Into the lane list of the road of the row.
 DialogSteps& DownToTheLanes(DialogSteps& steps, int roadRow = 0) {
   return steps.On(EEditMode::RoadList, ChangeRow(roadRow)).On(EEditMode::RoadChange, Press(IDC_RD_LANES));
@@ -126,18 +52,6 @@ DialogSteps& DownToTheLanes(DialogSteps& steps, int roadRow = 0) {
 DialogSteps& UpFromTheLaneList(DialogSteps& steps, int button) {
   steps.On(EEditMode::LaneList, Press(button)).On(EEditMode::RoadChange, Press(button));
   return UpFromTheRoadList(steps, button);
-}
-
-std::vector<CString> RowTexts(const ReportList& list, int row) {
-  std::vector<CString> texts;
-  for (int column = 0; column < list.columnCount(); ++column) texts.push_back(list.GetItemText(row, column));
-  return texts;
-}
-
-std::vector<CString> ColumnTitles(const ReportList& list) {
-  std::vector<CString> titles;
-  for (int column = 0; column < list.columnCount(); ++column) titles.push_back(list.GetColumnTitle(column));
-  return titles;
 }
 
 TEST(RoadDialogs, AddARoadFromItsDefaults) {
@@ -167,9 +81,10 @@ TEST(RoadDialogs, AddARoadFromItsDefaults) {
             for (const auto& [id, text] : shown) EXPECT_EQ(drive.Text(id), QString::fromUtf8(text)) << id;
             EXPECT_EQ(d.GetItem<QComboBox>(IDC_RD_PAVEMENT)->count(), 4) << "no elevated structure";
             EXPECT_EQ(d.GetItem<QComboBox>(IDC_RD_ROAD_KIND)->count(), 2);
-            EXPECT_TRUE(drive.IsEnabled(IDC_RD_LANES));
-            for (int id : {IDC_RD_TUNNELS, IDC_RD_ELEVATED_ROADS, IDC_RD_CANAL_ROADS})
-              EXPECT_FALSE(drive.IsEnabled(id)) << id << ": its list does not exist";
+            for (int id : {IDC_RD_LANES, IDC_RD_TUNNELS, IDC_RD_CANAL_ROADS}) EXPECT_TRUE(drive.IsEnabled(id)) << id;
+            EXPECT_EQ(drive.IsEnabled(IDC_RD_ELEVATED_ROADS),
+                      doc->HasDialogsForList(Mode(EEditMode::ElevatedBridgeList)))
+                << "offered only with its list";
 
             drive.SetText(IDC_RD_VERTICAL_OFFSET, QStringLiteral("-2.5"));
             drive.SetText(IDC_RD_HORIZONTAL_OFFSET, QStringLiteral("3"));
@@ -424,7 +339,7 @@ TEST(LaneDialogs, AddMakesTheMirrorOfTheSelectedLane) {
                                                            {IDC_OUTPUT_FROM, "0"},
                                                            {IDC_OUTPUT_TO, "114.142"}};
               for (const auto& [id, text] : range) EXPECT_EQ(drive.Text(id), QString::fromUtf8(text)) << id;
-              EXPECT_FALSE(drive.IsEnabled(IDC_LN_SECTIONS)) << "the running-section list does not exist";
+              EXPECT_TRUE(drive.IsEnabled(IDC_LN_SECTIONS)) << "the running-section list exists";
               drive.Click(IDOK);
             })
         .On(EEditMode::LaneList, [&](DialogBase& d) {
