@@ -148,6 +148,27 @@ inline constexpr int IDC_CR_OVERHANG = 1146;
 inline constexpr int IDC_CR_LOUVER = 1148;      // ΔLlouver
 inline constexpr int IDC_CR_ABSORPTION = 1034;  // "吸音率..."
 
+// Elevated-road editor (338); the range is IDC_RANGE_START and IDC_RANGE_END.
+// The underside's diffraction lists, each in the order left, right, start
+// side, end side.
+inline constexpr int IDC_EB_LOWER_DIFFRACTION[4] = {1151, 1152, 1153, 1154};
+inline constexpr int IDC_EB_UPPER_DIFFRACTION[4] = {1155, 1156, 1157, 1158};
+inline constexpr int IDC_EB_SPECULAR = 1149;       // radio "鏡面反射", index 0
+inline constexpr int IDC_EB_SCATTERED = 1150;      // radio "散乱反射", index 1
+inline constexpr int IDC_EB_ABSORPTION = 1034;     // "吸音率..."
+inline constexpr int IDC_EB_VIRTUAL_LANES = 1190;  // "高架構造物音の仮想車線..."
+inline constexpr int IDC_EB_BRIDGE_KIND = 1065;    // drop-down list
+inline constexpr int IDC_EB_GIRDER_HEIGHT = 1049;
+inline constexpr int IDC_EB_ALL_CANCEL = 1022;     // "All Cancel" of this editor
+
+// Virtual-lane editor (337) of an elevated road's structure sound; the
+// breakdown range is IDC_OUTPUT_FROM and IDC_OUTPUT_TO.
+inline constexpr int IDC_EBLN_OFFSET = 1105;
+inline constexpr int IDC_EBLN_LARGE_VOLUME = 1147;
+inline constexpr int IDC_EBLN_SPEED = 1132;
+inline constexpr int IDC_EBLN_OUTPUT = 1189;  // check box "計算内訳を出力する"
+inline constexpr int IDC_EBLN_OUTPUT_COUNT = 1027;
+
 // Progress dialog (341).
 inline constexpr int IDC_JOB_STATUS = 1182;  // the job's state: "処理中", "1 / 2 処理中", "キャンセル", ...
 inline constexpr int IDC_JOB_DETAIL = 1184;  // the start, or the job's error text

@@ -5,6 +5,8 @@
 #include "app/KerodinDoc.h"
 #include "dialogs/DialogBL.h"
 #include "dialogs/DialogCR.h"
+#include "dialogs/DialogEB.h"
+#include "dialogs/DialogEBLN.h"
 #include "dialogs/DialogGL.h"
 #include "dialogs/DialogLN.h"
 #include "dialogs/DialogLongJob.h"
@@ -40,6 +42,8 @@ void RegisterEditDialogs(CEditDialogTable& table) {
   RegisterListAndEditor<CDialogWLList, CDialogWLEdit>(table, EEditMode::WallList);
   RegisterListAndEditor<CDialogTLList, CDialogTLEdit>(table, EEditMode::TunnelList);
   RegisterListAndEditor<CDialogCRList, CDialogCREdit>(table, EEditMode::CanalRoadList);
+  RegisterListAndEditor<CDialogEBList, CDialogEBEdit>(table, EEditMode::ElevatedBridgeList);
+  RegisterListAndEditor<CDialogEBLNList, CDialogEBLNEdit>(table, EEditMode::VirtualLaneList);
   table.Register(EEditMode::PredictionEdit,
                  [](CKerodinDoc& doc, QWidget* parent) { return new CDialogPREdit(doc, parent); });
   // The calculation's progress dialog runs the job the document has just

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editing/EditGroup.h"
+#include "editing/ElevatedRoadEdit.h"
 #include "editing/StructureOverlaps.h"
 #include "support/ArchiveTestUtil.h"
 #include "support/SceneBuilder.h"
@@ -418,6 +419,8 @@ TEST(StructureOverlapCuts, VirtualLanesFollowTheirPiecesAndTheEditedRoadIsReadAf
   EXPECT_EQ(edited->m_strMemo, u"edited");
   ASSERT_EQ(edited->m_virtualLanes.size(), 1u);
   EXPECT_GT(edited->m_dStart, edited->m_virtualLanes[0].m_dOutputFrom);
+  EXPECT_EQ(CheckVirtualLaneOutputRanges(*edited, 1190),
+            (CInputCheckFailure{u"1番目の高架構造物音仮想車線の計算内訳出力範囲が高架橋範囲を超えています", 1190}));
 }
 
 TEST(StructureOverlapCuts, ErasuresBeforeTheEditedElevatedRoadMoveItsIndex) {

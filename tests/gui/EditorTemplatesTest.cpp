@@ -1,6 +1,7 @@
 // The templates of the editors (ground line, road, lane, running section,
-// wall, tunnel, semi-underground road), of the moving copy of a ground line
-// and of the prediction dialog, loaded as the dialogs load them: every control by
+// wall, tunnel, semi-underground road, elevated road, virtual lane), of the
+// moving copy of a ground line and of the prediction dialog, loaded as the
+// dialogs load them: every control by
 // id with its kind and its text, the texts that stand on their own, the tab
 // order, the key that presses OK, and a layout at the program's font in which
 // no text is clipped and no control overlaps another or leaves the dialog.
@@ -34,14 +35,16 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/ReportList.h"
 #include "ui_313-ground-line-edit.h"
+#include "ui_316-wall-edit.h"
 #include "ui_326-road-edit.h"
 #include "ui_328-lane-edit.h"
 #include "ui_330-running-section-edit.h"
 #include "ui_334-tunnel-edit.h"
 #include "ui_335-canal-road-edit.h"
+#include "ui_337-virtual-lane-edit.h"
+#include "ui_338-elevated-road-edit.h"
 #include "ui_340-prediction.h"
 #include "ui_342-ground-line-move-add.h"
-#include "ui_316-wall-edit.h"
 
 namespace {
 
@@ -468,6 +471,84 @@ const TemplateCase kPredictionDialog{
     {},
 };
 
+const TemplateCase kElevatedRoadEditor{
+    "ElevatedRoadEditor",
+    &SetUpTemplate<Ui::DialogEBEdit>,
+    "高架情報の編集　＜左右は地表面ポリライン矢印方向に対してです＞",
+    {
+        {1024, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1040, Kind::Edit, "範囲　…　地表線開始点からの長さ[m]"},
+        {1151, Kind::DropDownList, "左側回折"},
+        {1152, Kind::DropDownList, "右側回折"},
+        {1153, Kind::DropDownList, "始点側回折"},
+        {1154, Kind::DropDownList, "終点側回折"},
+        {1155, Kind::DropDownList, "左側回折"},
+        {1156, Kind::DropDownList, "右側回折"},
+        {1157, Kind::DropDownList, "始点側回折"},
+        {1158, Kind::DropDownList, "終点側回折"},
+        {1149, Kind::RadioButton, "鏡面反射"},
+        {1150, Kind::RadioButton, "散乱反射"},
+        {1034, Kind::PushButton, "吸音率..."},
+        {1190, Kind::PushButton, "高架構造物音の仮想車線..."},
+        {1065, Kind::DropDownList, "高架橋種類"},
+        {1049, Kind::Edit, "桁直下までの高さ[m]"},
+        {1071, Kind::Edit, "メモ :"},
+        {1015, Kind::PushButton, "All OK"},
+        {1022, Kind::PushButton, "All Cancel"},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {
+        "~",
+        "始点は画面のマウス左クリック、終点はマウス右クリックで指定できます",
+        "高架裏面各辺の下側回折有無",
+        "高架裏面各辺の上側回折有無…基本「無し」",
+        "高架裏面反射タイプ",
+        "高架裏面の吸音率",
+        "高架構造物音の仮想車線",
+    },
+    {{1151, {u"無し", u"有り"}},
+     {1152, {u"無し", u"有り"}},
+     {1153, {u"無し", u"有り"}},
+     {1154, {u"無し", u"有り"}},
+     {1155, {u"無し", u"有り"}},
+     {1156, {u"無し", u"有り"}},
+     {1157, {u"無し", u"有り"}},
+     {1158, {u"無し", u"有り"}},
+     {1065, Names(&GetBridgeKindName, 8)}},
+};
+
+const TemplateCase kVirtualLaneEditor{
+    "VirtualLaneEditor",
+    &SetUpTemplate<Ui::DialogEBLNEdit>,
+    "高架構造物音仮想車線編集　＜左右は地表面ポリライン矢印方向に対して＞",
+    {
+        {1105, Kind::Edit, "道路中心線相対水平距離[m]　…　矢印左側がプラス、右側がマイナス"},
+        {1147, Kind::Edit, "大型車類交通量[台/h]"},
+        {1132, Kind::Edit, "大型車類走行速度[km/h]"},
+        {1189, Kind::CheckBox, "計算内訳を出力する"},
+        {1112, Kind::Edit, "対象大型自動車の範囲と台数"},
+        {1114, Kind::Edit, "対象大型自動車の範囲と台数"},
+        {1027, Kind::Edit, "対象大型自動車の範囲と台数"},
+        {1071, Kind::Edit, "メモ :"},
+        {1015, Kind::PushButton, "All OK"},
+        {1017, Kind::PushButton, "All Cancel"},
+        {1010, Kind::PushButton, "適用"},
+        {IDOK, Kind::PushButton, "OK"},
+        {IDCANCEL, Kind::PushButton, "キャンセル"},
+    },
+    {
+        "計算内訳",
+        "地表線開始点からの長さ[m]が",
+        "~",
+        "間の",
+        "台の自動車を計算内訳出力の対象とする",
+        "始点は画面のAlt+マウス左クリック、終点はAlt+マウス右クリックで指定できます",
+    },
+    {},
+};
+
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Builds the template's controls into the dialog and finds them by id, as
@@ -696,6 +777,11 @@ INSTANTIATE_TEST_SUITE_P(Prediction, EditorTemplate, ::testing::Values(kPredicti
                            return std::string(info.param.name);
                          });
 
+INSTANTIATE_TEST_SUITE_P(ElevatedRoads, EditorTemplate, ::testing::Values(kElevatedRoadEditor, kVirtualLaneEditor),
+                         [](const ::testing::TestParamInfo<TemplateCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // The label with the text next to the control: among the control's siblings.
 QWidget* LabelBeside(const QWidget* control, const char* text) {
   for (QLabel* label : control->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
@@ -761,6 +847,28 @@ TEST(LaneEditorTemplate, DirectionIsAnExclusivePairOfItsOwn) {
   EXPECT_TRUE(reverse->isChecked());
   forward->click();
   EXPECT_FALSE(reverse->isChecked());
+}
+
+TEST(ElevatedRoadTemplates, RangesReadAsSentences) {
+  DialogBase elevated;
+  Load(elevated, kElevatedRoadEditor);
+  elevated.show();
+  Pump();
+  QWidget* start = elevated.GetDlgItem(1024);
+  ASSERT_NE(start, nullptr);
+  ExpectOneLine(elevated, {start, LabelBeside(start, "~"), elevated.GetDlgItem(1040)});
+  elevated.hide();
+
+  DialogBase lane;
+  Load(lane, kVirtualLaneEditor);
+  lane.show();
+  Pump();
+  QWidget* from = lane.GetDlgItem(1112);
+  ASSERT_NE(from, nullptr);
+  ExpectOneLine(lane, {LabelBeside(from, "地表線開始点からの長さ[m]が"), from, LabelBeside(from, "~"),
+                       lane.GetDlgItem(1114), LabelBeside(from, "間の"), lane.GetDlgItem(1027),
+                       LabelBeside(from, "台の自動車を計算内訳出力の対象とする")});
+  lane.hide();
 }
 
 // Cell (row) of the point table's first column on the screen.
