@@ -14,6 +14,7 @@
 
 #include "calc/BreakdownLines.h"
 #include "calc/Emission.h"
+#include "calc/InputLimitChecks.h"
 #include "calc/March.h"
 #include "calc/SourceLevels.h"
 #include "model/Band.h"
@@ -320,6 +321,7 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
     }
   }
   for (size_t b = 0; b < m_buildings.size(); ++b) CheckBuilding(m_buildings[b], static_cast<int>(b) + 1);
+  CheckInputLimits(*this);
 }
 
 double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels) {

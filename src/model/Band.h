@@ -3,6 +3,9 @@
 // coefficient or a transmission loss. Three representations are kept side by
 // side; the type says which one is in force.
 
+#include <cstddef>
+#include <span>
+
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
@@ -45,6 +48,13 @@ class CBand {
   // Derives the two other representations from the active one.
   void FillFromActive();
   void Serialize(CArchive& ar);
+
+  // The values of the representation in force.
+  std::span<const double> GetActiveValues() const {
+    int count = 0;
+    const double* p = ActiveValues(count);
+    return {p, static_cast<size_t>(count)};
+  }
 
   // Nominal centre frequencies by band index; an index outside the table
   // gives its first or last value.

@@ -6,6 +6,7 @@
 
 struct EGroundKind {
   enum Value : int { ConcreteOrDense = 0, SoftFarmland = 1, Grassland = 2, HardGroundOrPorous = 3 };
+  static constexpr int kCount = Value::HardGroundOrPorous + 1;
 };
 
 struct EVehicleClass {
@@ -21,18 +22,23 @@ struct EPavementKind {
     TwoLayerPorous = 3,
     ElevatedStructure = 4  // a source spectrum only, never a road's pavement
   };
+  // The kinds a road can be paved with.
+  static constexpr int kRoadCount = Value::TwoLayerPorous + 1;
 };
 
 struct ERoadKind {
   enum Value : int { General = 0, Motorway = 1 };
+  static constexpr int kCount = Value::Motorway + 1;
 };
 
 struct ELaneDirection {
   enum Value : int { Reverse = 0, Forward = 1 };
+  static constexpr int kCount = Value::Forward + 1;
 };
 
 struct ERunningState {
   enum Value : int { Steady = 0, NonSteady = 1, Decelerating = 2, Accelerating = 3 };
+  static constexpr int kCount = Value::Accelerating + 1;
 };
 
 struct ETrafficType {
@@ -47,6 +53,7 @@ struct ETrafficType {
     RoundaboutRing = 7,
     RoundaboutEntryExit = 8
   };
+  static constexpr int kCount = Value::RoundaboutEntryExit + 1;
 };
 
 struct EBridgeKind {
@@ -60,22 +67,27 @@ struct EBridgeKind {
     ConcreteDeckSteelCommon = 6,
     ConcreteCommon = 7
   };
+  static constexpr int kCount = Value::ConcreteCommon + 1;
 };
 
 struct EReflectionType {
   enum Value : int { Specular = 0, Scattered = 1 };
+  static constexpr int kCount = Value::Scattered + 1;
 };
 
 struct EPortalShape {
   enum Value : int { Rectangular = 0, Semicircular = 1 };
+  static constexpr int kCount = Value::Semicircular + 1;
 };
 
 struct EPortalSound {
   enum Value : int { Absent = 0, Present = 1 };
+  static constexpr int kCount = Value::Present + 1;
 };
 
 struct ELiningFinish {
   enum Value : int { None = 0, SideWalls = 1, FullCircumference = 2 };
+  static constexpr int kCount = Value::FullCircumference + 1;
 };
 
 struct EWallKind {
@@ -90,12 +102,15 @@ struct EWallKind {
     TopImproved = 7,
     Shoulder = 8
   };
+  static constexpr int kCount = Value::Shoulder + 1;
 };
 
 struct ESlopeSide {
   enum Value : int { Left = 0, Right = 1 };
+  static constexpr int kCount = Value::Right + 1;
 };
 
 struct EPredictionMode {
   enum Value : int { Single = 0, Multiple = 1, HorizontalGrid = 2, VerticalGrid = 3 };
+  static constexpr int kCount = Value::VerticalGrid + 1;
 };

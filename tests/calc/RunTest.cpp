@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -21,6 +24,7 @@
 #include "model/Enums.h"
 #include "model/GroundLine.h"
 #include "model/PredictivePoint.h"
+#include "model/RunningSection.h"
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/TrafficLane.h"
@@ -496,6 +500,7 @@ TEST_F(CalculationRun, RangesUpToTheGroundLinesLengthInSpace) {
   road.m_lanes[0].m_dEnd = 1100;
   road.m_tunnels.resize(1);
   road.m_canalRoads.resize(1);
+  road.m_canalRoads[0].m_dDepth = 5;
   road.m_bridges.resize(1);
   road.m_tunnels[0].m_dStart = road.m_canalRoads[0].m_dStart = road.m_bridges[0].m_dStart = 1000;
   road.m_tunnels[0].m_dEnd = road.m_canalRoads[0].m_dEnd = road.m_bridges[0].m_dEnd = 1100;
@@ -505,6 +510,129 @@ TEST_F(CalculationRun, RangesUpToTheGroundLinesLengthInSpace) {
 
   road.m_lanes[0].m_dEnd = 1100.001;
   ExpectRefusedBeforeAnyDialog(model, u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています");
+}
+
+// A building of 10 m by 10 m beside the road, of the height.
+CBuilding SquareBuilding(double height) {
+  CBuilding b;
+  b.m_dHeight = height;
+  const CVertex2D corners[4] = {{0, 30}, {10, 30}, {10, 40}, {0, 40}};
+  std::copy(std::begin(corners), std::end(corners), std::begin(b.m_corners));
+  return b;
+}
+
+// Values a document may hold but the editors never make: each refused
+// before any dialog, with the item and its range named. Such values gave NaN
+// or infinite levels, thousands of decibels, or a march without end.
+TEST_F(CalculationRun, ValuesOutsideWhatTheEditorsAcceptAreRefused) {
+  using M = CRoadTrafficNoise;
+  auto line = [](M& m) -> CGroundLine& { return m.m_groundLines[0]; };
+  auto road = [&](M& m) -> CRoad& { return line(m).m_roads[0]; };
+  auto lane = [&](M& m) -> CTrafficLane& { return road(m).m_lanes[0]; };
+  auto wall = [&](M& m) -> CWall& { return line(m).m_walls.emplace_back(Stretch<CWall>(0, 100)); };
+  auto section = [&](M& m) -> CRunningSection& {
+    CRunningSection& s = lane(m).m_sections.emplace_back(Stretch<CRunningSection>(lane(m).m_dStart, lane(m).m_dEnd));
+    s.m_nRunningState = ERunningState::Steady;
+    s.m_dSpeedStart = s.m_dSpeedEnd = 40;
+    return s;
+  };
+  auto bridge = [&](M& m) -> CElevatedBridge& {
+    CElevatedBridge& b = road(m).m_bridges.emplace_back(Stretch<CElevatedBridge>(0, 100));
+    CTrafficLane deck = Stretch<CTrafficLane>(0, 100);
+    deck.m_dSpeed = 60;
+    b.m_virtualLanes = {deck};
+    return b;
+  };
+  const CString laneLabel = u"地表線No.1_道路No.1_車線No.1";
+  struct Case {
+    std::function<void(M&)> spoil;
+    CString message;
+  } cases[] = {
+      // Conditions of the calculation
+      {[](M& m) { m.m_dTemperature = -300; }, u"計算条件の気温[℃](-300)が-50～50の範囲外です"},
+      {[](M& m) { m.m_dTimeStep = 5e-7; }, u"計算条件のユニットパターン時間間隔[s](5e-07)が0.01～100の範囲外です"},
+      {[](M& m) { m.m_dHumidity = 100.5; }, u"計算条件の相対湿度[%](100.5)が0～100の範囲外です"},
+      {[](M& m) { m.m_dTouchDistance = 0.6; },
+       u"計算条件の反射面に接しているものとする最大距離[m](0.6)が0.05～0.5の範囲外です"},
+      {[](M& m) { m.m_calcInfo.m_points[1].m_ptPosition.x = 100000.001; },
+       u"予測点[2/2]のX座標[m](100000.001)が-100000～100000の範囲外です"},
+      // The ground line and its walls
+      {[&](M& m) { line(m).m_polyline.m_points[1].x = 1e300; },
+       u"地表線No.1のX座標[m](1e+300)が-100000～100000の範囲外です"},
+      {[&](M& m) { line(m).m_leftAbsorption.m_dValue = -0.5; },
+       u"地表線No.1の左側の地表面の吸音率(-0.5)が0～1の範囲外です"},
+      {[&](M& m) { line(m).m_nRightGroundKind = -3; }, u"地表線No.1の矢印右側の地表面種類(-3)が範囲外です"},
+      {[&](M& m) {
+         CBand& band = wall(m).m_leftAbsorption;
+         band.m_nType = EBandType::ThirdOctave;
+         band.m_dThird[12] = 40;
+       },
+       u"地表線No.1_壁No.1の左面吸音率(40)が0～1の範囲外です"},
+      {[&](M& m) { wall(m).m_dLeftDistance = 1e300; },
+       u"地表線No.1_壁No.1の左側壁までの距離[m](1e+300)が0～100の範囲外です"},
+      {[&](M& m) { wall(m).m_transmissionLoss.m_dValue = 301; },
+       u"地表線No.1_壁No.1の音響透過損失[dB](301)が0～300の範囲外です"},
+      {[&](M& m) { wall(m).m_nKind = 42; }, u"地表線No.1_壁No.1の属性(42)が範囲外です"},
+      {[&](M& m) { wall(m).m_nRightReflectionType = 5; }, u"地表線No.1_壁No.1の右面反射タイプ(5)が範囲外です"},
+      // Roads, lanes and running sections
+      {[&](M& m) { road(m).m_dWidth = 2; }, u"地表線No.1_道路No.1の道路の幅[m](2)が3～100の範囲外です"},
+      {[&](M& m) { road(m).m_nRoadKind = 5; }, u"地表線No.1_道路No.1の道路種別(5)が範囲外です"},
+      {[&](M& m) { lane(m).m_dSpeed = 1e-9; }, laneLabel + u"の走行速度[km/h](1e-09)が10～140の範囲外です"},
+      {[&](M& m) { lane(m).m_nVolume[EVehicleClass::Large] = 10000001; },
+       laneLabel + u"の大型車の交通量[台/h](10000001)が0～10000000の範囲外です"},
+      {[&](M& m) { lane(m).m_nDirection = 2; }, laneLabel + u"の方向(2)が範囲外です"},
+      {[&](M& m) { section(m).m_dStopTime = 1e7; },
+       laneLabel + u"_走行状態区間No.1の停止の時間[s](10000000)が0～1800の範囲外です"},
+      {[&](M& m) { section(m).m_nTrafficType = 77; }, laneLabel + u"_走行状態区間No.1の交通種別(77)が範囲外です"},
+      {[&](M& m) { section(m).m_dRedTime = 4; }, laneLabel + u"_走行状態区間No.1の赤現示の時間[s](4)が5～600の範囲外です"},
+      // Structures
+      {[&](M& m) { road(m).m_tunnels.emplace_back(Stretch<CTunnel>(0, 10)).m_dPortalHeight = 1; },
+       u"地表線No.1_道路No.1_トンネルNo.1の坑口高さ[m](1)が2～100の範囲外です"},
+      {[&](M& m) { road(m).m_tunnels.emplace_back(Stretch<CTunnel>(0, 10)).m_lining = {{5, 3}}; },
+       u"地表線No.1_道路No.1_トンネルNo.1の壁面状況(3)が範囲外です"},
+      {[&](M& m) {
+         CCanalRoad& c = road(m).m_canalRoads.emplace_back(Stretch<CCanalRoad>(0, 10));
+         c.m_dDepth = 5;
+         c.m_dLouverCorrection = 1;
+       },
+       u"地表線No.1_道路No.1_半地下No.1の吸音ルーバー効果に関する補正量ΔＬlouver[dB](1)が-30～0の範囲外です"},
+      {[&](M& m) { bridge(m).m_nBridgeKind = 99; }, u"地表線No.1_道路No.1_高架No.1の高架橋種類(99)が範囲外です"},
+      {[&](M& m) { bridge(m).m_virtualLanes[0].m_dSpeed = 30; },
+       u"地表線No.1_道路No.1_高架No.1_仮想車線No.1の走行速度[km/h](30)が40～140の範囲外です"},
+      // Buildings
+      {[](M& m) { m.m_buildings = {SquareBuilding(12)}; },
+       u"建物No.1の高さ[m](12)が4～10の範囲外です"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.message));
+    CRoadTrafficNoise spoilt = model;
+    c.spoil(spoilt);
+    ExpectRefusedBeforeAnyDialog(spoilt, c.message);
+  }
+}
+
+// Values at the ends of the editors' ranges are computed.
+TEST_F(CalculationRun, ValuesAtTheEndsOfTheEditorsRangesAreComputed) {
+  model.m_dTemperature = -50;
+  model.m_dHumidity = 100;
+  model.m_dTouchDistance = 0.5;
+  CRoad& road = model.m_groundLines[0].m_roads[0];
+  road.m_dWidth = 3;
+  road.m_lanes[0].m_dSpeed = 140;
+  CTrafficLane slow = road.m_lanes[0];
+  slow.m_dSpeed = 10;
+  road.m_lanes.push_back(slow);
+  CWall wall = Stretch<CWall>(0, 100);
+  wall.m_dHorizontalOffset = -100;
+  wall.m_leftAbsorption.m_dValue = 0;
+  wall.m_rightAbsorption.m_dValue = 1;
+  wall.m_transmissionLoss.m_dValue = 300;
+  model.m_groundLines[0].m_walls = {wall};
+  model.m_buildings = {SquareBuilding(10)};
+  model.m_calcInfo.m_points[1].m_ptPosition = {100000, -100000, -10000};
+  ui.ExpectSaveFile(std::nullopt);
+  ui.ExpectSaveFile(std::nullopt);
+  EXPECT_EQ(RunModel(), 1) << Utf16ToUtf8(model.m_strMessage);
 }
 
 TEST(ProgramRun, ASceneWithoutRoadsSucceedsOnTheWorkerThread) {
@@ -763,53 +891,6 @@ TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
     }
     EXPECT_LT(std::fabs(small[1][k] - small[0][k]), 0.5) << k;
   }
-}
-
-TEST(ProgramRun, KindsOutsideTheirTablesGiveFiniteLevels) {
-  // A loaded file keeps such values as they are; the calculation takes its
-  // fallbacks for them.
-  CTrafficLane lane;
-  lane.m_dEnd = 200;
-  CRunningSection section;
-  section.m_dStart = 50;
-  section.m_dEnd = 150;
-  section.m_nTrafficType = 77;
-  section.m_dSpeedStart = section.m_dSpeedEnd = 50;
-  lane.m_sections = {section};
-  CTrafficLane deck = lane;
-  deck.m_sections.clear();
-  deck.m_dSpeed = 60;
-  CElevatedBridge bridge;
-  bridge.m_dStart = 0;
-  bridge.m_dEnd = 60;
-  bridge.m_nBridgeKind = 99;
-  bridge.m_nReflectionType = 5;
-  bridge.m_virtualLanes = {deck};
-  CRoad road;
-  road.m_nRoadKind = 5;
-  road.m_lanes = {lane};
-  road.m_bridges = {bridge};
-  road.m_dVerticalOffset = 6;
-  CWall unknown, reflecting;
-  unknown.m_nKind = 42;
-  unknown.m_dEnd = 200;
-  unknown.m_dHorizontalOffset = -6;
-  reflecting.m_nKind = EWallKind::UnifiedBarrier;
-  reflecting.m_dEnd = 200;
-  reflecting.m_dHorizontalOffset = -10;
-  reflecting.m_bLeftReflects = reflecting.m_bRightReflects = 1;
-  reflecting.m_nLeftReflectionType = reflecting.m_nRightReflectionType = 5;
-  CRoadTrafficNoise model;
-  model.m_groundLines.resize(1);
-  CGroundLine& g = model.m_groundLines[0];
-  g.m_polyline.m_points = {{0, 0, 0}, {200, 0, 0}};
-  g.m_nLeftGroundKind = 9;
-  g.m_nRightGroundKind = -3;
-  g.m_roads = {road};
-  g.m_walls = {unknown, reflecting};
-  model.m_calcInfo.m_point.m_ptPosition = {100, 15, 1.2};
-  const double L = RunSinglePoint(model);
-  EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
 }
 
 }  // namespace

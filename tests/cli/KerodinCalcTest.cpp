@@ -182,9 +182,14 @@ TEST_F(KerodinCalc, WrongUseIsRefused) {
 }
 
 TEST_F(KerodinCalc, InterruptCancelsTheRun) {
-  // The lane runs on far beyond the effective distance and would take
-  // ages; once the breakdown file exists, the run is under way.
-  const std::string scene = Save(MakeScene(EPredictionMode::Multiple, 1e12));
+  // The slowest scene the editors allow: a 100 km lane at 10 km/h marched in
+  // steps of 0.01 s, at many points; once the breakdown file exists, the run
+  // is under way.
+  CRoadTrafficNoise model = MakeScene(EPredictionMode::Multiple, 100000);
+  model.m_dTimeStep = 0.01;
+  model.m_groundLines[0].m_roads[0].m_lanes[0].m_dSpeed = 10;
+  model.m_calcInfo.m_points.resize(50, model.m_calcInfo.m_points[0]);
+  const std::string scene = Save(model);
   const fs::path breakdown = m_dir / "b.csv";
   const pid_t pid = Start({scene, "--breakdown", breakdown.string()});
   for (int i = 0; i < 3000 && !fs::exists(breakdown); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

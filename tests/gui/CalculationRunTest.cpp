@@ -72,7 +72,7 @@ CPredictivePoint MakePoint(double x, double y, double z) {
 
 // A ground line along x with one road per vertical offset, in that order;
 // each road has a lane from station 0 to 10 at 36 km/h carrying 3600 small
-// vehicles an hour, and is told apart by its width, 1, 2, ... in the order
+// vehicles an hour, and is told apart by its width, 3, 4, ... in the order
 // given.
 CRoadTrafficNoise MakeRoadScene(const std::vector<double>& offsets) {
   const CTrafficLane lane = MakeShortSmallVehicleLane();
@@ -81,7 +81,7 @@ CRoadTrafficNoise MakeRoadScene(const std::vector<double>& offsets) {
   for (std::size_t i = 0; i < offsets.size(); ++i) {
     CRoad road;
     road.m_dVerticalOffset = offsets[i];
-    road.m_dWidth = static_cast<double>(i + 1);
+    road.m_dWidth = static_cast<double>(i + 3);
     road.m_lanes = {lane};
     g.m_roads.push_back(road);
   }
@@ -183,11 +183,11 @@ TEST_F(CalculationRun, TwoPointsWriteTheResultFileOfKerodinCalcAndTheRoadsStayOr
   ASSERT_NE(Start(doc), nullptr);
   // Ordered by height before the worker runs, in the document the views
   // draw.
-  EXPECT_EQ(RoadWidths(doc->m_committedModel), (std::vector<double>{2, 1}));
+  EXPECT_EQ(RoadWidths(doc->m_committedModel), (std::vector<double>{4, 3}));
   EXPECT_EQ(doc->m_committedModel.m_pSink, nullptr);
   EXPECT_EQ(doc->m_committedModel.m_pUi, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return doc->m_nEditMode == static_cast<int>(EEditMode::Idle); }));
-  EXPECT_EQ(RoadWidths(doc->m_committedModel), (std::vector<double>{2, 1}));
+  EXPECT_EQ(RoadWidths(doc->m_committedModel), (std::vector<double>{4, 3}));
   // The progress of the last point shows when the result file is asked
   // for.
   EXPECT_EQ(m_statusAtPrompt, (std::vector<QString>{"処理中", "2 / 2 処理中", "終了"}));
