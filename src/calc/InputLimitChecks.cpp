@@ -139,6 +139,13 @@ void CheckSection(const CRunningSection& s, const CString& label) {
       .Number(u"赤現示の時間[s]", s.m_dRedTime, Limits::kRedTime)
       .Number(u"信号1サイクル時間[s]", s.m_dCycleTime, Limits::kCycleTime)
       .Number(u"停止線の地表線開始点からの長さ[m]", s.m_dStopLine, Limits::kStation);
+  // A vehicle that keeps a speed, or starts to decelerate, does so at a
+  // speed the section editor accepts for the state; a crawl would make the
+  // march all but endless.
+  if (s.m_nRunningState != ERunningState::Accelerating)
+    CItemCheck(label).Number(u"走行速度[km/h]", s.m_dSpeedStart,
+                             s.m_nRunningState == ERunningState::NonSteady ? Limits::kNonSteadySpeed
+                                                                           : Limits::kSteadySpeed);
 }
 
 // A lane, or a virtual lane of an elevated road (its own speeds and

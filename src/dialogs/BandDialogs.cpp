@@ -1,6 +1,7 @@
 #include "dialogs/BandDialogs.h"
 
 #include "app/ControlIds.h"
+#include "model/InputLimits.h"
 #include "platform/qt/FrameworkIds.h"
 #include "ui_339-alpha.h"
 #include "ui_347-tl.h"
@@ -29,14 +30,14 @@ void CBandDialog::SetUpExchange(double& single, int& fromBands, double (&bands)[
 
 CDialogAlpha::CDialogAlpha(QWidget* parent) : CBandDialog(parent), m_ui(std::make_unique<Ui::DialogAlpha>()) {
   m_ui->setupUi(this);
-  SetUpExchange(m_dAlpha, m_bFromBands, m_dBand, 1);
+  SetUpExchange(m_dAlpha, m_bFromBands, m_dBand, Limits::kAbsorption.hi);
 }
 
 CDialogAlpha::~CDialogAlpha() = default;
 
 CDialogTL::CDialogTL(QWidget* parent) : CBandDialog(parent), m_ui(std::make_unique<Ui::DialogTL>()) {
   m_ui->setupUi(this);
-  SetUpExchange(m_dTL, m_bFromBands, m_dBand, 300);
+  SetUpExchange(m_dTL, m_bFromBands, m_dBand, Limits::kTransmissionLoss.hi);
 }
 
 CDialogTL::~CDialogTL() = default;

@@ -4,6 +4,7 @@
 #include "dialogs/InputCheck.h"
 #include "editing/BuildingEdit.h"
 #include "editing/CellTexts.h"
+#include "model/InputLimits.h"
 #include "ui_322-building-edit.h"
 
 CDialogBLList::CDialogBLList(CKerodinDoc& doc, QWidget* parent)
@@ -30,11 +31,10 @@ CDialogBLEdit::CDialogBLEdit(CKerodinDoc& doc, QWidget* parent)
     : CEditorDialogOf<CBuilding>(doc, doc.m_buildingGroup, parent), m_ui(std::make_unique<Ui::DialogBLEdit>()) {
   m_ui->setupUi(this);
   BindEditorControls();
-  constexpr double kMax = 100000;
-  SetDataExchange({DdxField::Double(IDC_BL_X1, m_dX1, -kMax, kMax), DdxField::Double(IDC_BL_Y1, m_dY1, -kMax, kMax),
-                   DdxField::Double(IDC_BL_X2, m_dX2, -kMax, kMax), DdxField::Double(IDC_BL_Y2, m_dY2, -kMax, kMax),
-                   DdxField::Double(IDC_BL_X3, m_dX3, -kMax, kMax), DdxField::Double(IDC_BL_Y3, m_dY3, -kMax, kMax),
-                   DdxField::Double(IDC_BL_HEIGHT, m_dHeight, 4, 10), DdxField::Text(IDC_MEMO, m_strMemo)});
+  SetDataExchange({DdxField::Double(IDC_BL_X1, m_dX1, Limits::kPlanCoordinate), DdxField::Double(IDC_BL_Y1, m_dY1, Limits::kPlanCoordinate),
+                   DdxField::Double(IDC_BL_X2, m_dX2, Limits::kPlanCoordinate), DdxField::Double(IDC_BL_Y2, m_dY2, Limits::kPlanCoordinate),
+                   DdxField::Double(IDC_BL_X3, m_dX3, Limits::kPlanCoordinate), DdxField::Double(IDC_BL_Y3, m_dY3, Limits::kPlanCoordinate),
+                   DdxField::Double(IDC_BL_HEIGHT, m_dHeight, Limits::kBuildingHeight), DdxField::Text(IDC_MEMO, m_strMemo)});
 }
 
 CDialogBLEdit::~CDialogBLEdit() = default;

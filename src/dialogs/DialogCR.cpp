@@ -4,6 +4,7 @@
 #include "dialogs/InputCheck.h"
 #include "editing/CanalRoadEdit.h"
 #include "editing/CellTexts.h"
+#include "model/InputLimits.h"
 #include "ui_335-canal-road-edit.h"
 
 // ---------------------------------------------------------------------------
@@ -51,11 +52,11 @@ CDialogCREdit::CDialogCREdit(CKerodinDoc& doc, QWidget* parent)
       m_ui(std::make_unique<Ui::DialogCREdit>()) {
   m_ui->setupUi(this);
   BindEditorControls();
-  SetDataExchange({DdxField::Double(IDC_RANGE_START, m_dStart, 0, 100000),
-                   DdxField::Double(IDC_RANGE_END, m_dEnd, 0, 100000), DdxField::Double(IDC_CR_DEPTH, m_dDepth, 2, 100),
-                   DdxField::Double(IDC_CR_OPENING, m_dOpeningWidth, 0, 100),
-                   DdxField::Double(IDC_CR_OVERHANG, m_dOverhangThickness, 0, 100),
-                   DdxField::Double(IDC_CR_LOUVER, m_dLouverCorrection, -30, 0), DdxField::Text(IDC_MEMO, m_strMemo)});
+  SetDataExchange({DdxField::Double(IDC_RANGE_START, m_dStart, Limits::kStation),
+                   DdxField::Double(IDC_RANGE_END, m_dEnd, Limits::kStation), DdxField::Double(IDC_CR_DEPTH, m_dDepth, Limits::kCutDepth),
+                   DdxField::Double(IDC_CR_OPENING, m_dOpeningWidth, Limits::kCutWidth),
+                   DdxField::Double(IDC_CR_OVERHANG, m_dOverhangThickness, Limits::kCutWidth),
+                   DdxField::Double(IDC_CR_LOUVER, m_dLouverCorrection, Limits::kLouverCorrection), DdxField::Text(IDC_MEMO, m_strMemo)});
   OnButton(IDC_CR_ABSORPTION, [this] { OnEditAbsorption(); });
 }
 

@@ -10,12 +10,11 @@
 #include "editing/ElevatedRoadEdit.h"
 #include "editing/StructureOverlaps.h"
 #include "model/EnumNames.h"
+#include "model/InputLimits.h"
 #include "platform/qt/WinApp.h"
 #include "ui_338-elevated-road-edit.h"
 
 namespace {
-
-constexpr int kBridgeKindCount = EBridgeKind::ConcreteCommon + 1;
 
 double EditedLineLength(CKerodinDoc& doc) { return GetEditedLineLength(doc.m_groundLineGroup, doc.m_workingModel); }
 
@@ -61,8 +60,8 @@ CDialogEBEdit::CDialogEBEdit(CKerodinDoc& doc, QWidget* parent)
   m_ui->setupUi(this);
   BindEditorControls();
   const std::vector<CString> presence = {u"無し", u"有り"};
-  std::vector<DdxField> rows = {DdxField::Double(IDC_RANGE_START, m_dStart, 0, 100000),
-                                DdxField::Double(IDC_RANGE_END, m_dEnd, 0, 100000)};
+  std::vector<DdxField> rows = {DdxField::Double(IDC_RANGE_START, m_dStart, Limits::kStation),
+                                DdxField::Double(IDC_RANGE_END, m_dEnd, Limits::kStation)};
   for (int i = 0; i < 4; ++i) {
     SetComboItems(IDC_EB_LOWER_DIFFRACTION[i], presence);
     rows.push_back(DdxField::ComboIndex(IDC_EB_LOWER_DIFFRACTION[i], m_nLowerDiffraction[i]));
@@ -71,10 +70,10 @@ CDialogEBEdit::CDialogEBEdit(CKerodinDoc& doc, QWidget* parent)
     SetComboItems(IDC_EB_UPPER_DIFFRACTION[i], presence);
     rows.push_back(DdxField::ComboIndex(IDC_EB_UPPER_DIFFRACTION[i], m_nUpperDiffraction[i]));
   }
-  SetComboItems(IDC_EB_BRIDGE_KIND, GetEnumNames(&GetBridgeKindName, kBridgeKindCount));
+  SetComboItems(IDC_EB_BRIDGE_KIND, GetEnumNames(&GetBridgeKindName, EBridgeKind::kCount));
   rows.push_back(DdxField::Radio({IDC_EB_SPECULAR, IDC_EB_SCATTERED}, m_nReflectionType));
   rows.push_back(DdxField::ComboIndex(IDC_EB_BRIDGE_KIND, m_nBridgeKind));
-  rows.push_back(DdxField::Double(IDC_EB_GIRDER_HEIGHT, m_dGirderHeight, 0, 100));
+  rows.push_back(DdxField::Double(IDC_EB_GIRDER_HEIGHT, m_dGirderHeight, Limits::kGirderHeight));
   rows.push_back(DdxField::Text(IDC_MEMO, m_strMemo));
   SetDataExchange(std::move(rows));
   OnButton(IDC_EB_ABSORPTION, [this] { OnEditAbsorption(); });

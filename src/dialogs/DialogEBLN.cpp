@@ -6,6 +6,7 @@
 #include "dialogs/InputCheck.h"
 #include "editing/CellTexts.h"
 #include "editing/ElevatedRoadEdit.h"
+#include "model/InputLimits.h"
 #include "ui_337-virtual-lane-edit.h"
 
 namespace {
@@ -41,12 +42,12 @@ CDialogEBLNEdit::CDialogEBLNEdit(CKerodinDoc& doc, QWidget* parent)
     : CEditorDialogOf<CTrafficLane>(doc, doc.m_virtualLaneGroup, parent), m_ui(std::make_unique<Ui::DialogEBLNEdit>()) {
   m_ui->setupUi(this);
   BindEditorControls();
-  SetDataExchange({DdxField::Double(IDC_EBLN_OFFSET, m_dOffset, -100, 100),
-                   DdxField::Int(IDC_EBLN_LARGE_VOLUME, m_nVolume, 0, 10000000),
-                   DdxField::Double(IDC_EBLN_SPEED, m_dSpeed, 40, 140),
+  SetDataExchange({DdxField::Double(IDC_EBLN_OFFSET, m_dOffset, Limits::kLaneOffset),
+                   DdxField::Int(IDC_EBLN_LARGE_VOLUME, m_nVolume, Limits::kVolume),
+                   DdxField::Double(IDC_EBLN_SPEED, m_dSpeed, Limits::kVirtualLaneSpeed),
                    DdxField::Check(IDC_EBLN_OUTPUT, m_bOutput),
-                   DdxField::Double(IDC_OUTPUT_FROM, m_dOutputFrom, 0, 100000),
-                   DdxField::Double(IDC_OUTPUT_TO, m_dOutputTo, 0, 100000),
+                   DdxField::Double(IDC_OUTPUT_FROM, m_dOutputFrom, Limits::kStation),
+                   DdxField::Double(IDC_OUTPUT_TO, m_dOutputTo, Limits::kStation),
                    DdxField::Int(IDC_EBLN_OUTPUT_COUNT, m_nOutputCount, 0, INT_MAX),
                    DdxField::Text(IDC_MEMO, m_strMemo)});
 }

@@ -8,6 +8,7 @@
 #include "editing/GroundLineEdit.h"
 #include "editing/NumberInput.h"
 #include "model/EnumNames.h"
+#include "model/InputLimits.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/ReportList.h"
 #include "platform/qt/WinApp.h"
@@ -15,10 +16,6 @@
 #include "ui_342-ground-line-move-add.h"
 
 namespace {
-
-constexpr int kGroundKindCount = 4;
-constexpr double kMaxPlan = 100000;
-constexpr double kMaxHeight = 10000;
 
 // Offered only while the polyline has points.
 constexpr int kPointButtons[] = {IDC_GL_CHANGE_POINT, IDC_GL_DELETE_ALL_POINTS, IDC_GL_DELETE_POINT,
@@ -81,15 +78,15 @@ CDialogGLEdit::CDialogGLEdit(CKerodinDoc& doc, QWidget* parent)
   BindEditorControls();
   SetUpPointTable(*m_ui->ctl_1003, true);
   for (int id : {IDC_GL_LEFT_KIND, IDC_GL_RIGHT_KIND})
-    SetComboItems(id, GetEnumNames(GetGroundKindName, kGroundKindCount));
-  SetDataExchange({DdxField::Double(IDC_POINT_X, m_dX, -kMaxPlan, kMaxPlan),
-                   DdxField::Double(IDC_POINT_Y, m_dY, -kMaxPlan, kMaxPlan),
-                   DdxField::Double(IDC_GL_POINT_Z, m_dZ, -kMaxHeight, kMaxHeight),
+    SetComboItems(id, GetEnumNames(GetGroundKindName, EGroundKind::kCount));
+  SetDataExchange({DdxField::Double(IDC_POINT_X, m_dX, Limits::kPlanCoordinate),
+                   DdxField::Double(IDC_POINT_Y, m_dY, Limits::kPlanCoordinate),
+                   DdxField::Double(IDC_GL_POINT_Z, m_dZ, Limits::kHeight),
                    DdxField::ComboIndex(IDC_GL_LEFT_KIND, m_nLeftKind),
                    DdxField::ComboIndex(IDC_GL_RIGHT_KIND, m_nRightKind), DdxField::Text(IDC_MEMO, m_strMemo),
                    DdxField::Check(IDC_GL_GENERATE_SURFACE, m_bGenerateSurface),
-                   DdxField::Double(IDC_GL_FIRST_Z, m_dFirstZ, -kMaxHeight, kMaxHeight),
-                   DdxField::Double(IDC_GL_LAST_Z, m_dLastZ, -kMaxHeight, kMaxHeight)});
+                   DdxField::Double(IDC_GL_FIRST_Z, m_dFirstZ, Limits::kHeight),
+                   DdxField::Double(IDC_GL_LAST_Z, m_dLastZ, Limits::kHeight)});
   OnButton(IDC_ADD, [this] { OnAddPoint(); });
   OnButton(IDC_GL_CHANGE_POINT, [this] { OnChangePoint(); });
   OnButton(IDC_GL_INSERT_POINT, [this] { OnInsertPoint(); });

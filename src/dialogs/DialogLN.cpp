@@ -8,6 +8,7 @@
 #include "dialogs/InputCheck.h"
 #include "editing/CellTexts.h"
 #include "editing/RoadEdit.h"
+#include "model/InputLimits.h"
 #include "ui_328-lane-edit.h"
 
 namespace {
@@ -51,13 +52,13 @@ CDialogLNEdit::CDialogLNEdit(CKerodinDoc& doc, QWidget* parent)
     : CEditorDialogOf<CTrafficLane>(doc, doc.m_laneGroup, parent), m_ui(std::make_unique<Ui::DialogLNEdit>()) {
   m_ui->setupUi(this);
   BindEditorControls();
-  std::vector<DdxField> rows = {DdxField::Double(IDC_RANGE_START, m_dStart, 0, 100000),
-                                DdxField::Double(IDC_RANGE_END, m_dEnd, 0, 100000),
-                                DdxField::Double(IDC_LN_OFFSET, m_dOffset, -100, 100),
+  std::vector<DdxField> rows = {DdxField::Double(IDC_RANGE_START, m_dStart, Limits::kStation),
+                                DdxField::Double(IDC_RANGE_END, m_dEnd, Limits::kStation),
+                                DdxField::Double(IDC_LN_OFFSET, m_dOffset, Limits::kLaneOffset),
                                 DdxField::Radio({IDC_LN_FORWARD, IDC_LN_REVERSE}, m_nDirectionIndex)};
   for (int i = 0; i < EVehicleClass::kCount; ++i)
-    rows.push_back(DdxField::Int(IDC_LN_VOLUMES[i], m_nVolume[i], 0, 10000000));
-  rows.push_back(DdxField::Double(IDC_LN_SPEED, m_dSpeed, 10, 140));
+    rows.push_back(DdxField::Int(IDC_LN_VOLUMES[i], m_nVolume[i], Limits::kVolume));
+  rows.push_back(DdxField::Double(IDC_LN_SPEED, m_dSpeed, Limits::kLaneSpeed));
   rows.push_back(DdxField::Text(IDC_MEMO, m_strMemo));
   for (int i = 0; i < EVehicleClass::kCount; ++i)
     rows.push_back(DdxField::Check(IDC_LN_OUTPUT_CLASSES[i], m_bOutput[i]));

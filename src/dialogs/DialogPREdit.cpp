@@ -11,6 +11,7 @@
 #include "dialogs/InputCheck.h"
 #include "dialogs/PointTable.h"
 #include "editing/PredictionSetup.h"
+#include "model/InputLimits.h"
 #include "platform/qt/ReportList.h"
 #include "ui_340-prediction.h"
 
@@ -24,30 +25,29 @@ CDialogPREdit::CDialogPREdit(CKerodinDoc& doc, QWidget* parent)
     : CDocDialog(&doc, parent), m_ui(std::make_unique<Ui::DialogPREdit>()) {
   m_ui->setupUi(this);
   BindControls();
-  constexpr double kMax = 100000;
   SetDataExchange({
       DdxField::Radio({std::begin(kModeIds), std::end(kModeIds)}, m_nMode),
-      DdxField::Double(IDC_POINT_X, m_dX, -kMax, kMax),
-      DdxField::Double(IDC_POINT_Y, m_dY, -kMax, kMax),
-      DdxField::Double(IDC_PR_Z, m_dZ, -10000, 10000),
+      DdxField::Double(IDC_POINT_X, m_dX, Limits::kPlanCoordinate),
+      DdxField::Double(IDC_POINT_Y, m_dY, Limits::kPlanCoordinate),
+      DdxField::Double(IDC_PR_Z, m_dZ, Limits::kHeight),
       DdxField::Text(IDC_MEMO, m_strMemo),
-      DdxField::Int(IDC_PR_DIV_V, m_nDivV, 1, 1000),
-      DdxField::Int(IDC_PR_DIV_H, m_nDivH, 1, 1000),
-      DdxField::Double(IDC_PR_HEIGHT_FROM, m_dHeightFrom, 0, 1000),
-      DdxField::Double(IDC_PR_TIME_STEP, m_dTimeStep, 0.01, 100),
-      DdxField::Double(IDC_PR_TARGET_TIME, m_dTargetTime, 600, 86400),
-      DdxField::Double(IDC_PR_TEMPERATURE, m_dTemperature, -50, 50),
-      DdxField::Double(IDC_PR_HUMIDITY, m_dHumidity, 0, 100),
-      DdxField::Double(IDC_PR_EFFECTIVE_DISTANCE, m_dEffectiveDistance, 1, 10000),
+      DdxField::Int(IDC_PR_DIV_V, m_nDivV, Limits::kGridDivisions),
+      DdxField::Int(IDC_PR_DIV_H, m_nDivH, Limits::kGridDivisions),
+      DdxField::Double(IDC_PR_HEIGHT_FROM, m_dHeightFrom, Limits::kGridLowerHeight),
+      DdxField::Double(IDC_PR_TIME_STEP, m_dTimeStep, Limits::kTimeStep),
+      DdxField::Double(IDC_PR_TARGET_TIME, m_dTargetTime, Limits::kTargetTime),
+      DdxField::Double(IDC_PR_TEMPERATURE, m_dTemperature, Limits::kTemperature),
+      DdxField::Double(IDC_PR_HUMIDITY, m_dHumidity, Limits::kHumidity),
+      DdxField::Double(IDC_PR_EFFECTIVE_DISTANCE, m_dEffectiveDistance, Limits::kEffectiveDistance),
       DdxField::Check(IDC_PR_DETAILED, m_bDetailedBuildings),
-      DdxField::Double(IDC_PR_HEIGHT_TO, m_dHeightTo, 2, 10000),
-      DdxField::Double(IDC_LINE_X1, m_dLineX1, -kMax, kMax),
-      DdxField::Double(IDC_LINE_Y1, m_dLineY1, -kMax, kMax),
-      DdxField::Double(IDC_LINE_X2, m_dLineX2, -kMax, kMax),
-      DdxField::Double(IDC_LINE_Y2, m_dLineY2, -kMax, kMax),
-      DdxField::Double(IDC_PR_OBSTACLE_RECT, m_dObstacleRectWidth, 1, 1000),
-      DdxField::Double(IDC_PR_GROUND_RECT, m_dGroundRectWidth, 1, 1000),
-      DdxField::Double(IDC_PR_TOUCH_DISTANCE, m_dTouchDistance, 0.05, 0.5),
+      DdxField::Double(IDC_PR_HEIGHT_TO, m_dHeightTo, Limits::kGridUpperHeight),
+      DdxField::Double(IDC_LINE_X1, m_dLineX1, Limits::kPlanCoordinate),
+      DdxField::Double(IDC_LINE_Y1, m_dLineY1, Limits::kPlanCoordinate),
+      DdxField::Double(IDC_LINE_X2, m_dLineX2, Limits::kPlanCoordinate),
+      DdxField::Double(IDC_LINE_Y2, m_dLineY2, Limits::kPlanCoordinate),
+      DdxField::Double(IDC_PR_OBSTACLE_RECT, m_dObstacleRectWidth, Limits::kRectWidth),
+      DdxField::Double(IDC_PR_GROUND_RECT, m_dGroundRectWidth, Limits::kRectWidth),
+      DdxField::Double(IDC_PR_TOUCH_DISTANCE, m_dTouchDistance, Limits::kTouchDistance),
   });
   SetUpPointTable(GetPointList(), false);
   connect(&GetPointList(), &ReportList::rowSelected, this, [this](int row) { OnItemChangedPointList(row); });

@@ -5,15 +5,8 @@
 #include "editing/CellTexts.h"
 #include "editing/RoadEdit.h"
 #include "model/EnumNames.h"
+#include "model/InputLimits.h"
 #include "ui_326-road-edit.h"
-
-namespace {
-
-// The pavements a road can have: the elevated structure's spectrum is none.
-constexpr int kRoadPavementCount = EPavementKind::TwoLayerPorous + 1;
-constexpr int kRoadKindCount = ERoadKind::Motorway + 1;
-
-}  // namespace
 
 CDialogRDList::CDialogRDList(CKerodinDoc& doc, QWidget* parent)
     : CChildListDialogOf<CRoad, CGroundLine>(doc, doc.m_roadGroup, doc.m_groundLineGroup,
@@ -42,15 +35,15 @@ CDialogRDEdit::CDialogRDEdit(CKerodinDoc& doc, QWidget* parent)
     : CEditorDialogOf<CRoad>(doc, doc.m_roadGroup, parent), m_ui(std::make_unique<Ui::DialogRDEdit>()) {
   m_ui->setupUi(this);
   BindEditorControls();
-  SetComboItems(IDC_RD_PAVEMENT, GetEnumNames(&GetPavementKindName, kRoadPavementCount));
-  SetComboItems(IDC_RD_ROAD_KIND, GetEnumNames(&GetRoadKindName, kRoadKindCount));
+  SetComboItems(IDC_RD_PAVEMENT, GetEnumNames(&GetPavementKindName, EPavementKind::kRoadCount));
+  SetComboItems(IDC_RD_ROAD_KIND, GetEnumNames(&GetRoadKindName, ERoadKind::kCount));
   SetDataExchange({
-      DdxField::Double(IDC_RD_VERTICAL_OFFSET, m_dVerticalOffset, -1000, 1000),
-      DdxField::Double(IDC_RD_HORIZONTAL_OFFSET, m_dHorizontalOffset, -1000, 1000),
-      DdxField::Double(IDC_RD_WIDTH, m_dWidth, 3, 100),
+      DdxField::Double(IDC_RD_VERTICAL_OFFSET, m_dVerticalOffset, Limits::kRoadOffset),
+      DdxField::Double(IDC_RD_HORIZONTAL_OFFSET, m_dHorizontalOffset, Limits::kRoadOffset),
+      DdxField::Double(IDC_RD_WIDTH, m_dWidth, Limits::kRoadWidth),
       DdxField::ComboIndex(IDC_RD_PAVEMENT, m_nPavement),
       DdxField::ComboIndex(IDC_RD_ROAD_KIND, m_nRoadKind),
-      DdxField::Double(IDC_RD_YEARS, m_dYearsAfterPaving, 0, 100),
+      DdxField::Double(IDC_RD_YEARS, m_dYearsAfterPaving, Limits::kYearsAfterPaving),
       DdxField::Text(IDC_MEMO, m_strMemo),
   });
   BindChildButton(IDC_RD_LANES, EEditMode::LaneList, doc.m_laneGroup);

@@ -6,6 +6,7 @@
 #include "editing/CellTexts.h"
 #include "editing/RunningSectionEdit.h"
 #include "model/EnumNames.h"
+#include "model/InputLimits.h"
 #include "ui_330-running-section-edit.h"
 
 namespace {
@@ -79,15 +80,15 @@ CDialogRSEdit::CDialogRSEdit(CKerodinDoc& doc, QWidget* parent)
   SetDataExchange({
       DdxField::ComboIndex(IDC_RS_RUNNING_STATE, m_nRunningState),
       DdxField::ComboIndex(IDC_RS_TRAFFIC_TYPE, m_nTrafficType),
-      DdxField::Double(IDC_RANGE_START, m_dStart, 0, 100000),
-      DdxField::Double(IDC_RANGE_END, m_dEnd, 0, 100000),
-      DdxField::Double(IDC_RS_SPEED, m_dSpeed, 0, 140),
-      DdxField::Double(IDC_RS_END_SPEED, m_dEndSpeed, 0, 140),
-      DdxField::Double(IDC_RS_STOP_TIME, m_dStopTime, 0, 1800),
-      DdxField::Int(IDC_RS_CYCLE_VOLUME, m_nCycleVolume, 1, 100000),
-      DdxField::Double(IDC_RS_RED_TIME, m_dRedTime, 5, 600),
-      DdxField::Double(IDC_RS_CYCLE_TIME, m_dCycleTime, 10, 1800),
-      DdxField::Double(IDC_STOP_LINE, m_dStopLine, 0, 100000),
+      DdxField::Double(IDC_RANGE_START, m_dStart, Limits::kStation),
+      DdxField::Double(IDC_RANGE_END, m_dEnd, Limits::kStation),
+      DdxField::Double(IDC_RS_SPEED, m_dSpeed, Limits::kSectionSpeed),
+      DdxField::Double(IDC_RS_END_SPEED, m_dEndSpeed, Limits::kSectionSpeed),
+      DdxField::Double(IDC_RS_STOP_TIME, m_dStopTime, Limits::kStopTime),
+      DdxField::Int(IDC_RS_CYCLE_VOLUME, m_nCycleVolume, Limits::kCycleVolume),
+      DdxField::Double(IDC_RS_RED_TIME, m_dRedTime, Limits::kRedTime),
+      DdxField::Double(IDC_RS_CYCLE_TIME, m_dCycleTime, Limits::kCycleTime),
+      DdxField::Double(IDC_STOP_LINE, m_dStopLine, Limits::kStation),
       DdxField::Check(IDC_RS_GRADIENT, m_bGradient),
       DdxField::Text(IDC_MEMO, m_strMemo),
   });

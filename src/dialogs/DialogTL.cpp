@@ -3,14 +3,9 @@
 #include "dialogs/InputCheck.h"
 #include "editing/CellTexts.h"
 #include "model/EnumNames.h"
+#include "model/InputLimits.h"
 #include "platform/qt/ReportList.h"
 #include "ui_334-tunnel-edit.h"
-
-namespace {
-
-constexpr int kLiningFinishCount = ELiningFinish::FullCircumference + 1;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // The list
@@ -48,15 +43,15 @@ CDialogTLEdit::CDialogTLEdit(CKerodinDoc& doc, QWidget* parent)
   m_ui->setupUi(this);
   BindEditorControls();
   for (int id : {IDC_TL_START_SOUND, IDC_TL_END_SOUND}) SetComboItems(id, {u"坑口音無し", u"坑口音有り"});
-  SetComboItems(IDC_TL_FINISH, GetEnumNames(&GetLiningFinishName, kLiningFinishCount));
+  SetComboItems(IDC_TL_FINISH, GetEnumNames(&GetLiningFinishName, ELiningFinish::kCount));
   m_ui->ctl_1003->SetColumns({u"坑口からの距離", PadTitle(u"壁面状況", 5)});
-  SetDataExchange({DdxField::Double(IDC_RANGE_START, m_dStart, 0, 100000),
-                   DdxField::Double(IDC_RANGE_END, m_dEnd, 0, 100000),
+  SetDataExchange({DdxField::Double(IDC_RANGE_START, m_dStart, Limits::kStation),
+                   DdxField::Double(IDC_RANGE_END, m_dEnd, Limits::kStation),
                    DdxField::Radio({IDC_TL_RECTANGULAR, IDC_TL_SEMICIRCULAR}, m_nPortalShape),
-                   DdxField::Double(IDC_TL_PORTAL_HEIGHT, m_dPortalHeight, 2, 100),
+                   DdxField::Double(IDC_TL_PORTAL_HEIGHT, m_dPortalHeight, Limits::kPortalHeight),
                    DdxField::ComboIndex(IDC_TL_START_SOUND, m_nStartPortalSound),
                    DdxField::ComboIndex(IDC_TL_END_SOUND, m_nEndPortalSound),
-                   DdxField::Double(IDC_TL_DISTANCE, m_dDistance, 0, 100000),
+                   DdxField::Double(IDC_TL_DISTANCE, m_dDistance, Limits::kStation),
                    DdxField::ComboIndex(IDC_TL_FINISH, m_nFinish), DdxField::Text(IDC_MEMO, m_strMemo)});
   OnButton(IDC_ADD, [this] { OnAddWallCondition(); });
   OnButton(IDC_CHANGE, [this] { OnChangeWallCondition(); });

@@ -8,13 +8,11 @@
 #include "editing/CellTexts.h"
 #include "editing/WallEdit.h"
 #include "model/EnumNames.h"
+#include "model/InputLimits.h"
 #include "platform/qt/WinApp.h"
 #include "ui_316-wall-edit.h"
 
 namespace {
-
-constexpr int kWallKindCount = EWallKind::Shoulder + 1;
-constexpr int kGroundKindCount = EGroundKind::HardGroundOrPorous + 1;
 
 // The controls that the kinds from first to last use; the others have them
 // disabled. The right wall and the spacing stay as they are while no kind is
@@ -185,20 +183,20 @@ CDialogWLEdit::CDialogWLEdit(CKerodinDoc& doc, QWidget* parent)
     : CEditorDialogOf<CWall>(doc, doc.m_wallGroup, parent), m_ui(std::make_unique<Ui::DialogWLEdit>()) {
   m_ui->setupUi(this);
   BindEditorControls();
-  SetComboItems(IDC_WL_KIND, GetEnumNames(&GetWallKindName, kWallKindCount));
-  SetComboItems(IDC_WL_SLOPE_KIND, GetEnumNames(&GetGroundKindName, kGroundKindCount));
+  SetComboItems(IDC_WL_KIND, GetEnumNames(&GetWallKindName, EWallKind::kCount));
+  SetComboItems(IDC_WL_SLOPE_KIND, GetEnumNames(&GetGroundKindName, EGroundKind::kCount));
   std::vector<DdxField> rows = {
       DdxField::ComboIndex(IDC_WL_KIND, m_nKind),
-      DdxField::Double(IDC_RANGE_START, m_dStart, 0, 100000),
-      DdxField::Double(IDC_RANGE_END, m_dEnd, 0, 100000),
-      DdxField::Double(IDC_WL_HORIZONTAL_OFFSET, m_dHorizontalOffset, -100, 100),
-      DdxField::Double(IDC_WL_VERTICAL_OFFSET, m_dVerticalOffset, 0, 100),
-      DdxField::Double(IDC_WL_HEIGHT, m_dHeight, 0, 100),
-      DdxField::Double(IDC_WL_LEFT_DISTANCE, m_dLeftDistance, 0, 100),
-      DdxField::Double(IDC_WL_TOP_OFFSET, m_dTopOffset, -1000, 1000),
-      DdxField::Double(IDC_WL_RIGHT_HEIGHT, m_dRightHeight, 0, 100),
-      DdxField::Double(IDC_WL_RIGHT_DISTANCE, m_dRightDistance, 0, 100),
-      DdxField::Double(IDC_WL_MIDDLE_HEIGHT, m_dMiddleHeight, 0, 100),
+      DdxField::Double(IDC_RANGE_START, m_dStart, Limits::kStation),
+      DdxField::Double(IDC_RANGE_END, m_dEnd, Limits::kStation),
+      DdxField::Double(IDC_WL_HORIZONTAL_OFFSET, m_dHorizontalOffset, Limits::kWallOffset),
+      DdxField::Double(IDC_WL_VERTICAL_OFFSET, m_dVerticalOffset, Limits::kWallSize),
+      DdxField::Double(IDC_WL_HEIGHT, m_dHeight, Limits::kWallSize),
+      DdxField::Double(IDC_WL_LEFT_DISTANCE, m_dLeftDistance, Limits::kWallSize),
+      DdxField::Double(IDC_WL_TOP_OFFSET, m_dTopOffset, Limits::kWallTopOffset),
+      DdxField::Double(IDC_WL_RIGHT_HEIGHT, m_dRightHeight, Limits::kWallSize),
+      DdxField::Double(IDC_WL_RIGHT_DISTANCE, m_dRightDistance, Limits::kWallSize),
+      DdxField::Double(IDC_WL_MIDDLE_HEIGHT, m_dMiddleHeight, Limits::kWallSize),
       DdxField::Radio({IDC_WL_SLOPE_LEFT, IDC_WL_SLOPE_RIGHT}, m_nSlopeSide),
       DdxField::ComboIndex(IDC_WL_SLOPE_KIND, m_nSlopeGroundKind),
   };
@@ -217,7 +215,7 @@ CDialogWLEdit::CDialogWLEdit(CKerodinDoc& doc, QWidget* parent)
   rows.push_back(DdxField::Check(IDC_WL_RIGHT_REFLECTS, m_bRightReflects));
   rows.push_back(DdxField::Radio({IDC_WL_RIGHT_SPECULAR, IDC_WL_RIGHT_SCATTERED}, m_nRightReflectionType));
   edgeLists(IDC_WL_RIGHT_REFL_DIFFRACTION, m_nRightReflDiffraction);
-  rows.push_back(DdxField::Double(IDC_WL_EDGE_CORRECTION, m_dEdgeCorrection, -100, 0));
+  rows.push_back(DdxField::Double(IDC_WL_EDGE_CORRECTION, m_dEdgeCorrection, Limits::kEdgeCorrection));
   rows.push_back(DdxField::Text(IDC_MEMO, m_strMemo));
   SetDataExchange(std::move(rows));
 

@@ -6,6 +6,7 @@
 
 #include "editing/CellTexts.h"
 #include "model/EnumNames.h"
+#include "model/InputLimits.h"
 #include "platform/core/Format.h"
 
 namespace {
@@ -134,14 +135,17 @@ CInputCheckResult CheckSectionSpeeds(const CRunningSection& s, const CRunningSec
   const double w = s.m_dSpeedEnd;
   switch (s.m_nRunningState) {
     case ERunningState::Steady:
-      if (!IsWithin(v, 10, 140)) return Refuse(u"定常走行区間の車速は140km/h以下にしてください", ids.speed);
+      if (!IsWithin(v, Limits::kSteadySpeed.lo, Limits::kSteadySpeed.hi))
+        return Refuse(u"定常走行区間の車速は140km/h以下にしてください", ids.speed);
       break;
     case ERunningState::NonSteady:
-      if (!IsWithin(v, 10, 60)) return Refuse(u"非定常走行区間の車速は10から60km/hの範囲にしてください", ids.speed);
+      if (!IsWithin(v, Limits::kNonSteadySpeed.lo, Limits::kNonSteadySpeed.hi))
+        return Refuse(u"非定常走行区間の車速は10から60km/hの範囲にしてください", ids.speed);
       break;
     case ERunningState::Decelerating:
       if (!(w < v)) return Refuse(u"減速走行区間は初速度よりも終速度を小さくしてください", ids.endSpeed);
-      if (!IsWithin(v, 10, 140)) return Refuse(u"減速走行区間の車速は140から10km/hの範囲にしてください", ids.speed);
+      if (!IsWithin(v, Limits::kSteadySpeed.lo, Limits::kSteadySpeed.hi))
+        return Refuse(u"減速走行区間の車速は140から10km/hの範囲にしてください", ids.speed);
       break;
     case ERunningState::Accelerating:
       if (!(w > v)) return Refuse(u"加速走行区間は初速度よりも終速度を大きくしてください", ids.endSpeed);

@@ -43,6 +43,10 @@ inline constexpr CLimits kVolume{0, 10000000};     // vehicles per hour
 inline constexpr CLimits kLaneSpeed{10, 140};      // km/h
 inline constexpr CLimits kVirtualLaneSpeed{40, 140};
 inline constexpr CLimits kSectionSpeed{0, 140};
+// The speed of a section that keeps it (steady, or non-steady), or that it
+// starts to decelerate from.
+inline constexpr CLimits kSteadySpeed{10, 140};
+inline constexpr CLimits kNonSteadySpeed{10, 60};
 inline constexpr CLimits kStopTime{0, 1800};  // s
 inline constexpr CLimits kCycleVolume{1, 100000};
 inline constexpr CLimits kRedTime{5, 600};

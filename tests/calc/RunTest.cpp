@@ -583,6 +583,17 @@ TEST_F(CalculationRun, ValuesOutsideWhatTheEditorsAcceptAreRefused) {
       {[&](M& m) { lane(m).m_nDirection = 2; }, laneLabel + u"の方向(2)が範囲外です"},
       {[&](M& m) { section(m).m_dStopTime = 1e7; },
        laneLabel + u"_走行状態区間No.1の停止の時間[s](10000000)が0～1800の範囲外です"},
+      {[&](M& m) {
+         CRunningSection& s = section(m);
+         s.m_dSpeedStart = s.m_dSpeedEnd = 0.5;
+       },
+       laneLabel + u"_走行状態区間No.1の走行速度[km/h](0.5)が10～140の範囲外です"},
+      {[&](M& m) {
+         CRunningSection& s = section(m);
+         s.m_nRunningState = ERunningState::NonSteady;
+         s.m_dSpeedStart = s.m_dSpeedEnd = 61;
+       },
+       laneLabel + u"_走行状態区間No.1の走行速度[km/h](61)が10～60の範囲外です"},
       {[&](M& m) { section(m).m_nTrafficType = 77; }, laneLabel + u"_走行状態区間No.1の交通種別(77)が範囲外です"},
       {[&](M& m) { section(m).m_dRedTime = 4; }, laneLabel + u"_走行状態区間No.1の赤現示の時間[s](4)が5～600の範囲外です"},
       // Structures

@@ -62,6 +62,17 @@ struct DdxField {
   static DdxField Double(int id, double& member, double min, double max) {
     return Make(id, Kind::Double, &member, true, min, max);
   }
+  // The same with the range as one value of members lo and hi.
+  template <class Range>
+    requires requires(const Range& r) { double(r.lo) + double(r.hi); }
+  static DdxField Int(int id, int& member, const Range& range) {
+    return Make(id, Kind::Int, &member, true, double(range.lo), double(range.hi));
+  }
+  template <class Range>
+    requires requires(const Range& r) { double(r.lo) + double(r.hi); }
+  static DdxField Double(int id, double& member, const Range& range) {
+    return Make(id, Kind::Double, &member, true, double(range.lo), double(range.hi));
+  }
   // A check box: 1 ticked, 0 not.
   static DdxField Check(int id, int& member) { return Make(id, Kind::Check, &member); }
   // A drop-down list: the selected item's index.
