@@ -67,6 +67,14 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
   return bytes;
 }
 
+EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_t maxBytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return EFileCheck::Missing;
+  if (!S_ISREG(st.st_mode)) return EFileCheck::NotRegular;
+  if (st.st_size > maxBytes) return EFileCheck::TooLarge;
+  return EFileCheck::Regular;
+}
+
 void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   // A new file of a name no one else uses, with the permissions an ordinary
   // file gets (the process's umask applies).

@@ -13,6 +13,20 @@ inline constexpr std::int64_t kMaxReadFileSize = std::int64_t{1} << 30;
 // kMaxReadFileSize; nothing is read then.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 
+// What a look at a file, without opening it, finds.
+enum class EFileCheck {
+  Regular,     // a regular file within the size limit
+  Missing,     // nothing there, or out of reach (a folder on the way that cannot be searched)
+  NotRegular,  // a folder, a device, a named pipe or a socket
+  TooLarge,    // a regular file of more than the limit's bytes
+};
+
+// Looks at what the path names (a symbolic link is followed and its target
+// judged) without opening it: opening a named pipe waits for a writer, and a
+// device can deliver without end, so a reader that opens files by name asks
+// this first and opens only a Regular one.
+EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_t maxBytes);
+
 // Writes the bytes to a temporary file beside the target and renames it over
 // the target only when everything was written, so a failure never leaves a
 // partly written file under the target's name. Raises CFileException.

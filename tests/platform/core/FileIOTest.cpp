@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,46 @@ TEST(ReadWholeFile, ReadsAFileAndRefusesWhatCannotBeADocument) {
       EXPECT_NE(what.find(c.path.string()), std::string::npos) << what;
       EXPECT_NE(what.find(c.reason), std::string::npos) << what;
     }
+  }
+}
+
+TEST(CheckFileBeforeOpening, AcceptsOnlyARegularFileWithinTheLimit) {
+  TestTempDir dir("filecheck");
+  // A gigabyte, as large a file as an image reader might be allowed; the
+  // large files are sparse and take no room on disk.
+  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  WriteFileReplacing(dir / "plan.bmp", {1, 2, 3});
+  std::ofstream(dir / "at-limit.bmp").close();
+  fs::resize_file(dir / "at-limit.bmp", kLimit);
+  std::ofstream(dir / "above-limit.bmp").close();
+  fs::resize_file(dir / "above-limit.bmp", kLimit + 1);
+  ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.bmp");
+  fs::create_symlink(dir / "plan.bmp", dir / "link-to-plan.bmp");
+  fs::create_symlink(dir / "pipe.bmp", dir / "link-to-pipe.bmp");
+  fs::create_symlink(dir / "gone.bmp", dir / "dangling.bmp");
+
+  struct Case {
+    fs::path path;
+    EFileCheck expected;
+  } const cases[] = {
+      {dir / "plan.bmp", EFileCheck::Regular},
+      {dir / "at-limit.bmp", EFileCheck::Regular},
+      {dir / "link-to-plan.bmp", EFileCheck::Regular},
+      {dir / "above-limit.bmp", EFileCheck::TooLarge},
+      // A named pipe without a writer: looked at, never opened, so the
+      // check returns at once.
+      {dir / "pipe.bmp", EFileCheck::NotRegular},
+      {dir / "link-to-pipe.bmp", EFileCheck::NotRegular},
+      {dir / "folder.bmp", EFileCheck::NotRegular},
+      {"/dev/zero", EFileCheck::NotRegular},
+      {dir / "missing.bmp", EFileCheck::Missing},
+      {dir / "dangling.bmp", EFileCheck::Missing},
+      {dir / "plan.bmp" / "inside.bmp", EFileCheck::Missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    EXPECT_EQ(CheckFileBeforeOpening(c.path, kLimit), c.expected);
   }
 }
 
