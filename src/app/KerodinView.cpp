@@ -12,6 +12,7 @@
 #include "app/KerodinDoc.h"
 #include "app/MainFrm.h"
 #include "editing/UpdateHint.h"
+#include "platform/core/FileIO.h"
 #include "platform/core/Format.h"
 #include "platform/qt/CmdTarget.h"
 #include "platform/qt/MdiFrame.h"
@@ -24,11 +25,18 @@ namespace {
 // Site plans are large scans: an image of up to this many megabytes of
 // pixels loads (Qt's own limit is 128).
 constexpr int kImageAllocationLimitMB = 1024;
+// A plan's file is no larger than its decoded pixels, save for its headers
+// (a BMP's rows decode to as many bytes or more, a JPEG is compressed), so a
+// file beyond the pixel limit and a megabyte of headers can give no image
+// the reader would decode: it is refused before anything is read.
+constexpr std::int64_t kMaxImageFileBytes = (std::int64_t{kImageAllocationLimitMB} + 1) << 20;
 // Above this many pixels the scaled image is not kept: only the visible part
 // is scaled at each drawing.
 constexpr qint64 kMaxCachedScaledPixels = 16 * 1024 * 1024;
 
 const char* const kImageFilter = "背景画像JPEG(*.jpg)|*.jpg|背景画像BMP(*.bmp)|*.bmp||";
+
+CString ImageFailureText(const CString& path) { return Format(u"背景画像の読込に失敗しました.\n%s", path); }
 
 QImage AllocateLayer(const QSize& size) { return QImage(size, QImage::Format_RGB32); }
 
@@ -74,16 +82,24 @@ CKerodinDoc* CKerodinView::GetDocument() const { return static_cast<CKerodinDoc*
 // ---------------------------------------------------------------------------
 // Background image
 
-bool CKerodinView::LoadImage(const CString& path) {
+CKerodinView::EImageLoad CKerodinView::LoadImage(const CString& path) {
   FreeImage();
-  if (path.empty()) return false;
+  if (path.empty()) return EImageLoad::Failed;
+  // The reader opens the file by name: a named pipe would hold the window
+  // until some writer came, a device or a huge file would be read on and on.
+  switch (CheckFileBeforeOpening(Utf16ToUtf8(path), kMaxImageFileBytes)) {
+    case EFileCheck::Regular: break;
+    case EFileCheck::Missing: return EImageLoad::Failed;
+    case EFileCheck::NotRegular:
+    case EFileCheck::TooLarge: return EImageLoad::Refused;
+  }
   QImageReader reader(ToQString(path));
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
   QImage image = reader.read();
-  if (image.isNull()) return false;
+  if (image.isNull()) return EImageLoad::Failed;
   m_image = image.convertToFormat(QImage::Format_RGB32);
-  return !m_image.isNull();
+  return m_image.isNull() ? EImageLoad::Failed : EImageLoad::Loaded;
 }
 
 void CKerodinView::FreeImage() {
@@ -222,11 +238,14 @@ void CKerodinView::OnInitialUpdate() {
     const CViewRecord& record = doc->m_viewRecords[static_cast<std::size_t>(index)];
     if (!record.m_viewInfo.IsEmpty() && GetParentFrame() != nullptr) GetParentFrame()->MoveTo(record.m_viewInfo);
     m_viewData = record.m_viewData;
-    // An image that has gone shows nothing: the view draws on the fill.
-    LoadImage(m_viewData.m_strImagePath);
+    // An image that has gone shows nothing: the view draws on the fill. One
+    // refused unopened is told, once the window shows the scene.
+    const EImageLoad loaded = LoadImage(m_viewData.m_strImagePath);
     if (index == 0) doc->m_viewRecords.clear();
     RebuildBuffers(doc);
     Invalidate();
+    if (loaded == EImageLoad::Refused)
+      AfxMessageBox(ImageFailureText(m_viewData.m_strImagePath), EMessageIcon::Information);
     return;
   }
   double width = m_viewData.m_imageWidth;
@@ -246,7 +265,8 @@ void CKerodinView::OnInitialUpdate() {
       load = true;
     }
   }
-  if (load && LoadImage(path)) {
+  const EImageLoad loaded = load ? LoadImage(path) : EImageLoad::Failed;
+  if (loaded == EImageLoad::Loaded) {
     width = m_image.width();
     height = m_image.height();
   }
@@ -256,6 +276,7 @@ void CKerodinView::OnInitialUpdate() {
   m_viewData.m_strImagePath = path;
   RebuildBuffers(doc);
   Invalidate();
+  if (loaded == EImageLoad::Refused) AfxMessageBox(ImageFailureText(path), EMessageIcon::Information);
 }
 
 void CKerodinView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
@@ -281,7 +302,7 @@ void CKerodinView::OnChangeBackground() {
   request.filter = Utf8ToUtf16(kImageFilter);
   const std::optional<CString> chosen = AfxUi().AskOpenFileName(request);
   if (!chosen) return;
-  if (LoadImage(*chosen)) {
+  if (LoadImage(*chosen) == EImageLoad::Loaded) {
     // The transforms stay: the scene keeps its scale and place in image
     // pixels.
     m_viewData.m_strImagePath = *chosen;
@@ -293,7 +314,7 @@ void CKerodinView::OnChangeBackground() {
     return;
   }
   LoadImage(m_viewData.m_strImagePath);
-  AfxUi().ShowMessageBox({Utf8ToUtf16("背景画像変更"), Format(u"背景画像の読込に失敗しました.\n%s", *chosen),
+  AfxUi().ShowMessageBox({Utf8ToUtf16("背景画像変更"), ImageFailureText(*chosen),
                           EMessageIcon::Information, EMessageButtons::Ok});
 }
 

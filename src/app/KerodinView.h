@@ -205,9 +205,13 @@ class CKerodinView : public CView {
   void enterEvent(QEnterEvent* event) override;
 
  private:
-  // Loads the image at the path into m_image; false (and no image) when it
-  // is no readable image.
-  bool LoadImage(const CString& path);
+  // What became of a background image asked for.
+  enum class EImageLoad { Loaded, Failed, Refused };
+  // Loads the image at the path into m_image; no image unless Loaded. A path
+  // that names no regular file (a named pipe, a folder, a device) or a file
+  // too large for a plan is Refused without being opened; one that is
+  // missing or holds no readable image Failed.
+  EImageLoad LoadImage(const CString& path);
   void FreeImage();
   // The fill and the background image at its place and zoom.
   void PaintBackground(Dc& dc);
