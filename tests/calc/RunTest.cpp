@@ -34,6 +34,7 @@
 #include "platform/core/Text.h"
 #include "support/Cp932Text.h"
 #include "support/RecordingJobSink.h"
+#include "support/RunScenes.h"
 #include "support/SceneBuilder.h"
 #include "support/ScriptedUiPort.h"
 #include "support/TempDir.h"
@@ -696,78 +697,12 @@ TEST(ProgramRun, ElevatedStructureSoundThroughThePropagation) {
   EXPECT_TRUE(L > 20 && L < 90) << L;
 }
 
-// A semi-underground section with an overhang of 1 m and a road surface
-// of absorption 0.1.
-CCanalRoad MakeCut(double start, double end, double depth, double opening) {
-  CCanalRoad c;
-  c.m_dStart = start;
-  c.m_dEnd = end;
-  c.m_dDepth = depth;
-  c.m_dOpeningWidth = opening;
-  c.m_dOverhangThickness = 1;
-  c.m_surfaceAbsorption = MakeUniformBand(0.1);
-  return c;
-}
-
-// A section from 20 to 300 m before a signal whose stop line is at 200 m,
-// approached at 50 km/h.
-void AddSignalSection(CRoad& road, int trafficType) {
-  CRunningSection s;
-  s.m_dStart = 20;
-  s.m_dEnd = 300;
-  s.m_nTrafficType = trafficType;
-  s.m_dSpeedStart = 50;
-  s.m_dStopLine = 200;
-  road.m_lanes[0].m_sections = {s};
-}
-
+// A tunnel, a semi-underground section, an elevated road and signals by
+// both methods on a road 20 m from the point: some tens of decibels each.
 TEST(ProgramRun, RoadStructuresAndSignalsGiveFiniteLevels) {
-  // A 300 m road with one lane at 50 km/h, 20 m from the point, and one
-  // structure or signal section on it. At 50 km/h the ten vehicles queued
-  // on red (p = 0.23) reach back 70 m from the stop line at 200 m and brake
-  // over 74 m; the first pulls away over 96 m.
-  struct Case {
-    const char* name;
-    void (*build)(CRoad&);
-  } cases[] = {
-      {"tunnel",
-       [](CRoad& r) {
-         CTunnel t;
-         t.m_dStart = 100;
-         t.m_dEnd = 200;
-         r.m_tunnels = {t};
-       }},
-      {"semi-underground", [](CRoad& r) { r.m_canalRoads = {MakeCut(100, 200, 6, 8)}; }},
-      {"elevated road",
-       [](CRoad& r) {
-         CElevatedBridge b;
-         b.m_dStart = 100;
-         b.m_dEnd = 200;
-         CTrafficLane deck = r.m_lanes[0];
-         deck.m_dStart = 100;
-         deck.m_dEnd = 200;
-         deck.m_dSpeed = 60;
-         b.m_virtualLanes = {deck};
-         r.m_bridges = {b};
-         r.m_dVerticalOffset = 8;
-       }},
-      {"signal, practical method", [](CRoad& r) { AddSignalSection(r, ETrafficType::SignalPractical); }},
-      {"signal, simplified method", [](CRoad& r) { AddSignalSection(r, ETrafficType::SignalSimplified); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CTrafficLane lane;
-    lane.m_dEnd = 300;
-    lane.m_dSpeed = 50;
-    CRoad road;
-    road.m_lanes = {lane};
-    c.build(road);
-    CRoadTrafficNoise model;
-    model.m_groundLines.resize(1);
-    model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {300, 0, 0}};
-    model.m_groundLines[0].m_roads = {road};
-    model.m_calcInfo.m_point.m_ptPosition = {150, 20, 1.2};
-    const double L = RunSinglePoint(model);
+  for (NamedScene& scene : MakeRoadFeatureScenes()) {
+    SCOPED_TRACE(scene.name);
+    const double L = RunSinglePoint(scene.model);
     EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
   }
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <utility>
 #include <vector>
 
 #include "calc/RectObstacle.h"
@@ -16,34 +15,13 @@
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/TrafficLane.h"
+#include "support/ScenePieces.h"
 
 namespace scene_faces_test {
 
-// A ground line through the points, its surface switch on.
-inline CGroundLine Line(std::vector<CVector3D> points) {
-  CGroundLine g;
-  g.m_polyline.m_points = std::move(points);
-  return g;
-}
-
-// A building over the plan rectangle x0..x1, y0..y1, corners counter-clockwise
-// from (x0, y0).
-inline CBuilding Box(double x0, double y0, double x1, double y1, double height) {
-  CBuilding b;
-  b.m_dHeight = height;
-  b.m_corners[0] = {x0, y0};
-  b.m_corners[1] = {x1, y0};
-  b.m_corners[2] = {x1, y1};
-  b.m_corners[3] = {x0, y1};
-  return b;
-}
-
-// A prediction point at the position, with the default conditions.
-inline CPredictivePoint Point(const CVector3D& at) {
-  CPredictivePoint p;
-  p.m_ptPosition = at;
-  return p;
-}
+using scene_pieces::Box;
+using scene_pieces::Line;
+using scene_pieces::Point;
 
 // The face's four corners, in the order of CMyRect::GetCorners.
 inline void ExpectCorners(const CRectObstacle& face, std::initializer_list<CVector3D> expected) {
