@@ -1,8 +1,9 @@
 // Speed of the calculation: a whole grid run over the example scene on one
-// thread, without breakdown or result file. Each (source position,
-// prediction point) pair is one value of a unit pattern and costs one
-// obstacle list and one propagation; the counters give the time per pair
-// and the pairs per point.
+// thread, without breakdown or result file, and one point beside a road
+// whose ground line has many vertices. Each (source position, prediction
+// point) pair is one value of a unit pattern and costs one obstacle list
+// and one propagation; the counters give the time per pair and the pairs
+// per point.
 
 #include <benchmark/benchmark.h>
 
@@ -11,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "bench/LongLineScene.h"
 #include "calc/Emission.h"
 #include "calc/SourceLevels.h"
 #include "docfile/DocumentFile.h"
+#include "model/Enums.h"
+#include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"
 #include "platform/core/JobPorts.h"
 
@@ -57,21 +61,21 @@ class CountingLevels : public CSourceLevelFactory {
   long pairs = 0;
 };
 
-void BM_ExampleGridRun(benchmark::State& state) {
-  CDocumentContents document;
-  ReadDocumentFile(KERODIN_EXAMPLE, document);
+// Runs copies of the model on this thread and sets the counters.
+void RunModel(benchmark::State& state, const CRoadTrafficNoise& original) {
   NoFilesUi ui;
   long pairs = 0;
   std::size_t points = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    CRoadTrafficNoise model = document.m_model;
+    CRoadTrafficNoise model = original;
     model.m_pUi = &ui;
     CountingLevels levels;
     state.ResumeTiming();
     if (model.Run(levels) != 1) state.SkipWithError("the run did not succeed");
     pairs += levels.pairs;
-    points = model.m_calcInfo.m_gridPoints.size();
+    const CCalcInfo& info = model.m_calcInfo;
+    points = info.m_nMode == EPredictionMode::Multiple ? info.m_points.size() : info.m_gridPoints.size();
   }
   state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
   state.counters["pairs_per_point"] = benchmark::Counter(
@@ -80,7 +84,21 @@ void BM_ExampleGridRun(benchmark::State& state) {
   state.counters["s_per_pair"] =
       benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_ExampleGridRun(benchmark::State& state) {
+  CDocumentContents document;
+  ReadDocumentFile(KERODIN_EXAMPLE, document);
+  RunModel(state, document.m_model);
+}
 BENCHMARK(BM_ExampleGridRun)->Unit(benchmark::kSecond)->Iterations(3);
+
+// One point beside a road 1 km long whose ground line and barrier have the
+// vertex count of the argument; the sources are the same whatever the
+// count, so the time per point shows what each vertex costs.
+void BM_LongGroundLinePoint(benchmark::State& state) {
+  RunModel(state, MakeLongLineScene(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_LongGroundLinePoint)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
