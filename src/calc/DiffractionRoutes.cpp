@@ -1,9 +1,14 @@
 #include "calc/DiffractionRoutes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <initializer_list>
+#include <limits>
+#include <numbers>
 
 #include "calc/TwoEdgeRoute.h"
+#include "model/Vertex2D.h"
 
 namespace {
 
@@ -42,6 +47,80 @@ class CExcluded {
   const CRectObstacle* m_one;
   const CRectObstacle* m_two;
 };
+
+// How far in plan a point that the face tests take for a face's may lie
+// outside the hull of its corners: the margin of the quadrilateral test, its
+// tolerance off the plane, and the rounding of computed edge points, with
+// room to spare [m].
+constexpr double kSpanMargin = 0.005;
+// The rounding of the angles [rad], with room to spare.
+constexpr double kSpanAngleRounding = 1e-9;
+
+// The directions in plan from a leg end toward the points of a face: angles
+// from a reference direction, lo to hi, or every direction (all).
+struct CPlanSpan {
+  bool all = true;
+  double lo = 0.0;
+  double hi = 0.0;
+};
+
+bool Overlaps(const CPlanSpan& a, const CPlanSpan& b) { return a.all || b.all || (a.lo <= b.hi && b.lo <= a.hi); }
+
+bool IsInClosedTriangle(const CVertex2D& p, const CVertex2D& a, const CVertex2D& b, const CVertex2D& c) {
+  const double s1 = Cross(b - a, p - a), s2 = Cross(c - b, p - b), s3 = Cross(a - c, p - c);
+  return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+// The span seen from the apex of every point within kSpanMargin of the
+// plan hull of the corners c, measured from the reference direction (not
+// zero). Every direction when the apex lies within two margins of the hull
+// or the hull lies around the reference's opposite, where the angles wrap.
+CPlanSpan GetPlanSpan(const CVertex2D& apex, const CVertex2D& reference, const CVector3D c[4]) {
+  CPlanSpan span;
+  CVertex2D p[4];
+  bool finite = std::isfinite(apex.x) && std::isfinite(apex.y);
+  for (int k = 0; k < 4; ++k) {
+    p[k] = {c[k].x, c[k].y};
+    finite = finite && std::isfinite(p[k].x) && std::isfinite(p[k].y);
+  }
+  if (!finite) return span;
+  // Outside the hull its distance is that of the nearest segment between
+  // two corners; the triangles of three corners cover the hull.
+  double d = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 4; ++i) {
+    if (IsInClosedTriangle(apex, p[(i + 1) & 3], p[(i + 2) & 3], p[(i + 3) & 3])) return span;
+    for (int k = i + 1; k < 4; ++k) {
+      CVertex2D nearest;
+      d = std::min(d, apex.GetDistanceToSegment(p[i], p[k], nearest));
+    }
+  }
+  if (!(d > 2 * kSpanMargin)) return span;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (const CVertex2D& corner : p) {
+    const CVertex2D v = corner - apex;
+    const double angle = std::atan2(Cross(reference, v), Dot(reference, v));
+    lo = std::min(lo, angle);
+    hi = std::max(hi, angle);
+  }
+  // Seen from outside, a convex hull spans less than half a turn; more
+  // means it lies around the cut at the reference's opposite.
+  if (!(hi - lo < std::numbers::pi)) return span;
+  // A point within the margin of the hull lies at most this far off its
+  // span.
+  const double widen = std::asin(kSpanMargin / d) + kSpanAngleRounding;
+  lo -= widen;
+  hi += widen;
+  if (lo < -std::numbers::pi || hi > std::numbers::pi) return span;
+  span = {false, lo, hi};
+  return span;
+}
+
+// The reference direction in plan from P toward Q; the x axis when they
+// coincide in plan.
+CVertex2D PlanReference(const CVector3D& P, const CVector3D& Q) {
+  const CVertex2D r{Q.x - P.x, Q.y - P.y};
+  return r == CVertex2D{} ? kUnitX2D : r;
+}
 
 bool IsComposite(const CRectObstacle& face) {
   return face.m_nKind == EObstacleKind::CompositeFace || face.m_nKind == EObstacleKind::CompositeCentre;
@@ -246,13 +325,16 @@ class CRouteSearch {
   // Routes over an edge of one face and then an edge of another, both met by
   // the plane of A-B (a detour: both met beside the face).
   void AddTwoEdgeRoutes(bool detour) {
-    for (const CMetFace& F1 : m_met) {
+    if (!m_pairsFound) FindFacePairs();
+    for (std::size_t a = 0; a < m_met.size(); ++a) {
+      const CMetFace& F1 = m_met[a];
       if ((detour && F1.inside) || F1.sideOfA == 0) continue;
       for (int j = 0; j < 4; ++j) {
         if (!IsFlagged(*F1.face, F1.sideOfA, j)) continue;
         const CVector3D& j0 = F1.corners[j];
         const CVector3D& j1 = F1.corners[(j + 1) & 3];
-        for (const CMetFace& F2 : m_met) {
+        for (std::size_t b : m_pairs[a]) {
+          const CMetFace& F2 = m_met[b];
           if (F2.face == F1.face || (detour && F2.inside)) continue;
           for (int x = 0; x < 4; ++x) {
             // An edge flagged on neither side can never be the second edge:
@@ -275,6 +357,50 @@ class CRouteSearch {
     int inside = 0;      // the meeting point lies on the face
     int sideOfA = 0;
   };
+
+  // The pairs of met faces over whose edges a two-edge route may pass, for
+  // each face the others in list order. The route A - E1 - E2 - B is kept
+  // only when A-E2 passes through the first face and E1-B through the
+  // second: so, in plan, E2 lies in a direction from A in which the first
+  // face lies, and E1 in a direction from B in which the second lies. Faces
+  // whose spans from A or from B do not overlap give no route, and the
+  // search over their edges (an iteration each) is left out: along a wall
+  // of many short faces, most pairs of its faces. The pairs that overlap
+  // from A are found by a sweep over the spans in angle order.
+  void FindFacePairs() {
+    const std::size_t n = m_met.size();
+    std::vector<CPlanSpan> fromA(n), fromB(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      fromA[i] = GetPlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
+      fromB[i] = GetPlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
+    }
+    m_pairs.assign(n, {});
+    auto pair = [&](std::size_t i, std::size_t k) {
+      if (!Overlaps(fromB[i], fromB[k])) return;
+      m_pairs[i].push_back(k);
+      m_pairs[k].push_back(i);
+    };
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!fromA[i].all) {
+        order.push_back(i);
+        continue;
+      }
+      // Seen in every direction from A: a pair with every other face, one
+      // seen so counted once.
+      for (std::size_t k = 0; k < n; ++k)
+        if (k != i && !(fromA[k].all && k < i)) pair(i, k);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t k) { return fromA[i].lo < fromA[k].lo; });
+    std::vector<std::size_t> open;  // spans begun before and not yet ended
+    for (std::size_t i : order) {
+      std::erase_if(open, [&](std::size_t k) { return fromA[k].hi < fromA[i].lo; });
+      for (std::size_t k : open) pair(k, i);
+      open.push_back(i);
+    }
+    for (std::vector<std::size_t>& list : m_pairs) std::sort(list.begin(), list.end());
+    m_pairsFound = true;
+  }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
                        bool detour) {
@@ -364,6 +490,8 @@ class CRouteSearch {
   bool m_fullCheck;
   COnePath& m_node;
   std::vector<CMetFace> m_met;
+  std::vector<std::vector<std::size_t>> m_pairs;  // of m_met indices, found on first use
+  bool m_pairsFound = false;
 };
 
 // The faces of composite barriers that every route search leaves out: all
