@@ -407,7 +407,7 @@ class CRouteSearch {
     // The edge points of the shortest route over the two edge lines; each
     // must lie on its edge.
     CVector3D E1, E2;
-    if (!FindShortestTwoEdgePoints(m_A, m_B, j0, j1, F2.corners[x], F2.corners[(x + 1) & 3], E1, E2) ||
+    if (!FindShortestTwoEdgePointsOnSegments(m_A, m_B, j0, j1, F2.corners[x], F2.corners[(x + 1) & 3], E1, E2) ||
         !IsWithinEdge(F1.corners, j, E1) || !IsWithinEdge(F2.corners, x, E2))
       return;
     const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);

@@ -1,6 +1,8 @@
 #include "calc/TwoEdgeRoute.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -43,12 +45,34 @@ double PlaceBetween(const CVector3D& o, const CVector3D& w, const CVector3D& F, 
   return f + (g - f) * df / (df + dg);
 }
 
-}  // namespace
+// The shortest route from A to B over a point of the segment from o along
+// the unit direction w for the length: the point that PlaceBetween finds,
+// held within the segment (the length is convex along the line).
+double ShortestOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& o, const CVector3D& w,
+                           double length) {
+  const double r = std::clamp(PlaceBetween(o, w, A, B), 0.0, length);
+  const CVector3D X = o + r * w;
+  return (X - A).GetLength() + (B - X).GetLength();
+}
 
-int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
-                              const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2) {
+// The search of FindShortestTwoEdgePoints; with onSegments, it gives up
+// with 0 once it is clear that the points cannot lie within the segments
+// p0-p1 and q0-q1.
+int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1, const CVector3D& q0,
+               const CVector3D& q1, bool onSegments, CVector3D& E1, CVector3D& E2) {
   CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
-  if (r.u.Normalize() <= 0.0 || r.v.Normalize() <= 0.0) return 0;
+  const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
+  if (lengthP <= 0.0 || lengthQ <= 0.0) return 0;
+
+  // With onSegments: a route over a point of each segment is at least as
+  // long as the shortest route over a point of either one. The Newton steps
+  // below are taken only when they shorten the route: once it is shorter
+  // than that, its points cannot end within both segments.
+  double shortestOnSegments = -std::numeric_limits<double>::infinity();
+  if (onSegments)
+    shortestOnSegments =
+        std::max(ShortestOverSegment(A, B, r.p, r.u, lengthP), ShortestOverSegment(A, B, r.q, r.v, lengthQ)) -
+        kSamePoint;
 
   // Start from the feet of A and B, then let each point settle between its
   // neighbours a few times.
@@ -61,6 +85,7 @@ int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVec
 
   double length = r.Length(s, t);
   for (int step = 0; step < kMaxNewtonSteps; ++step) {
+    if (length < shortestOnSegments) return 0;
     const CVector3D Ps = r.P(s), Qt = r.Q(t);
     CVector3D a1 = Ps - A, a2 = Qt - Ps, a3 = B - Qt;
     const double l1 = a1.Normalize(), l2 = a2.Normalize(), l3 = a3.Normalize();
@@ -107,6 +132,19 @@ int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVec
       (meet[0] - A).GetLength() + (B - meet[0]).GetLength() <= length + kSamePoint)
     return 0;
   return 1;
+}
+
+}  // namespace
+
+int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                              const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2) {
+  return FindPoints(A, B, p0, p1, q0, q1, false, E1, E2);
+}
+
+int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
+                                        const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
+                                        CVector3D& E2) {
+  return FindPoints(A, B, p0, p1, q0, q1, true, E1, E2);
 }
 
 

@@ -19,6 +19,16 @@
 int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                               const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2);
 
+// The same for a route that counts only when E1 lies within the segment
+// p0-p1 and E2 within q0-q1 (up to rounding): 1 with the points of
+// FindShortestTwoEdgePoints whenever that gives 1 with such points. It may
+// give 0 early otherwise: once the route after the alternation is shorter
+// than any route over a point of either segment, the Newton steps, which
+// only shorten it, cannot bring its points onto both.
+int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
+                                        const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
+                                        CVector3D& E2);
+
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
 // the three shapes, else 0. Two crossed edges keep their route order; in the
 // other shapes E1 is the point nearer to S.

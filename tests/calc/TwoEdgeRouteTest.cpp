@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "TestFaces.h"
 
 namespace {
@@ -59,6 +62,50 @@ TEST(TwoEdgeRoute, DegenerateLinesOrAnEndOnItsLineGiveNoPoints) {
   EXPECT_EQ(FindShortestTwoEdgePoints(A, B, p0, p0, q0, q1, E1, E2), 0);
   EXPECT_EQ(FindShortestTwoEdgePoints(A, B, p0, p1, q1, q1, E1, E2), 0);
   EXPECT_EQ(FindShortestTwoEdgePoints({5, 3, 4}, B, p0, p1, q0, q1, E1, E2), 0);
+}
+
+// E lies on the segment from a to b as the route search takes it: its
+// projection falls between the ends.
+bool OnSegment(const CVector3D& a, const CVector3D& b, const CVector3D& E) {
+  return Dot(E - a, b - a) >= 0.0 && (b - a).GetLength() >= (E - a).GetLength();
+}
+
+TEST(TwoEdgeRoute, OnSegmentsKeepsEveryRouteOverPointsOfBothSegments) {
+  // The tops of two winding barriers of 1 m faces, 3 m and 4 m high, 2 m
+  // apart, and leg ends on both sides of them, some far along: over most
+  // pairs of faces the shortest route over their lines passes beside them.
+  std::vector<CVector3D> near, far;
+  for (int i = 0; i <= 40; ++i) {
+    const double x = i, y = 0.8 * std::sin(i / 4.0);
+    near.push_back({x, y, 3 + 0.02 * i});
+    far.push_back({x, y + 2, 4});
+  }
+  const CVector3D ends[][2] = {{{12, -8, 0.5}, {22, 25, 1.5}}, {{-30, -5, 0.2}, {35, 12, 4.5}},
+                               {{20, -3, 1}, {20.5, 9, 1}},     {{5, -4, 0.3}, {30, 6, 0.3}},
+                               {{8, -2, 1}, {9, 5, 1.2}},       {{33, -6, 0.5}, {14, 8, 2}}};
+  int kept = 0, refused = 0;
+  for (const auto& [A, B] : ends) {
+    for (const std::vector<CVector3D>* second : {&near, &far}) {
+      for (size_t i = 0; i + 1 < near.size(); ++i) {
+        for (size_t k = 0; k + 1 < second->size(); ++k) {
+          const CVector3D &p0 = near[i], &p1 = near[i + 1], &q0 = (*second)[k], &q1 = (*second)[k + 1];
+          if (&p0 == &q0) continue;
+          CVector3D E1, E2, F1, F2;
+          const bool onBoth = FindShortestTwoEdgePoints(A, B, p0, p1, q0, q1, E1, E2) == 1 &&
+                              OnSegment(p0, p1, E1) && OnSegment(q0, q1, E2);
+          const int found = FindShortestTwoEdgePointsOnSegments(A, B, p0, p1, q0, q1, F1, F2);
+          ASSERT_EQ(found == 1 && OnSegment(p0, p1, F1) && OnSegment(q0, q1, F2), onBoth) << i << " " << k;
+          if (onBoth) {
+            EXPECT_EQ(F1, E1);
+            EXPECT_EQ(F2, E2);
+          }
+          (onBoth ? kept : refused) += 1;
+        }
+      }
+    }
+  }
+  EXPECT_GE(kept, 4);
+  EXPECT_GT(refused, 1000);
 }
 
 }  // namespace
