@@ -31,6 +31,20 @@ CVertex2D LeftNormal(const CVertex2D& a, const CVertex2D& b) {
   return n;
 }
 
+// Whether the bounding boxes of the polygon and of the triangle a, b, c are
+// apart: then the two have no common area.
+bool AreBoxesApart(const std::vector<CVertex2D>& polygon, const CVertex2D& a, const CVertex2D& b, const CVertex2D& c) {
+  double minX = polygon.front().x, maxX = minX, minY = polygon.front().y, maxY = minY;
+  for (const CVertex2D& v : polygon) {
+    minX = std::min(minX, v.x);
+    maxX = std::max(maxX, v.x);
+    minY = std::min(minY, v.y);
+    maxY = std::max(maxY, v.y);
+  }
+  return std::max({a.x, b.x, c.x}) < minX || std::min({a.x, b.x, c.x}) > maxX || std::max({a.y, b.y, c.y}) < minY ||
+         std::min({a.y, b.y, c.y}) > maxY;
+}
+
 }  // namespace
 
 void CVertex2D::Serialize(CArchive& ar) {
@@ -134,6 +148,9 @@ int CVertex2D::IsSegmentInPolygon(const CVertex2D& B, const std::vector<CVertex2
   const CVertex2D M = 0.5 * (A + B);
   const CVertex2D L = M + kSegmentProbeReach * N;
   const CVertex2D R = M - kSegmentProbeReach * N;
+  // Most segments of a long line lie far from the polygon: their probes
+  // need no intersection.
+  if (polygon.empty() || AreBoxesApart(polygon, A, B, L) || AreBoxesApart(polygon, A, B, R)) return 0;
   const double leftArea = GetIntersectionArea(polygon, {A, B, L});
   const double rightArea = GetIntersectionArea(polygon, {A, B, R});
   return (leftArea != 0.0 && rightArea != 0.0) ? 1 : 0;
