@@ -17,6 +17,7 @@
 #include "calc/InputLimitChecks.h"
 #include "calc/March.h"
 #include "calc/SourceLevels.h"
+#include "calc/WorkBudget.h"
 #include "model/Band.h"
 #include "model/Building.h"
 #include "model/CanalRoad.h"
@@ -372,6 +373,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
   SortRoadsByHeight();
   try {
     CheckBeforeRun();
+    CheckWorkBudget(*this);
   } catch (const CString& text) {
     SetMessageOnce(text);
     return fail();
