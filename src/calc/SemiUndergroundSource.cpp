@@ -169,7 +169,7 @@ bool CCanalRoad::GetVirtualSourcePosition(const CPolyline& polyline, const CRoad
 }
 
 double CCanalRoad::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
-                             double LWA, std::vector<double>& held) const {
+                             double LWA, std::vector<double>& held, CPropagationCache* cache) const {
   held.clear();
   const CCurrentRoad current = GetCurrentRoad(model);
   const CRoad& road = current.road;
@@ -211,7 +211,7 @@ double CCanalRoad::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& so
   MoveBreakdownDepth(point, 1);
   CSound sound = MakeStructureSource(at, LWA + dim + dir + abs + louver, ESoundSourceKind::SemiUnderground, road);
   sound.m_dDistanceLimit = W / 2;
-  const double L = PropagateInOpenAir(model, sound, point, held);
+  const double L = PropagateInOpenAir(model, sound, point, held, cache);
 
   // Directivity of the opening: full towards the zenith, down to q1 level
   // with the opening and across the road. A point below the opening's

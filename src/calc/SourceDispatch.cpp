@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/Emission.h"
+#include "calc/PropagationTerms.h"
 #include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"
@@ -67,23 +68,26 @@ CSound MakeStructureSource(const CVector3D& position, double power, int kind, co
 }
 
 double PropagateInOpenAir(const CRoadTrafficNoise& model, CSound& sound, const CPredictivePoint& point,
-                          std::vector<double>& held) {
+                          std::vector<double>& held, CPropagationCache* cache) {
   std::vector<CRectObstacle> obstacles;
-  model.BuildObstacles(sound.m_ptPosition, point, obstacles);
-  CRTNTransmission::CalcSoundPressureLevel(sound, point, obstacles, model.m_dTemperature, model.m_dHumidity, model,
-                                           held);
+  PropagateSource(cache, CObstacleScene(), sound, point,
+                  [&]() -> const std::vector<CRectObstacle>& {
+                    model.BuildObstacles(sound.m_ptPosition, point, obstacles);
+                    return obstacles;
+                  },
+                  model, held);
   return sound.m_result.m_dValue;
 }
 
 double CRoad::CalcSourceLevel(const CRoadTrafficNoise& model, CSound& sound, const CPredictivePoint& point,
-                              std::vector<double>& held) const {
+                              std::vector<double>& held, CPropagationCache* cache) const {
   const double s = sound.m_dStation;
   const double LWA = sound.m_power.m_dValue;
   for (const CTunnel& tunnel : m_tunnels)
     if (IsWithin(s, tunnel.m_dStart, tunnel.m_dEnd))
-      return tunnel.CalcLevel(model, sound.m_ptPosition, point, LWA, held);
+      return tunnel.CalcLevel(model, sound.m_ptPosition, point, LWA, held, cache);
   for (const CCanalRoad& section : m_canalRoads)
     if (IsWithin(s, section.m_dStart, section.m_dEnd))
-      return section.CalcLevel(model, sound.m_ptPosition, point, LWA, held);
-  return PropagateInOpenAir(model, sound, point, held);
+      return section.CalcLevel(model, sound.m_ptPosition, point, LWA, held, cache);
+  return PropagateInOpenAir(model, sound, point, held, cache);
 }

@@ -3,9 +3,11 @@
 
 #include "calc/SourceLevels.h"
 
+#include <utility>
 #include <vector>
 
 #include "calc/Emission.h"
+#include "calc/PropagationTerms.h"
 #include "calc/Sound.h"
 #include "calc/StructureSources.h"
 #include "model/PredictivePoint.h"
@@ -21,18 +23,33 @@ class CPropagationSourceLevels : public CSourceLevelPort {
 
   double GetDiffractionCoefficient(double station) const override { return m_road.GetDiffractionCoefficient(station); }
   // Inside a tunnel or a semi-underground section by its model, else in
-  // the open air.
+  // the open air. The propagation terms of the sources of the current lane
+  // are kept, for its vehicle classes and signal sections share positions.
   double CalcSourceLevel(CSound& sound, std::vector<double>& held) override {
-    return m_road.CalcSourceLevel(m_model, sound, m_point, held);
+    return m_road.CalcSourceLevel(m_model, sound, m_point, held, &GetLaneCache());
   }
+  // The structure sound of an elevated road has one source at each
+  // position: nothing to share.
   double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) override {
     return PropagateInOpenAir(m_model, sound, m_point, held);
   }
 
  private:
+  // The cache, emptied whenever the model's current lane has changed.
+  CPropagationCache& GetLaneCache() {
+    const std::pair lane{m_model.m_nCurBridge, m_model.m_nCurLane};
+    if (lane != m_lane) {
+      m_cache.Clear();
+      m_lane = lane;
+    }
+    return m_cache;
+  }
+
   CRoadTrafficNoise& m_model;
   const CRoad& m_road;
   CPredictivePoint& m_point;
+  CPropagationCache m_cache;
+  std::pair<int, int> m_lane{-1, -1};
 };
 
 class CPropagationFactory : public CSourceLevelFactory {

@@ -7,6 +7,7 @@
 #include "calc/Sound.h"
 
 class CPredictivePoint;
+class CPropagationCache;
 class CRoad;
 class CRoadTrafficNoise;
 class CVector3D;
@@ -24,7 +25,8 @@ CSound MakeStructureSource(const CVector3D& position, double power, int kind, co
 
 // The open-air propagation of the source to the point: the obstacle list of
 // its position and the point, then the propagation at the model's
-// temperature and humidity. Returns the level the source keeps as its
+// temperature and humidity, over the terms of the cache when there is one
+// (calc/PropagationTerms.h). Returns the level the source keeps as its
 // result [dB]; held receives the levels reported apart.
 double PropagateInOpenAir(const CRoadTrafficNoise& model, CSound& sound, const CPredictivePoint& point,
-                          std::vector<double>& held);
+                          std::vector<double>& held, CPropagationCache* cache = nullptr);

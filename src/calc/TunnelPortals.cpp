@@ -15,6 +15,7 @@
 
 #include "calc/BreakdownLines.h"
 #include "calc/Emission.h"
+#include "calc/PropagationTerms.h"
 #include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"
@@ -159,7 +160,8 @@ void MergeHeldEnergies(std::vector<double>& held, const std::vector<double>& ene
 // result) and returns the level, or writes that the portal is silent and
 // returns kNoSoundLevel.
 double CalcPortalLevel(const CTunnel& tunnel, const CRoadTrafficNoise& model, const CVector3D& source,
-                       const CPredictivePoint& point, double LWA, int which, std::vector<double>& held) {
+                       const CPredictivePoint& point, double LWA, int which, std::vector<double>& held,
+                       CPropagationCache* cache) {
   const bool end = which == ETunnelPortal::End;
   const CCurrentRoad current = GetCurrentRoad(model);
   const CPolyline& line = current.groundLine.m_polyline;
@@ -179,7 +181,7 @@ double CalcPortalLevel(const CTunnel& tunnel, const CRoadTrafficNoise& model, co
   tunnel.BuildPortalEdges(line, current.road, source, point.m_ptPosition, portal, which, d, interior, meanAbsorption,
                           sideWall, topWall, sources);
   const double level = tunnel.CalcPortalSources(model, point, LWA, portal.a, d, interior, meanAbsorption, sideWall,
-                                                topWall, sources, held);
+                                                topWall, sources, held, cache, which);
   WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
     return Format(end ? u"終点側坑口A特性音圧レベル[dB]→, %.2f" : u"始点側坑口A特性音圧レベル[dB]→, %.2f", level);
   });
@@ -268,7 +270,8 @@ void CTunnel::BuildPortalEdges(const CPolyline& polyline, const CRoad& road, con
 double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredictivePoint& point, double LWA,
                                   const CVector3D& a, double d, const CVector3D& interior, double meanAbsorption,
                                   const CRectObstacle& sideWall, const CRectObstacle& topWall,
-                                  const std::vector<CVector3D>& sources, std::vector<double>& held) const {
+                                  const std::vector<CVector3D>& sources, std::vector<double>& held,
+                                  CPropagationCache* cache, int which) const {
   const CRoad& road = GetCurrentRoad(model).road;
 
   // Direct sound of the interior source. The faces come after the scene of
@@ -278,13 +281,22 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
                   interior.y, interior.z, LWA);
   });
   MoveBreakdownDepth(point, 1);
+  // The faces are the same for every vehicle in the tunnel: they are built
+  // only when some source's terms are not kept already.
   std::vector<CRectObstacle> obstacles;
-  model.BuildObstacles(sideWall.m_rect.m_pt[0], point, obstacles);
-  obstacles.push_back(sideWall);
-  obstacles.push_back(topWall);
+  bool built = false;
+  const auto faces = [&]() -> const std::vector<CRectObstacle>& {
+    if (!built) {
+      model.BuildObstacles(sideWall.m_rect.m_pt[0], point, obstacles);
+      obstacles.push_back(sideWall);
+      obstacles.push_back(topWall);
+      built = true;
+    }
+    return obstacles;
+  };
+  const CObstacleScene scene{this, which};
   CSound direct = MakeStructureSource(interior, LWA, ESoundSourceKind::TunnelInterior, road);
-  CRTNTransmission::CalcSoundPressureLevel(direct, point, obstacles, model.m_dTemperature, model.m_dHumidity, model,
-                                           held);
+  PropagateSource(cache, scene, direct, point, faces, model, held);
   const double LTD = direct.m_result.m_dValue;
   WriteBreakdownText(point, EBreakdownMode::NewLine,
                      [&] { return Format(u"仮想点音源からの直接音の寄与ＬA_TD[dB]→, %.2f", LTD); });
@@ -318,8 +330,7 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
       MoveBreakdownDepth(point, 1);
       CSound virtualSource = MakeStructureSource(at, Lv, ESoundSourceKind::TunnelPortal, road);
       std::vector<double> sourceHeld;
-      CRTNTransmission::CalcSoundPressureLevel(virtualSource, point, obstacles, model.m_dTemperature, model.m_dHumidity,
-                                               model, sourceHeld);
+      PropagateSource(cache, scene, virtualSource, point, faces, model, sourceHeld);
       const double X = D + virtualSource.m_result.m_dValue + spread;
       sum += Energy(X);
       for (std::size_t j = 0; j < sourceHeld.size(); ++j) {
@@ -337,12 +348,12 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
 }
 
 double CTunnel::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
-                          double LWA, std::vector<double>& held) const {
+                          double LWA, std::vector<double>& held, CPropagationCache* cache) const {
   WriteBreakdownLine(point, u"トンネル内");
   MoveBreakdownDepth(point, 1);
   held.clear();
-  const double Ls = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::Start, held);
-  const double Le = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::End, held);
+  const double Ls = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::Start, held, cache);
+  const double Le = CalcPortalLevel(*this, model, source, point, LWA, ETunnelPortal::End, held, cache);
   MoveBreakdownDepth(point, -1);
   if (Le <= kNoSoundLevel) return Ls;
   if (Ls <= kNoSoundLevel) return Le;

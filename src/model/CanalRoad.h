@@ -11,6 +11,7 @@
 
 class CPolyline;
 class CPredictivePoint;
+class CPropagationCache;
 class CRoad;
 class CRoadTrafficNoise;
 class CVector3D;
@@ -41,7 +42,7 @@ class CCanalRoad {
   // began. Defined by the calculation library, as are the members
   // below.
   double CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
-                   double LWA, std::vector<double>& held) const;
+                   double LWA, std::vector<double>& held, CPropagationCache* cache = nullptr) const;
 
   // The coefficients of the opening's directivity for a road of the width
   // [m] and the spectrum type (the road's pavement): q1, q2 and q3 shape the

@@ -13,6 +13,7 @@
 #include "platform/core/Text.h"
 
 class CPredictivePoint;
+class CPropagationCache;
 class CRoadTrafficNoise;
 class CSound;
 class CSourceLevelPort;
@@ -51,7 +52,8 @@ class CRoad {
   // road, by where its station lies: inside a tunnel the tunnel's portal
   // sound, else inside a semi-underground section that section's sound,
   // else the open-air propagation (whose result the source keeps). held
-  // receives the levels that the propagation reports apart.
+  // receives the levels that the propagation reports apart. The terms of
+  // the propagation come from the cache when one is given.
   double CalcSourceLevel(const CRoadTrafficNoise& model, CSound& sound, const CPredictivePoint& point,
-                         std::vector<double>& held) const;
+                         std::vector<double>& held, CPropagationCache* cache = nullptr) const;
 };

@@ -12,6 +12,7 @@
 
 class CPolyline;
 class CPredictivePoint;
+class CPropagationCache;
 class CRectObstacle;
 class CRoad;
 class CRoadTrafficNoise;
@@ -61,7 +62,7 @@ class CTunnel {
   // breakdown; the depth ends as it began. Defined by the calculation
   // library, as are the members below.
   double CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
-                   double LWA, std::vector<double>& held) const;
+                   double LWA, std::vector<double>& held, CPropagationCache* cache = nullptr) const;
 
   // The geometry of the start or end portal on the ground line of road:
   // 0 when that portal radiates no sound or the line has fewer than two
@@ -91,8 +92,12 @@ class CTunnel {
   // diffracted round the two portal faces. The interior source's held
   // levels go into held; the opening's are summed index by index and merged
   // into held the same way. Uses the model's current ground line and road.
+  // With a cache, the terms of the sources' propagation are kept there
+  // under this tunnel and the portal (ETunnelPortal) `which`, whose faces
+  // must be sideWall and topWall.
   double CalcPortalSources(const CRoadTrafficNoise& model, const CPredictivePoint& point, double LWA,
                            const CVector3D& a, double d, const CVector3D& interior, double meanAbsorption,
                            const CRectObstacle& sideWall, const CRectObstacle& topWall,
-                           const std::vector<CVector3D>& sources, std::vector<double>& held) const;
+                           const std::vector<CVector3D>& sources, std::vector<double>& held,
+                           CPropagationCache* cache = nullptr, int which = ETunnelPortal::Start) const;
 };

@@ -9,18 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "BreakdownCapture.h"
 #include "ThrownText.h"
+#include "calc/PropagationTerms.h"
 #include "calc/RTNTransmission.h"
 #include "calc/Sound.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"
+#include "model/Wall.h"
+#include "support/RunScenes.h"
 
 namespace {
 
@@ -476,6 +482,165 @@ TEST_F(SourceDispatch, OpenAirSourceKeepsItsResult) {
   const double level = Road().CalcSourceLevel(m_model, sound, point, held);
   EXPECT_NEAR(level, FreeField(95, 20, EPavementKind::Porous), 1e-9);
   EXPECT_EQ(sound.m_result.m_dValue, level);
+}
+
+// The road of the dispatch scenes with a barrier 3 m high 8 m to its left
+// along the first 120 m, reflecting towards the road, a semi-underground
+// section from 120 to 180 m, a tunnel from 200 to 300 m radiating from its
+// start portal only, and a scattering underside of another ground line
+// over the first 40 m.
+class KeptTerms : public SourceDispatch {
+ protected:
+  KeptTerms() {
+    AddScatteringUnderside();
+    CWall barrier = MakeBarrier(EWallKind::KnifeEdge, 0, 120, 8, 3);
+    barrier.m_bRightReflects = 1;
+    barrier.m_rightAbsorption = MakeUniformBand(0.3);
+    m_model.m_groundLines[0].m_walls = {barrier};
+    AddSection(120, 180);
+    AddTunnel(200, 300, EPortalSound::Present);
+    Road().m_tunnels[0].m_nEndPortalSound = EPortalSound::Absent;
+  }
+
+  // A vehicle of the class at the speed, its power by the class.
+  CSound ClassVehicle(double station, int vehicleClass, double speed) {
+    CSound sound = Vehicle(station, 90 + vehicleClass);
+    sound.m_nVehicleClass = vehicleClass;
+    sound.m_dSpeed = speed;
+    sound.m_dC = Road().GetDiffractionCoefficient(station);
+    return sound;
+  }
+
+  struct Level {
+    double level;
+    std::vector<double> held;
+  };
+  // The level of the source through the road's dispatch, over the cache's
+  // terms when one is given.
+  Level Through(CSound sound, const CPredictivePoint& point, CPropagationCache* cache) {
+    std::vector<double> held;
+    const double level = Road().CalcSourceLevel(m_model, sound, point, held, cache);
+    return {level, held};
+  }
+};
+
+std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+
+TEST_F(KeptTerms, EveryClassAndSpeedGetsTheLevelOfTheWholePropagation) {
+  // Behind the barrier, in front of it (paths over its reflection) and
+  // near the underside (paths held apart); in the open air, the section
+  // and the tunnel. Below 40 km/h no directivity, above it by the class.
+  bool someHeld = false;
+  for (const CVector3D& at : {CVector3D{100, 20, 1.5}, CVector3D{100, -20, 1.5}, CVector3D{20, -10, 1.7}}) {
+    const CPredictivePoint point = Point(at);
+    CPropagationCache cache;
+    for (double station : {10.0, 30.0, 90.0, 150.0, 250.0, 270.0}) {
+      std::size_t kept = 0;
+      for (double speed : {30.0, 70.0}) {
+        for (int c = 0; c < EVehicleClass::kCount; ++c) {
+          SCOPED_TRACE(testing::Message() << "at y " << at.y << ", station " << station << ", speed " << speed
+                                          << ", class " << c);
+          const CSound sound = ClassVehicle(station, c, speed);
+          const Level whole = Through(sound, point, nullptr);
+          const Level fromTerms = Through(sound, point, &cache);
+          EXPECT_EQ(Bits(fromTerms.level), Bits(whole.level));
+          EXPECT_EQ(fromTerms.held, whole.held);
+          someHeld = someHeld || !whole.held.empty();
+          // The first vehicle at the station keeps the terms of its
+          // sources; every other one finds them.
+          if (speed == 30.0 && c == 0)
+            kept = cache.GetEntryCount();
+          else
+            EXPECT_EQ(cache.GetEntryCount(), kept);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(someHeld);
+}
+
+TEST_F(KeptTerms, TheTunnelsOpeningSourcesAreKeptForEveryVehicleInside) {
+  // In front of the start portal: each vehicle inside adds the terms of
+  // its interior source only; the ten sources of the opening are the same
+  // for all.
+  const CPredictivePoint point = Point({150, -20, 1.5});
+  CPropagationCache cache;
+  Through(ClassVehicle(250, EVehicleClass::Small, 50), point, &cache);
+  EXPECT_EQ(cache.GetEntryCount(), 11u);
+  Through(ClassVehicle(260, EVehicleClass::Large, 50), point, &cache);
+  Through(ClassVehicle(270, EVehicleClass::TwoWheeler, 50), point, &cache);
+  EXPECT_EQ(cache.GetEntryCount(), 13u);
+}
+
+TEST_F(KeptTerms, TermsAreSharedOnlyBySourcesAlikeToTheBit) {
+  // Behind the barrier, where the diffraction takes the coefficient c.
+  const CPredictivePoint point = Point({100, 20, 1.5});
+  struct Case {
+    const char* what;
+    void (*change)(CSound&, const CRoadTrafficNoise&);
+  } cases[] = {
+      {"position one step along", [](CSound& s, const CRoadTrafficNoise&) {
+         s.m_ptPosition.x = std::nextafter(s.m_ptPosition.x, 1e9);
+       }},
+      {"diffraction coefficient", [](CSound& s, const CRoadTrafficNoise&) { s.m_dC = 1.0; }},
+      {"directivity factor", [](CSound& s, const CRoadTrafficNoise&) { s.m_dQ = 1; }},
+      {"spectrum", [](CSound& s, const CRoadTrafficNoise&) { s.m_nSpectrumType = EPavementKind::DenseGraded; }},
+      {"kind", [](CSound& s, const CRoadTrafficNoise&) { s.m_nKind = ESoundSourceKind::SemiUnderground; }},
+      {"distance limit", [](CSound& s, const CRoadTrafficNoise&) { s.m_dDistanceLimit = 3; }},
+      {"ground line", [](CSound& s, const CRoadTrafficNoise& m) { s.m_pGroundLine = &m.m_groundLines[1]; }},
+  };
+  for (const Case& c : cases) {
+    CPropagationCache cache;
+    const CSound base = ClassVehicle(90, EVehicleClass::Large, 70);
+    Through(base, point, &cache);
+    CSound other = base;
+    c.change(other, m_model);
+    const Level fromTerms = Through(other, point, &cache);
+    EXPECT_EQ(cache.GetEntryCount(), 2u) << c.what;
+    EXPECT_EQ(Bits(fromTerms.level), Bits(Through(other, point, nullptr).level)) << c.what;
+  }
+}
+
+TEST_F(KeptTerms, ASourceWhoseBreakdownIsWrittenIsPropagatedWhole) {
+  for (double station : {90.0, 150.0, 250.0}) {
+    const CSound sound = ClassVehicle(station, EVehicleClass::Small, 70);
+    CPredictivePoint plain = Point({100, -20, 1.5});
+    std::string whole;
+    {
+      Capture capture(plain);
+      Through(sound, plain, nullptr);
+      whole = capture.Bytes();
+    }
+    CPredictivePoint cached = Point({100, -20, 1.5});
+    Capture capture(cached);
+    CPropagationCache cache;
+    Through(sound, cached, &cache);
+    EXPECT_EQ(cache.GetEntryCount(), 0u) << station;
+    // With its lines off the same source is kept.
+    cached.m_bBreakdownOutput = 0;
+    Through(sound, cached, &cache);
+    EXPECT_GT(cache.GetEntryCount(), 0u) << station;
+    EXPECT_EQ(capture.Bytes(), whole) << station;
+  }
+}
+
+TEST_F(KeptTerms, ACacheAtItsLimitKeepsNoMore) {
+  const CPredictivePoint point = Point({100, -20, 1.5});
+  CPropagationCache unlimited;
+  Through(ClassVehicle(90, EVehicleClass::Small, 70), point, &unlimited);
+  ASSERT_EQ(unlimited.GetEntryCount(), 1u);
+  // Room for the first source's terms only, and for none.
+  for (std::size_t limit : {unlimited.GetByteCount(), std::size_t{0}}) {
+    CPropagationCache cache(limit);
+    for (double station : {90.0, 60.0}) {
+      for (int c : {EVehicleClass::Small, EVehicleClass::Large}) {
+        const CSound sound = ClassVehicle(station, c, 70);
+        EXPECT_EQ(Bits(Through(sound, point, &cache).level), Bits(Through(sound, point, nullptr).level));
+      }
+    }
+    EXPECT_EQ(cache.GetEntryCount(), limit > 0 ? 1u : 0u);
+    EXPECT_LE(cache.GetByteCount(), limit);
+  }
 }
 
 }  // namespace
