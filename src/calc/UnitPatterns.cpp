@@ -28,6 +28,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
+#include "platform/core/TextFileWriter.h"
 
 namespace {
 
@@ -95,6 +96,16 @@ struct MarchPlace {
 // Whether the closed range between a and b (either order) holds x; a
 // station that is no number lies outside.
 bool InRange(double x, double a, double b) { return std::min(a, b) <= x && x <= std::max(a, b); }
+
+// Whether the lane's vehicle class adds nothing to anything the run writes:
+// it has no vehicles, and its lines cannot reach a breakdown file, since
+// it is not selected for the breakdown or no file is written. Its march
+// then only finds where its vehicle goes and checks the power it would
+// have there, for the texts a failed march throws; its pattern stays empty.
+bool IsSilentClass(const CTrafficLane& lane, int vehicleClass, const CPredictivePoint& point) {
+  const bool fileWritten = point.m_pBreakdownFile != nullptr && point.m_pBreakdownFile->IsOpen();
+  return lane.m_nVolume[vehicleClass] == 0 && (lane.m_bOutput[vehicleClass] == 0 || !fileWritten);
+}
 
 // Whether a source at P counts for the point; a distance that is no number
 // does not.
@@ -242,6 +253,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
     CDetailCounter details(*this);
     for (int c = 0; c < EVehicleClass::kCount; ++c) {
       std::vector<double>& pattern = patterns[static_cast<size_t>(c)];
+      const bool silent = IsSilentClass(*this, c, point);
       point.m_bBreakdownOutput = m_bOutput[c] && m_nOutputCount > 0 ? 1 : 0;
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"車種分類→, %s", GetVehicleClassName(c));
       MoveBreakdownDepth(point, 1);
@@ -261,6 +273,10 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
         point.m_bBreakdownOutput = details.Next(m_bOutput[c] != 0, u);
         double dLgrad;
         const double LWA = GetSoundPowerAt(u, speed, model, c, dLgrad);
+        if (silent) {
+          if (LWA != kPowerBySignalMethod) CheckFinite(LWA + dLgrad, model, kPowerLabel, P);
+          continue;
+        }
         double L = kNoSoundLevel, S = 0;
         if (LWA != kPowerBySignalMethod) {
           std::tie(L, S) =

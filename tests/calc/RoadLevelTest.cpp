@@ -126,8 +126,10 @@ TEST_F(PointLevel, BreakdownOfLanesAndVirtualLanes) {
       "\r\n , ◆予測点[1/1], 等価騒音レベルLAeqT[dB]→, 57.2";
   EXPECT_EQ(ReadBytes((dir / "b.csv").string()), ToCp932(expected));
   EXPECT_NEAR(model.m_calcInfo.m_points[0].m_result.m_dValue, 60 + 10 * lg(1900.0 / 3600), 1e-9);
-  // Sources: 5 classes x 2 on lane 1, none on lane 2, 2 on the deck.
-  EXPECT_EQ(levels.sources, 12);
+  // Sources: 2 of the small class on lane 1 and 2 of the medium class,
+  // which has no vehicles but its lines; the classes neither with vehicles
+  // nor selected none; none on lane 2; 2 on the deck.
+  EXPECT_EQ(levels.sources, 6);
 }
 
 TEST_F(PointLevel, TargetTimeCancelsOut) {
@@ -157,13 +159,13 @@ TEST_F(PointLevel, SilentRoadsStillCountAtThePoint) {
 }
 
 TEST_F(PointLevel, AClassWithoutVehiclesAddsNothing) {
-  // Every class computes its pattern; only the class with vehicles adds.
+  // Only the class with vehicles is marched, and only it adds.
   CTrafficLane lane = MakeLane(0, 10, 36);
   lane.m_nVolume[EVehicleClass::TwoWheeler] = 3600;
   Road().m_lanes = {lane};
   FakeSourceLevelFactory levels(ConstantLevel(55));
   EXPECT_NEAR(model.CalcPointLevel(point, levels), 55, 1e-9);
-  EXPECT_EQ(levels.sources, 10);
+  EXPECT_EQ(levels.sources, 2);
   EXPECT_EQ(model.m_nCurGroundLine, 0);
   EXPECT_EQ(model.m_nCurRoad, 0);
   EXPECT_EQ(model.m_nCurLane, 0);

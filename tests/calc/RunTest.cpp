@@ -290,16 +290,16 @@ TEST_F(CalculationRun, FilesThatCannotBeWrittenFailTheRun) {
     const char* name;
     std::optional<CString> breakdown, result;
     CString message;
-    int sources;  // sources computed
+    int sources;  // sources computed: the small class's two at each point
   } cases[] = {
       {"breakdown folder missing", u"/nonexistent-kerodin/b.csv", std::nullopt,
        u"出力テキストファイルオープンエラー\n(/nonexistent-kerodin/b.csv)", 0},
       {"result folder missing", std::nullopt, u"/nonexistent-kerodin/r.txt",
-       u"計算結果出力テキストファイルオープンエラー\n(/nonexistent-kerodin/r.txt)", 20},
+       u"計算結果出力テキストファイルオープンエラー\n(/nonexistent-kerodin/r.txt)", 4},
       // The full device takes the opening and fails the writing, at the
       // latest when the file is closed.
-      {"result on a full device", std::nullopt, u"/dev/full", u"テキストファイル出力失敗!", 20},
-      {"breakdown on a full device", u"/dev/full", std::nullopt, u"テキストファイル出力失敗!", 20},
+      {"result on a full device", std::nullopt, u"/dev/full", u"テキストファイル出力失敗!", 4},
+      {"breakdown on a full device", u"/dev/full", std::nullopt, u"テキストファイル出力失敗!", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,8 @@ class March : public ::testing::Test {
 };
 
 TEST_F(March, SourcesEveryStepAlongTheLaneInBothDirections) {
+  // Vehicles of every class, so that every class is marched.
+  for (int& n : Lane().m_nVolume) n = 100;
   for (int direction : {1, 0}) {
     SCOPED_TRACE(direction);
     Lane().m_nDirection = direction;
@@ -102,10 +106,10 @@ TEST_F(March, SourcesEveryStepAlongTheLaneInBothDirections) {
       EXPECT_EQ(s.m_pGroundLine, &model.m_groundLines[0]);
     }
     // The steady dense-graded equation holds from 40 km/h: at 36 km/h the
-    // fallback takes 40. Small 30 lg 40 + 45.8 = 93.862, large 30 lg 40 +
-    // 53.2 = 101.262.
+    // fallback takes 40. Small 30 lg 40 + 45.8 = 93.862, large in the
+    // four-class scheme 30 lg 40 + 54.4 = 102.462.
     EXPECT_NEAR(levels->sounds[0].m_power.m_dValue, 30 * lg(40) + 45.8, kTol);
-    EXPECT_NEAR(levels->sounds[40].m_power.m_dValue, 30 * lg(40) + 53.2, kTol);
+    EXPECT_NEAR(levels->sounds[40].m_power.m_dValue, 30 * lg(40) + 54.4, kTol);
   }
 }
 
@@ -204,7 +208,10 @@ TEST_F(March, BreakdownOfASourceWithGradientAndHeldLevels) {
       "A特性音響パワーレベル[dB]→, 102.8, <縦断勾配補正量ΔＬgrad[dB]>, 2.64"
       "\r\n , ◆A特性音圧レベル[dB]→, 50.00, 交差散乱反射高架裏面の反射音A特性音圧レベル[dB]→, 43.01";
   EXPECT_EQ(FromCp932(capture.Bytes()), expected);
-  const CSound& large = levels->sounds[4];  // after two small and two medium sources
+  // After the two small sources: the medium class, without vehicles and not
+  // selected, has none; the large class, without vehicles too, is marched
+  // for its lines.
+  const CSound& large = levels->sounds[2];
   EXPECT_EQ(large.m_nVehicleClass, EVehicleClass::Large);
   EXPECT_NEAR(large.m_power.m_dValue, 30 * lg(45) + 53.2 + 2.64, 1e-9);
 }
@@ -212,25 +219,27 @@ TEST_F(March, BreakdownOfASourceWithGradientAndHeldLevels) {
 TEST_F(March, SignalSectionValuesComeFromItsPattern) {
   // A simplified signal section 50 ... 150 m at 36 km/h, stop line 90, no
   // vehicle stopping on red: its pattern holds the mixture at p = 0, 30 lg
-  // 36 + 45.8 = 92.489 dB, less 50. The marching large vehicle takes those
-  // 20 values inside the section, and its own 30 lg 40 + 53.2 - 50 =
-  // 51.262 dB before and after it.
+  // 36 + 45.8 = 92.489 dB, less 50. A marching two-wheeler (no heavy
+  // vehicle: p stays 0) takes those 20 values inside the section, and its
+  // own 30 lg 40 + 49.6 - 50 = 47.662 dB before and after it.
   CTrafficLane& lane = Lane();
   lane.m_dEnd = 200;
+  lane.m_nVolume[EVehicleClass::TwoWheeler] = 100;
   CRunningSection s = MakeSection(50, 150, ERunningState::Steady, ETrafficType::SignalSimplified, 36, 36);
   s.m_dStopLine = 90;
   s.m_dRedTime = 0;
   lane.m_sections = {s};
   const auto patterns = Run(PowerLess50());
 
-  const auto& large = patterns[EVehicleClass::Large];
-  ASSERT_EQ(large.size(), 40u);
+  const auto& twoWheeler = patterns[EVehicleClass::TwoWheeler];
+  ASSERT_EQ(twoWheeler.size(), 40u);
   for (size_t k = 0; k < 40; ++k) {
     const bool inside = k >= 10 && k < 30;
-    EXPECT_NEAR(large[k], inside ? 30 * lg(36) + 45.8 - 50 : 30 * lg(40) + 53.2 - 50, 1e-9) << k;
+    EXPECT_NEAR(twoWheeler[k], inside ? 30 * lg(36) + 45.8 - 50 : 30 * lg(40) + 49.6 - 50, 1e-9) << k;
   }
-  // The section's 20 mixture sources, then each class's 20 own ones.
-  EXPECT_EQ(levels->sounds.size(), 20u + 5 * 20);
+  // The section's 20 mixture sources, then 20 own ones of each class with
+  // vehicles.
+  EXPECT_EQ(levels->sounds.size(), 20u + 2 * 20);
   EXPECT_TRUE(Lane().m_sections[0].m_GreenPattern.empty());
 
   // An error part-way leaves no pattern behind in the section either.
@@ -255,6 +264,49 @@ TEST_F(March, CancelIsNoticedWhereNothingIsWritten) {
   FakeSourceLevels levels(ConstantLevel(40), point);
   std::vector<std::vector<double>> patterns;
   EXPECT_THROW(Lane().CalcUnitPatterns(point, model, levels, patterns), int);
+}
+
+TEST_F(March, AClassWithoutVehiclesIsMarchedOnlyForItsBreakdown) {
+  // Small vehicles only. The medium class gets sources only when it is
+  // selected and a breakdown file is written: its pattern is written then.
+  struct Case {
+    const char* what;
+    bool selected, file;
+    std::size_t mediumSources;
+  } cases[] = {
+      {"neither selected nor written", false, false, 0},
+      {"selected, no file", true, false, 0},
+      {"not selected, written", false, true, 0},
+      {"selected and written", true, true, 20},
+  };
+  for (const Case& c : cases) {
+    Lane().m_bOutput[EVehicleClass::Medium] = c.selected ? 1 : 0;
+    CPredictivePoint plain = point;
+    std::optional<Capture> capture;
+    if (c.file) capture.emplace(point, 0, &model);
+    const auto patterns = Run(ConstantLevel(40));
+    point = plain;
+    EXPECT_EQ(patterns[EVehicleClass::Small].size(), 20u) << c.what;
+    EXPECT_EQ(patterns[EVehicleClass::Medium].size(), c.mediumSources) << c.what;
+    EXPECT_TRUE(patterns[EVehicleClass::Large].empty()) << c.what;
+    EXPECT_EQ(levels->sounds.size(), 20u + c.mediumSources) << c.what;
+  }
+}
+
+TEST_F(March, ALaneWithoutVehiclesFailsWhereItsPowerIsUndefined) {
+  // No equation gives the power in the accelerating section of general
+  // traffic from 50 m on once its fallback is spent. No class has vehicles,
+  // so none is propagated, yet the march stops there as it would with
+  // vehicles.
+  for (int& n : Lane().m_nVolume) n = 0;
+  CRunningSection s = MakeSection(50, 100, ERunningState::Accelerating, ETrafficType::General, 36, 36);
+  s.m_bFallback = 1;
+  Lane().m_sections = {s};
+  FakeSourceLevels levels(ConstantLevel(40), point);
+  std::vector<std::vector<double>> patterns;
+  EXPECT_EQ(ThrownText([&] { Lane().CalcUnitPatterns(point, model, levels, patterns); }),
+            CString(u"地表線No.1_道路No.1_車線No.1_走行状態区間No.1: 走行区間パワーレベル未定義"));
+  EXPECT_TRUE(levels.sounds.empty());
 }
 
 TEST_F(March, AStationThatIsNoNumberEndsTheClass) {
