@@ -9,7 +9,6 @@
 
 #include "calc/Emission.h"
 #include "calc/PropagationTerms.h"
-#include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"
 #include "calc/StructureSources.h"

@@ -16,7 +16,6 @@
 #include "calc/BreakdownLines.h"
 #include "calc/Emission.h"
 #include "calc/PropagationTerms.h"
-#include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"
 #include "calc/StructureSources.h"
