@@ -4,7 +4,7 @@
 set -u
 root=${1:?usage: check-no-qt.sh ROOT}
 status=0
-for dir in src/platform/core src/model src/calc src/docfile src/editing src/cli; do
+for dir in src/platform/core src/model src/calc src/docfile src/editing src/cli fuzz; do
   [ -d "$root/$dir" ] || continue
   if grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
        '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Qt[A-Za-z]*/)?(Q[A-Z]|q[a-z]+\.h)' "$root/$dir"; then

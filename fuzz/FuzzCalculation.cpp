@@ -1,0 +1,207 @@
+// The whole calculation of a loaded document, run as kerodin-calc runs it:
+// on the job's own entry, with a breakdown and a result file asked for and
+// every message box recorded. A document that loads either computes, at
+// every prediction point, a finite level from -130 dB (no sound) to 200 dB,
+// or the run ends as failed with a text; never a crash, a level that is no
+// number, a success after a failure text or a run refused by the checks
+// that goes on.
+//
+// So that one input runs in a moment, the target, not the program, bounds
+// the work: at most three prediction points are computed (a longer list is
+// cut, a larger grid becomes a list of its first points) and a document
+// whose vehicles would take too many march steps is skipped. The steps are
+// counted as the march takes them: one per time step while a vehicle of
+// each class drives through its lane and running sections, each step of a
+// signal section's patterns once per vehicle in it, and the steps of every
+// virtual lane fast enough to give structure sound.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "docfile/DocumentFile.h"
+#include "model/ElevatedBridge.h"
+#include "model/Enums.h"
+#include "model/GroundLine.h"
+#include "model/PredictivePoint.h"
+#include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
+#include "model/RunningSection.h"
+#include "model/TrafficLane.h"
+#include "platform/core/Archive.h"
+#include "platform/core/JobPorts.h"
+#include "platform/core/LongJob.h"
+#include "platform/core/Text.h"
+
+namespace {
+
+constexpr std::size_t kMaxPoints = 3;
+// A grid this small is computed as a grid; a larger one as a list.
+constexpr std::size_t kMaxGridPoints = 4;
+// March steps of all points together.
+constexpr double kMaxSteps = 3000;
+
+constexpr double kLowestLevel = -130;  // the level of no sound
+constexpr double kHighestLevel = 200;
+
+bool IsGridMode(int mode) { return mode != EPredictionMode::Single && mode != EPredictionMode::Multiple; }
+
+// The points the run computes.
+std::vector<CPredictivePoint*> RunPoints(CCalcInfo& info) {
+  std::vector<CPredictivePoint*> points;
+  if (info.m_nMode == EPredictionMode::Single) {
+    points.push_back(&info.m_point);
+  } else {
+    for (CPredictivePoint& p : info.m_nMode == EPredictionMode::Multiple ? info.m_points : info.m_gridPoints)
+      points.push_back(&p);
+  }
+  return points;
+}
+
+void BoundPoints(CCalcInfo& info) {
+  if (info.m_nMode == EPredictionMode::Multiple && info.m_points.size() > kMaxPoints) info.m_points.resize(kMaxPoints);
+  if (IsGridMode(info.m_nMode) && info.m_gridPoints.size() > kMaxGridPoints) {
+    // Only a grid that matches its divisions: the run refuses any other.
+    const long long expected = (static_cast<long long>(info.m_nDivH) + 1) * (static_cast<long long>(info.m_nDivV) + 1);
+    if (info.m_nDivH >= 1 && info.m_nDivV >= 1 && static_cast<long long>(info.m_gridPoints.size()) == expected) {
+      info.m_nMode = EPredictionMode::Multiple;
+      info.m_points.assign(info.m_gridPoints.begin(), info.m_gridPoints.begin() + kMaxPoints);
+    }
+  }
+}
+
+// The larger of the two, a value that is no number winning.
+double Larger(double a, double b) { return a >= b ? a : b; }
+
+// Steps of the march of one lane at every class, with those of its signal
+// patterns. Throws the texts of the sections' travel times.
+double LaneSteps(const CTrafficLane& lane, double dt) {
+  const double range = std::fabs(lane.m_dEnd - lane.m_dStart);
+  const double p = lane.GetHeavyVehicleShare();
+  const int fourClass = lane.IsFourClass();
+  // The stretches between sections are driven at the lane's speed; with
+  // sections out of order a vehicle may cover the range once per section.
+  double time = static_cast<double>(lane.m_sections.size() + 1) * range / (lane.m_dSpeed / 3.6);
+  double signalSteps = 0;
+  for (const CRunningSection& s : lane.m_sections) {
+    double longest = 0;
+    for (int c = 0; c < EVehicleClass::kCount; ++c)
+      longest = Larger(s.GetTravelTime(c, fourClass, p, lane.m_nDirection), longest);
+    time += longest;
+    if (s.m_nTrafficType == ETrafficType::SignalPractical)
+      signalSteps += s.GetSignalTravelTime(p, lane.m_nDirection) / dt * (s.GetRedStopCount() + 1.0);
+    else if (s.m_nTrafficType == ETrafficType::SignalSimplified)
+      signalSteps += std::fabs(s.m_dEnd - s.m_dStart) / (s.m_dSpeedStart / 3.6) / dt;
+  }
+  return EVehicleClass::kCount * time / dt + signalSteps;
+}
+
+// Steps of a virtual lane's structure sound, which starts at 40 km/h.
+double VirtualLaneSteps(const CTrafficLane& lane, double dt) {
+  if (!(lane.m_dSpeed >= 40)) return 0;
+  return std::fabs(lane.m_dEnd - lane.m_dStart) / (lane.m_dSpeed / 3.6) / dt;
+}
+
+// March steps of the whole run; infinity when they cannot be counted.
+double CountSteps(const CRoadTrafficNoise& model, std::size_t points) {
+  const double dt = model.m_dTimeStep;
+  double steps = 0;
+  try {
+    for (const CGroundLine& g : model.m_groundLines) {
+      for (const CRoad& r : g.m_roads) {
+        for (const CTrafficLane& lane : r.m_lanes) steps += LaneSteps(lane, dt);
+        for (const CElevatedBridge& b : r.m_bridges)
+          for (const CTrafficLane& lane : b.m_virtualLanes) steps += VirtualLaneSteps(lane, dt);
+      }
+    }
+  } catch (const CString&) {
+    return INFINITY;
+  }
+  return steps * static_cast<double>(points);
+}
+
+// The run's dialogs: both files asked for are written into the scratch
+// folder; message boxes are kept.
+class RecordingUi : public UiPort {
+ public:
+  explicit RecordingUi(bool xyz) : m_xyz(xyz) {}
+
+  std::optional<CString> AskSaveFileName(const SaveFileRequest& request) override {
+    const char* name = request.defaultExtension == u"csv" ? "breakdown.csv" : "result.txt";
+    return Utf8ToUtf16((FuzzScratchFolder() / name).string());
+  }
+  bool AskYesNo(const CString&) override { return m_xyz; }
+  void ShowMessage(const CString& text, EMessageIcon icon) override {
+    (icon == EMessageIcon::Information ? information : warnings).push_back(text);
+  }
+
+  std::vector<CString> information;
+  std::vector<CString> warnings;
+
+ private:
+  bool m_xyz;
+};
+
+class RecordingSink : public JobSink {
+ public:
+  void PostNextStep(int step, int count) override {
+    FUZZ_CHECK(step >= 1 && step <= count, "a progress step outside its count");
+  }
+  void PostStatus(int status) override { statuses.push_back(status); }
+
+  std::vector<int> statuses;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  CDocumentContents contents;
+  try {
+    CArchive ar(ToBytes(data, size));
+    LoadDocument(ar, contents);
+  } catch (const CArchiveException&) {
+    return 0;
+  }
+  CRoadTrafficNoise& model = contents.m_model;
+  BoundPoints(model.m_calcInfo);
+
+  // What the run's own checks say first; a scene they pass is computed
+  // only when its march is short.
+  std::optional<CString> refusal;
+  model.SortRoadsByHeight();
+  try {
+    model.CheckBeforeRun();
+  } catch (const CString& text) {
+    refusal = text;
+  }
+  const std::vector<CPredictivePoint*> points = RunPoints(model.m_calcInfo);
+  if (!refusal && !(CountSteps(model, points.size()) <= kMaxSteps)) return 0;
+
+  RecordingUi ui(model.m_calcInfo.m_nDivH % 2 == 0);
+  RecordingSink sink;
+  model.PrepareToStart(&sink, &ui);
+  LongJobThreadProc(&model);
+
+  FUZZ_CHECK(sink.statuses.size() == 1u, "the run did not post exactly one status");
+  const auto status = static_cast<ELongJobStatus>(sink.statuses.front());
+  if (refusal) {
+    FUZZ_CHECK(status == ELongJobStatus::Failed && model.m_strMessage == *refusal,
+               "a scene the checks refuse did not fail with their text");
+    return 0;
+  }
+  if (status == ELongJobStatus::Failed) {
+    FUZZ_CHECK(!model.m_strMessage.empty() || !ui.warnings.empty(), "the run failed without a text");
+    return 0;
+  }
+  FUZZ_CHECK(status == ELongJobStatus::Succeeded, "the run ended neither succeeded nor failed");
+  FUZZ_CHECK(model.m_strMessage.empty() && ui.warnings.empty(), "the run succeeded after a failure text");
+  for (const CPredictivePoint* point : points) {
+    const double L = point->m_result.m_dValue;
+    FUZZ_CHECK(std::isfinite(L) && L >= kLowestLevel && L <= kHighestLevel,
+               "a point's level is no number or outside -130 to 200 dB");
+  }
+  return 0;
+}
