@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/EmissionScene.h"
 #include "docfile/DocumentFile.h"
 #include "docfile/Workspace.h"
 #include "examples/ExampleScene.h"
@@ -33,6 +34,7 @@
 #include "model/Wall.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
+#include "support/SceneBuilder.h"
 
 namespace {
 
@@ -45,9 +47,7 @@ CPredictivePoint Point(double x, double y, double z) {
 }
 
 CTrafficLane Lane(double offset, int direction) {
-  CTrafficLane lane;
-  lane.m_dStart = 0;
-  lane.m_dEnd = kLineLength;
+  CTrafficLane lane = Stretch<CTrafficLane>(0, kLineLength);
   lane.m_dOffset = offset;
   lane.m_nDirection = direction;
   lane.m_nVolume[EVehicleClass::Small] = 600;
@@ -84,9 +84,7 @@ CRoad& FirstRoad(CRoadTrafficNoise& model) { return model.m_groundLines.front().
 
 CRoadTrafficNoise TunnelScene() {
   CRoadTrafficNoise model = BaseScene();
-  CTunnel t;
-  t.m_dStart = 40;
-  t.m_dEnd = 90;
+  CTunnel t = Stretch<CTunnel>(40, 90);
   t.m_dPortalHeight = 6;
   t.m_nPortalShape = EPortalShape::Semicircular;
   t.m_lining = {{10.0, ELiningFinish::SideWalls}, {20.0, ELiningFinish::FullCircumference}};
@@ -100,9 +98,7 @@ CRoadTrafficNoise TunnelScene() {
 
 CRoadTrafficNoise SemiUndergroundScene() {
   CRoadTrafficNoise model = BaseScene();
-  CCanalRoad c;
-  c.m_dStart = 30;
-  c.m_dEnd = 70;
+  CCanalRoad c = Stretch<CCanalRoad>(30, 70);
   c.m_dDepth = 6;
   c.m_dOpeningWidth = 10;
   c.m_dOverhangThickness = 0.5;
@@ -117,9 +113,7 @@ CRoadTrafficNoise ElevatedScene() {
   CRoadTrafficNoise model = BaseScene();
   CRoad& road = FirstRoad(model);
   road.m_dVerticalOffset = 8;
-  CElevatedBridge b;
-  b.m_dStart = 10;
-  b.m_dEnd = 90;
+  CElevatedBridge b = Stretch<CElevatedBridge>(10, 90);
   b.m_nBridgeKind = EBridgeKind::SteelDeckSteelBox;
   b.m_nReflectionType = EReflectionType::Scattered;
   b.m_undersideAbsorption = MakeUniformBand(0.1);
@@ -136,10 +130,8 @@ CRoadTrafficNoise ElevatedScene() {
 }
 
 CWall Wall(int kind, double start, double end, double offset, double height) {
-  CWall w;
+  CWall w = Stretch<CWall>(start, end);
   w.m_nKind = kind;
-  w.m_dStart = start;
-  w.m_dEnd = end;
   w.m_dHorizontalOffset = offset;
   w.m_dHeight = w.m_dRightHeight = w.m_dMiddleHeight = height;
   w.m_transmissionLoss = MakeUniformBand(25);
@@ -217,17 +209,6 @@ CRoadTrafficNoise BuildingScene(bool detailed) {
   return model;
 }
 
-CRunningSection Section(double start, double end, int state, int type, double v0, double v1) {
-  CRunningSection s;
-  s.m_dStart = start;
-  s.m_dEnd = end;
-  s.m_nRunningState = state;
-  s.m_nTrafficType = type;
-  s.m_dSpeedStart = v0;
-  s.m_dSpeedEnd = v1;
-  return s;
-}
-
 // Braking to a stop and pulling away on one lane, a toll gate on the other;
 // a gradient on the way.
 CRoadTrafficNoise RunningStateScene() {
@@ -239,14 +220,14 @@ CRoadTrafficNoise RunningStateScene() {
   CTrafficLane& east = road.m_lanes[0];
   east.m_nVolume[EVehicleClass::Medium] = 40;  // the four-class scheme
   east.m_dSpeed = 20;
-  CRunningSection braking = Section(10, 50, ERunningState::Decelerating, ETrafficType::General, 20, 0);
+  CRunningSection braking = MakeSection(10, 50, ERunningState::Decelerating, ETrafficType::General, 20, 0);
   braking.m_dStopTime = 3;
   braking.m_bGradient = 1;
-  east.m_sections = {braking, Section(50, 90, ERunningState::Accelerating, ETrafficType::General, 0, 20)};
+  east.m_sections = {braking, MakeSection(50, 90, ERunningState::Accelerating, ETrafficType::General, 0, 20)};
   east.m_bOutput[EVehicleClass::Small] = 1;
   east.m_nOutputCount = 2;
   road.m_lanes[1].m_sections = {
-      Section(20, 60, ERunningState::NonSteady, ETrafficType::TollGateGeneralLane, 30, 30)};
+      MakeSection(20, 60, ERunningState::NonSteady, ETrafficType::TollGateGeneralLane, 30, 30)};
   model.m_calcInfo.m_points = {Point(50, 20, 3.2)};  // the ground is 2 m high there
   return model;
 }
@@ -257,7 +238,7 @@ CRoadTrafficNoise SignalScene() {
   CRoadTrafficNoise model = BaseScene();
   CRoad& road = FirstRoad(model);
   for (CTrafficLane& lane : road.m_lanes) lane.m_dSpeed = 30;
-  CRunningSection practical = Section(0, kLineLength, ERunningState::Steady, ETrafficType::SignalPractical, 30, 30);
+  CRunningSection practical = MakeSection(0, kLineLength, ERunningState::Steady, ETrafficType::SignalPractical, 30, 30);
   practical.m_nCycleVolume = 8;
   practical.m_dRedTime = 30;
   practical.m_dCycleTime = 90;
