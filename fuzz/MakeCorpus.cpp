@@ -103,7 +103,7 @@ CRoadTrafficNoise SemiUndergroundScene() {
   c.m_dOpeningWidth = 10;
   c.m_dOverhangThickness = 0.5;
   c.m_surfaceAbsorption = MakeUniformBand(0.05);
-  c.m_dLouverCorrection = 2;
+  c.m_dLouverCorrection = -2;
   FirstRoad(model).m_canalRoads = {c};
   FirstRoad(model).m_dVerticalOffset = -6;
   return model;
