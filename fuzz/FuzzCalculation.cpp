@@ -7,9 +7,10 @@
 // that goes on.
 //
 // So that one input runs in a moment, the target, not the program, bounds
-// the work: at most three prediction points are computed (a longer list is
-// cut, a larger grid becomes a list of its first points) and a document
-// whose vehicles would take too many march steps is skipped. The steps are
+// the work of a scene the run's checks pass: at most three listed points
+// and a grid of at most 2 x 2 points are computed (a longer list is cut, a
+// larger grid becomes its corner of 2 x 2 points) and a scene whose
+// vehicles would take too many march steps is skipped. The steps are
 // counted as the march takes them: one per time step while a vehicle of
 // each class drives through its lane and running sections, each step of a
 // signal section's patterns once per vehicle in it, and the steps of every
@@ -39,8 +40,7 @@
 namespace {
 
 constexpr std::size_t kMaxPoints = 3;
-// A grid this small is computed as a grid; a larger one as a list.
-constexpr std::size_t kMaxGridPoints = 4;
+constexpr std::size_t kMaxGridPoints = 4;  // 2 x 2
 // March steps of all points together.
 constexpr double kMaxSteps = 3000;
 
@@ -61,15 +61,16 @@ std::vector<CPredictivePoint*> RunPoints(CCalcInfo& info) {
   return points;
 }
 
+// Bounds the points of a scene the run's checks pass: a list to its first
+// points, a grid to its first two points on its first two lines (a grid of
+// one division each way), which the checks pass as well.
 void BoundPoints(CCalcInfo& info) {
   if (info.m_nMode == EPredictionMode::Multiple && info.m_points.size() > kMaxPoints) info.m_points.resize(kMaxPoints);
   if (IsGridMode(info.m_nMode) && info.m_gridPoints.size() > kMaxGridPoints) {
-    // Only a grid that matches its divisions: the run refuses any other.
-    const long long expected = (static_cast<long long>(info.m_nDivH) + 1) * (static_cast<long long>(info.m_nDivV) + 1);
-    if (info.m_nDivH >= 1 && info.m_nDivV >= 1 && static_cast<long long>(info.m_gridPoints.size()) == expected) {
-      info.m_nMode = EPredictionMode::Multiple;
-      info.m_points.assign(info.m_gridPoints.begin(), info.m_gridPoints.begin() + kMaxPoints);
-    }
+    const std::size_t perLine = static_cast<std::size_t>(info.m_nDivV) + 1;
+    std::vector<CPredictivePoint>& grid = info.m_gridPoints;
+    grid = {grid[0], grid[1], grid[perLine], grid[perLine + 1]};
+    info.m_nDivH = info.m_nDivV = 1;
   }
 }
 
@@ -166,10 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CRoadTrafficNoise& model = contents.m_model;
-  BoundPoints(model.m_calcInfo);
 
   // What the run's own checks say first; a scene they pass is computed
-  // only when its march is short.
+  // with its points bounded, and only when its march is short.
   std::optional<CString> refusal;
   model.SortRoadsByHeight();
   try {
@@ -177,10 +177,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const CString& text) {
     refusal = text;
   }
+  if (!refusal) {
+    BoundPoints(model.m_calcInfo);
+    if (!(CountSteps(model, RunPoints(model.m_calcInfo).size()) <= kMaxSteps)) return 0;
+  }
   const std::vector<CPredictivePoint*> points = RunPoints(model.m_calcInfo);
-  if (!refusal && !(CountSteps(model, points.size()) <= kMaxSteps)) return 0;
 
-  RecordingUi ui(model.m_calcInfo.m_nDivH % 2 == 0);
+  // The result of a horizontal grid as X Y Z lines, of a vertical one as a
+  // matrix.
+  RecordingUi ui(model.m_calcInfo.m_nMode == EPredictionMode::HorizontalGrid);
   RecordingSink sink;
   model.PrepareToStart(&sink, &ui);
   LongJobThreadProc(&model);
