@@ -20,9 +20,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(document workspace number calc)
+targets=(calc document workspace number)
 build=build/fuzz
-jobs=$(nproc 2>/dev/null || echo 4)
+# Compile jobs; KERODIN_BUILD_JOBS overrides the number of processors.
+jobs=${KERODIN_BUILD_JOBS:-$(nproc 2>/dev/null || echo 4)}
 # A single input that runs longer than this counts as a hang.
 timeout_seconds=30
 
