@@ -138,14 +138,16 @@ CWall Wall(int kind, double start, double end, double offset, double height) {
   return w;
 }
 
-// Barriers north of the road between it and the point, and a reflecting
-// wall south of it.
-CRoadTrafficNoise WallScene(std::vector<CWall> north) {
+// Barriers north of the road between it and the point, and a wall south
+// of it that reflects toward the road in the way given, the reflection
+// diffracted at its top and ends.
+CRoadTrafficNoise WallScene(std::vector<CWall> north, int reflectionType) {
   CRoadTrafficNoise model = BaseScene();
   CWall reflector = Wall(EWallKind::UnifiedBarrier, 20, 80, -8, 3);
   reflector.m_bLeftReflects = 1;
-  reflector.m_nLeftReflectionType = EReflectionType::Specular;
+  reflector.m_nLeftReflectionType = reflectionType;
   reflector.m_leftAbsorption = MakeUniformBand(0.1);
+  for (int& edge : reflector.m_bLeftReflDiffraction) edge = 1;
   north.push_back(reflector);
   model.m_groundLines.front().m_walls = std::move(north);
   model.m_calcInfo.m_points = {Point(50, 20, 1.2), Point(70, -20, 1.2)};
@@ -157,7 +159,7 @@ CRoadTrafficNoise BarrierScene() {
   CWall wedge = Wall(EWallKind::RightAngleWedge, 30, 60, 6, 3);
   CWall improved = Wall(EWallKind::TopImproved, 60, 100, 6, 3);
   improved.m_dEdgeCorrection = -2;
-  return WallScene({knife, wedge, improved});
+  return WallScene({knife, wedge, improved}, EReflectionType::Specular);
 }
 
 CRoadTrafficNoise OverhangScene() {
@@ -172,7 +174,7 @@ CRoadTrafficNoise OverhangScene() {
     walls.push_back(w);
     start += 25;
   }
-  return WallScene(walls);
+  return WallScene(walls, EReflectionType::Scattered);
 }
 
 CRoadTrafficNoise ShoulderScene() {
