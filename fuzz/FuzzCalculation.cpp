@@ -3,18 +3,15 @@
 // every message box recorded. A document that loads either computes, at
 // every prediction point, a finite level from -130 dB (no sound) to 200 dB,
 // or the run ends as failed with a text; never a crash, a level that is no
-// number, a success after a failure text or a run refused by the checks
-// that goes on.
+// number, a success after a failure text or a run refused by its checks or
+// its work budget that goes on.
 //
 // So that one input runs in a moment, the target, not the program, bounds
-// the work of a scene the run's checks pass: at most three listed points
+// the work of a scene the run's checks and budget pass: at most three listed points
 // and a grid of at most 2 x 2 points are computed (a longer list is cut, a
 // larger grid becomes its corner of 2 x 2 points) and a scene whose
 // vehicles would take too many march steps is skipped. The steps are
-// counted as the march takes them: one per time step while a vehicle of
-// each class drives through its lane and running sections, each step of a
-// signal section's patterns once per vehicle in it, and the steps of every
-// virtual lane fast enough to give structure sound.
+// counted as the run's work budget counts them.
 
 #include <cmath>
 #include <cstddef>
@@ -23,6 +20,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "calc/WorkBudget.h"
 #include "docfile/DocumentFile.h"
 #include "model/ElevatedBridge.h"
 #include "model/Enums.h"
@@ -30,7 +28,6 @@
 #include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
-#include "model/RunningSection.h"
 #include "model/TrafficLane.h"
 #include "platform/core/Archive.h"
 #include "platform/core/JobPorts.h"
@@ -74,52 +71,16 @@ void BoundPoints(CCalcInfo& info) {
   }
 }
 
-// The larger of the two, a value that is no number winning.
-double Larger(double a, double b) { return a >= b ? a : b; }
-
-// Steps of the march of one lane at every class, with those of its signal
-// patterns. Throws the texts of the sections' travel times.
-double LaneSteps(const CTrafficLane& lane, double dt) {
-  const double range = std::fabs(lane.m_dEnd - lane.m_dStart);
-  const double p = lane.GetHeavyVehicleShare();
-  const int fourClass = lane.IsFourClass();
-  // The stretches between sections are driven at the lane's speed; with
-  // sections out of order a vehicle may cover the range once per section.
-  double time = static_cast<double>(lane.m_sections.size() + 1) * range / (lane.m_dSpeed / 3.6);
-  double signalSteps = 0;
-  for (const CRunningSection& s : lane.m_sections) {
-    double longest = 0;
-    for (int c = 0; c < EVehicleClass::kCount; ++c)
-      longest = Larger(s.GetTravelTime(c, fourClass, p, lane.m_nDirection), longest);
-    time += longest;
-    if (s.m_nTrafficType == ETrafficType::SignalPractical)
-      signalSteps += s.GetSignalTravelTime(p, lane.m_nDirection) / dt * (s.GetRedStopCount() + 1.0);
-    else if (s.m_nTrafficType == ETrafficType::SignalSimplified)
-      signalSteps += std::fabs(s.m_dEnd - s.m_dStart) / (s.m_dSpeedStart / 3.6) / dt;
-  }
-  return EVehicleClass::kCount * time / dt + signalSteps;
-}
-
-// Steps of a virtual lane's structure sound, which starts at 40 km/h.
-double VirtualLaneSteps(const CTrafficLane& lane, double dt) {
-  if (!(lane.m_dSpeed >= 40)) return 0;
-  return std::fabs(lane.m_dEnd - lane.m_dStart) / (lane.m_dSpeed / 3.6) / dt;
-}
-
-// March steps of the whole run; infinity when they cannot be counted.
+// March steps of the whole run of a scene the run's checks pass.
 double CountSteps(const CRoadTrafficNoise& model, std::size_t points) {
   const double dt = model.m_dTimeStep;
   double steps = 0;
-  try {
-    for (const CGroundLine& g : model.m_groundLines) {
-      for (const CRoad& r : g.m_roads) {
-        for (const CTrafficLane& lane : r.m_lanes) steps += LaneSteps(lane, dt);
-        for (const CElevatedBridge& b : r.m_bridges)
-          for (const CTrafficLane& lane : b.m_virtualLanes) steps += VirtualLaneSteps(lane, dt);
-      }
+  for (const CGroundLine& g : model.m_groundLines) {
+    for (const CRoad& r : g.m_roads) {
+      for (const CTrafficLane& lane : r.m_lanes) steps += CountLaneSteps(lane, dt);
+      for (const CElevatedBridge& b : r.m_bridges)
+        for (const CTrafficLane& lane : b.m_virtualLanes) steps += CountVirtualLaneSteps(lane, dt);
     }
-  } catch (const CString&) {
-    return INFINITY;
   }
   return steps * static_cast<double>(points);
 }
@@ -168,12 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CRoadTrafficNoise& model = contents.m_model;
 
-  // What the run's own checks say first; a scene they pass is computed
-  // with its points bounded, and only when its march is short.
+  // What the run's own checks and its work budget say first; a scene they
+  // pass is computed with its points bounded, and only when its march is
+  // short.
   std::optional<CString> refusal;
   model.SortRoadsByHeight();
   try {
     model.CheckBeforeRun();
+    CheckWorkBudget(model);
   } catch (const CString& text) {
     refusal = text;
   }
@@ -194,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto status = static_cast<ELongJobStatus>(sink.statuses.front());
   if (refusal) {
     FUZZ_CHECK(status == ELongJobStatus::Failed && model.m_strMessage == *refusal,
-               "a scene the checks refuse did not fail with their text");
+               "a scene the checks or the budget refuse did not fail with their text");
     return 0;
   }
   if (status == ELongJobStatus::Failed) {
