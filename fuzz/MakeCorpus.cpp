@@ -35,16 +35,14 @@
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
 #include "support/SceneBuilder.h"
+#include "support/ScenePieces.h"
 
 namespace {
 
-constexpr double kLineLength = 100;
+using scene_pieces::Box;
+using scene_pieces::Point;
 
-CPredictivePoint Point(double x, double y, double z) {
-  CPredictivePoint p;
-  p.m_ptPosition = {x, y, z};
-  return p;
-}
+constexpr double kLineLength = 100;
 
 CTrafficLane Lane(double offset, int direction) {
   CTrafficLane lane = Stretch<CTrafficLane>(0, kLineLength);
@@ -76,7 +74,7 @@ CRoadTrafficNoise BaseScene() {
   g.m_roads = {road};
   model.m_groundLines = {g};
   model.m_calcInfo.m_nMode = EPredictionMode::Multiple;
-  model.m_calcInfo.m_points = {Point(50, 20, 1.2)};
+  model.m_calcInfo.m_points = {Point({50, 20, 1.2})};
   return model;
 }
 
@@ -92,7 +90,7 @@ CRoadTrafficNoise TunnelScene() {
   t.m_nStartPortalWallKind = EWallKind::UnifiedBarrier;
   t.m_nEndPortalWallKind = EWallKind::RightAngleWedge;
   FirstRoad(model).m_tunnels = {t};
-  model.m_calcInfo.m_points = {Point(30, 15, 1.2), Point(60, 25, 4)};
+  model.m_calcInfo.m_points = {Point({30, 15, 1.2}), Point({60, 25, 4})};
   return model;
 }
 
@@ -125,7 +123,7 @@ CRoadTrafficNoise ElevatedScene() {
   virtualLane.m_dSpeed = 70;
   b.m_virtualLanes = {virtualLane};
   road.m_bridges = {b};
-  model.m_calcInfo.m_points = {Point(50, 12, 1.2), Point(95, -15, 1.2)};
+  model.m_calcInfo.m_points = {Point({50, 12, 1.2}), Point({95, -15, 1.2})};
   return model;
 }
 
@@ -150,7 +148,7 @@ CRoadTrafficNoise WallScene(std::vector<CWall> north, int reflectionType) {
   for (int& edge : reflector.m_bLeftReflDiffraction) edge = 1;
   north.push_back(reflector);
   model.m_groundLines.front().m_walls = std::move(north);
-  model.m_calcInfo.m_points = {Point(50, 20, 1.2), Point(70, -20, 1.2)};
+  model.m_calcInfo.m_points = {Point({50, 20, 1.2}), Point({70, -20, 1.2})};
   return model;
 }
 
@@ -186,28 +184,18 @@ CRoadTrafficNoise ShoulderScene() {
   shoulder.m_dLeftDistance = 10;
   shoulder.m_nSlopeGroundKind = EGroundKind::Grassland;
   model.m_groundLines.front().m_walls = {shoulder};
-  model.m_calcInfo.m_points = {Point(50, 25, 1.2)};
+  model.m_calcInfo.m_points = {Point({50, 25, 1.2})};
   return model;
-}
-
-CBuilding Building(double x0, double y0, double x1, double y1, double height) {
-  CBuilding b;
-  b.m_dHeight = height;
-  b.m_corners[0] = {x0, y0};
-  b.m_corners[1] = {x1, y0};
-  b.m_corners[2] = {x1, y1};
-  b.m_corners[3] = {x0, y1};
-  return b;
 }
 
 // A row of houses between the road and the point; detailed: the detailed
 // method behind building groups.
 CRoadTrafficNoise BuildingScene(bool detailed) {
   CRoadTrafficNoise model = BaseScene();
-  model.m_buildings = {Building(30, 8, 38, 14, 7), Building(42, 8, 50, 14, 6), Building(54, 8, 62, 14, 9),
-                       Building(66, 8, 74, 14, 5)};
+  model.m_buildings = {Box(30, 8, 38, 14, 7), Box(42, 8, 50, 14, 6), Box(54, 8, 62, 14, 9),
+                       Box(66, 8, 74, 14, 5)};
   model.m_bDetailedBuildings = detailed ? 1 : 0;
-  model.m_calcInfo.m_points = {Point(52, 25, 1.2), Point(52, 11, 1.2)};  // the second one inside a house
+  model.m_calcInfo.m_points = {Point({52, 25, 1.2}), Point({52, 11, 1.2})};  // the second one inside a house
   return model;
 }
 
@@ -230,7 +218,7 @@ CRoadTrafficNoise RunningStateScene() {
   east.m_nOutputCount = 2;
   road.m_lanes[1].m_sections = {
       MakeSection(20, 60, ERunningState::NonSteady, ETrafficType::TollGateGeneralLane, 30, 30)};
-  model.m_calcInfo.m_points = {Point(50, 20, 3.2)};  // the ground is 2 m high there
+  model.m_calcInfo.m_points = {Point({50, 20, 3.2})};  // the ground is 2 m high there
   return model;
 }
 
@@ -255,7 +243,7 @@ CRoadTrafficNoise SignalScene() {
 CRoadTrafficNoise SinglePointScene() {
   CRoadTrafficNoise model = BaseScene();
   model.m_calcInfo.m_nMode = EPredictionMode::Single;
-  model.m_calcInfo.m_point = Point(40, -15, 1.5);
+  model.m_calcInfo.m_point = Point({40, -15, 1.5});
   return model;
 }
 
@@ -269,14 +257,14 @@ CRoadTrafficNoise GridScene(int mode) {
   info.m_points.clear();
   if (mode == EPredictionMode::HorizontalGrid) {
     for (double x : {20.0, 80.0})
-      for (double y : {-20.0, 20.0}) info.m_gridPoints.push_back(Point(x, y, info.m_dHeightFrom));
+      for (double y : {-20.0, 20.0}) info.m_gridPoints.push_back(Point({x, y, info.m_dHeightFrom}));
   } else {
     info.m_dLineX1 = 30;
     info.m_dLineY1 = 15;
     info.m_dLineX2 = 70;
     info.m_dLineY2 = 15;
     for (double x : {info.m_dLineX1, info.m_dLineX2})
-      for (double z : {info.m_dHeightFrom, info.m_dHeightTo}) info.m_gridPoints.push_back(Point(x, 15, z));
+      for (double z : {info.m_dHeightFrom, info.m_dHeightTo}) info.m_gridPoints.push_back(Point({x, 15, z}));
   }
   return model;
 }
