@@ -24,6 +24,10 @@ targets=(calc document workspace number)
 build=build/fuzz
 # Compile jobs; KERODIN_BUILD_JOBS overrides the number of processors.
 jobs=${KERODIN_BUILD_JOBS:-$(nproc 2>/dev/null || echo 4)}
+# The targets' scratch folders (one left behind by an input that crashes
+# the target) stay in the build folder.
+export TMPDIR=$PWD/$build/tmp
+mkdir -p "$TMPDIR"
 # A single input that runs longer than this counts as a hang.
 timeout_seconds=30
 
