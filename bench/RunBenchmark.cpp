@@ -1,21 +1,34 @@
-// Speed of the calculation: a whole grid run over the example scene on one
-// thread, without breakdown or result file, and one point beside a road
-// whose ground line has many vertices. Each (source position, prediction
-// point) pair is one value of a unit pattern and costs one obstacle list
-// and one propagation; the counters give the time per pair and the pairs
-// per point.
+// Speed of the calculation on one thread, without breakdown or result file:
+// whole grid runs over the example scene, alone, with a finer grid and
+// within a neighbourhood of walls and buildings far from every line of
+// sight, and one point beside a road whose ground line has many vertices.
+// Each (source position, prediction point) pair is one value of a unit
+// pattern and costs one obstacle list and one propagation; the counters
+// give the pairs, the points, the pairs per point and the time per pair
+// and per point.
+//
+// The runs that take long at today's speed are left out unless a
+// --benchmark_filter names them (see main below and bench/README.md).
+//
+// Each benchmark's scene is its name and its named arguments. A thread
+// count of the run will be one more named argument (/threads:N); Google
+// Benchmark's own Threads() runs the benchmark's body on several threads at
+// once, which is not that.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/ExampleScenes.h"
 #include "bench/LongLineScene.h"
 #include "calc/Emission.h"
 #include "calc/SourceLevels.h"
-#include "docfile/DocumentFile.h"
+#include "examples/ExampleScene.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"
@@ -77,20 +90,32 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original) {
     const CCalcInfo& info = model.m_calcInfo;
     points = info.m_nMode == EPredictionMode::Multiple ? info.m_points.size() : info.m_gridPoints.size();
   }
+  const double runs = static_cast<double>(state.iterations());
   state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+  state.counters["points"] = static_cast<double>(points);
   state.counters["pairs_per_point"] = benchmark::Counter(
       points > 0 ? static_cast<double>(pairs) / static_cast<double>(points) : 0, benchmark::Counter::kAvgIterations);
-  // Seconds per pair: the inverse of the pair rate.
+  // Seconds per pair and per point: the inverses of their rates.
   state.counters["s_per_pair"] =
       benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["s_per_point"] = benchmark::Counter(runs * static_cast<double>(points),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ExampleGridRun(benchmark::State& state) {
-  CDocumentContents document;
-  ReadDocumentFile(KERODIN_EXAMPLE, document);
-  RunModel(state, document.m_model);
-}
+// The example scene as examples/example.krd holds it: its grid of 13 x 8
+// points.
+void BM_ExampleGridRun(benchmark::State& state) { RunModel(state, MakeExampleScene()); }
 BENCHMARK(BM_ExampleGridRun)->Unit(benchmark::kSecond)->Iterations(3);
+
+// The example scene with a grid of 41 x 41 points over its plan.
+void BM_ExampleGrid40x40Run(benchmark::State& state) { RunModel(state, MakeExampleGridScene(40)); }
+BENCHMARK(BM_ExampleGrid40x40Run)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The example scene beside 1 000 walls and 1 000 buildings that no line of
+// sight comes near: its pairs are the example's, and its time per pair
+// against the example's is what the far obstacles cost.
+void BM_ExampleFarObstaclesRun(benchmark::State& state) { RunModel(state, MakeExampleFarObstaclesScene()); }
+BENCHMARK(BM_ExampleFarObstaclesRun)->Unit(benchmark::kSecond)->Iterations(1);
 
 // One point beside a road 1 km long whose ground line and barrier have the
 // vertex count of the argument; the sources are the same whatever the
@@ -98,8 +123,51 @@ BENCHMARK(BM_ExampleGridRun)->Unit(benchmark::kSecond)->Iterations(3);
 void BM_LongGroundLinePoint(benchmark::State& state) {
   RunModel(state, MakeLongLineScene(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_LongGroundLinePoint)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LongGroundLinePoint)
+    ->ArgName("vertices")
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// One point behind the inner of two barriers that reflect on their road
+// side, along a road bending on a circle and digitised every 1.5 m with
+// the vertex count of the argument. A longer road has more sources within
+// the effective distance, up to 401 vertices (300 m either way of the
+// point), and longer lines of sight along the barriers with more of their
+// faces in the search rectangle; every sequence of one or two reflecting
+// faces is a path to try.
+void BM_CurvedWallsPoint(benchmark::State& state) {
+  RunModel(state, MakeCurvedWallsScene(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_CurvedWallsPoint)
+    ->ArgName("vertices")
+    ->Arg(51)
+    ->Arg(201)
+    ->Arg(401)
+    ->Arg(1001)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The benchmarks that take more than half a minute at today's speed (the
+// curved road with 201 vertices or more: many minutes): a run without a
+// filter leaves them out; a filter that names them runs them.
+constexpr char kOnRequest[] =
+    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)";
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Without --benchmark_filter the filter is empty; "." names every
+  // benchmark.
+  if (benchmark::GetBenchmarkFilter().empty()) {
+    std::fprintf(stderr, "Left out (name them with --benchmark_filter to run them): %s\n", kOnRequest);
+    benchmark::SetBenchmarkFilter(std::string("-") + kOnRequest);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
