@@ -8,12 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "calc/BreakdownLines.h"
 #include "calc/Buildings.h"
 #include "calc/GroundLineGeometry.h"
+#include "calc/SceneIndex.h"
+#include "model/Boxes.h"
 #include "model/Building.h"
 #include "model/GroundLine.h"
 #include "model/PlanPolygon.h"
@@ -75,9 +79,12 @@ int GetBuildingGroupFigures(const CVector3D& laneStart, const CVector3D& laneEnd
   const CVertex2D r3 = p - kStripHalfWidth * n;
   const CVertex2D r4 = p + kStripHalfWidth * n;
   f.Sr = GetPolygonArea({r1, r2, r3, r4});
+  const CPlanBox strip = CPlanBox::Of(std::initializer_list<CVertex2D>{r1, r2, r3, r4});
   double heights = 0;
   for (std::size_t i = 0; i < buildings.size(); ++i) {
     heights += buildings[i].m_dHeight;
+    // A footprint whose box lies apart from the strip's has no area in it.
+    if (!CPlanBox::Of(buildings[i].m_corners).Meets(strip)) continue;
     const double a = buildings[i].GetAreaInQuadrilateral(r1, r2, r3, r4);
     if (a > 0) {
       f.U += a;
@@ -166,7 +173,9 @@ void WriteBuildingGroupHeader(const CPredictivePoint& point, std::u16string_view
 double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredictivePoint& point) const {
   const CVector3D& P = point.m_ptPosition;
   if (m_buildings.empty() || P == S) return 0;
-  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings);
+  std::optional<CSceneIndex> local;
+  const std::vector<CBuilding> corridor =
+      SelectCorridorBuildings(S, point, m_buildings, GetSceneIndex(*this, local).GetBuildingBoxes());
   if (corridor.empty()) return 0;
   const double hP = GetGroundHeight(P);
 

@@ -10,6 +10,9 @@
 #include "calc/Buildings.h"
 
 #include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "calc/BreakdownLines.h"
@@ -19,6 +22,7 @@
 #include "calc/RectObstacle.h"
 #include "calc/Sound.h"
 #include "calc/TwoEdgeRoute.h"
+#include "model/Boxes.h"
 #include "model/Building.h"
 #include "model/PlanPolygon.h"
 #include "model/PredictivePoint.h"
@@ -174,6 +178,14 @@ int CBuilding::IsSegmentThrough(const CVertex2D& A, const CVertex2D& B) const {
 
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
                                                const std::vector<CBuilding>& buildings) {
+  std::vector<CPlanBox> boxes;
+  for (const CBuilding& b : buildings) boxes.push_back(CPlanBox::Of(b.m_corners));
+  return SelectCorridorBuildings(S, point, buildings, boxes);
+}
+
+std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
+                                               const std::vector<CBuilding>& buildings,
+                                               std::span<const CPlanBox> boxes) {
   const CVertex2D s{S.x, S.y};
   const CVertex2D p{point.m_ptPosition.x, point.m_ptPosition.y};
   CVertex2D d = p - s;
@@ -184,9 +196,12 @@ std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredic
   const CVertex2D q2 = s - w * n;
   const CVertex2D q3 = p - w * n + w * d;
   const CVertex2D q4 = p + w * n + w * d;
+  const CPlanBox corridor = CPlanBox::Of(std::initializer_list<CVertex2D>{q1, q2, q3, q4});
   std::vector<CBuilding> selected;
-  for (const CBuilding& b : buildings)
-    if (b.GetAreaInQuadrilateral(q1, q2, q3, q4) > 0) selected.push_back(b);
+  for (std::size_t i = 0; i < buildings.size(); ++i) {
+    const CBuilding& b = buildings[i];
+    if (boxes[i].Meets(corridor) && b.GetAreaInQuadrilateral(q1, q2, q3, q4) > 0) selected.push_back(b);
+  }
   return selected;
 }
 

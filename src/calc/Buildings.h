@@ -2,8 +2,10 @@
 // The buildings near the line from a source to a prediction point. The
 // building geometry itself is declared with CBuilding.
 
+#include <span>
 #include <vector>
 
+#include "model/Boxes.h"
 #include "model/Building.h"
 #include "model/PredictivePoint.h"
 #include "model/Vector3D.h"
@@ -14,3 +16,9 @@
 // the point coincide in plan.
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
                                                const std::vector<CBuilding>& buildings);
+// The same with the plan boxes of the buildings' footprints (in the same
+// order), made once: a building whose box lies apart from the corridor's is
+// left out at once.
+std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
+                                               const std::vector<CBuilding>& buildings,
+                                               std::span<const CPlanBox> boxes);

@@ -181,14 +181,15 @@ bool StartsOnCoplanarReflector(int kind, const CRectObstacle* reflector, const C
 // The blocking test. faceA and faceB are the reflecting faces at the ends
 // (null where an end is no reflection point).
 int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
-                   const std::vector<CRectObstacle>& obstacles, const CExcluded& excluded,
-                   const CRectObstacle* faceA = nullptr, const CRectObstacle* faceB = nullptr) {
+                   const CObstacleFaces& obstacles, const CExcluded& excluded, const CRectObstacle* faceA = nullptr,
+                   const CRectObstacle* faceB = nullptr) {
   if (kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional) return 0;
   CVector3D M;
   int inside = 0, sideA = 0, sideB = 0;
-  for (const CRectObstacle& face : obstacles) {
-    if (excluded.Contains(&face)) continue;
-    if (!face.IntersectSegment(A, B, M, inside, sideA, sideB) || !inside) continue;
+  for (std::size_t i = 0; i < obstacles.size(); ++i) {
+    const CRectObstacle& face = obstacles[i];
+    if (!obstacles.MayMeetInside(i, A, B) || excluded.Contains(&face)) continue;
+    if (!obstacles.IntersectSegment(i, A, B, M, inside, sideA, sideB) || !inside) continue;
     // The side codes are those of the meeting test, so an end that the test
     // puts on the plane is on it here too, however rounding placed it.
     if (sideA * sideB < 0) return 1;
@@ -207,16 +208,16 @@ int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
   return blockedByExcluded ? 1 : 0;
 }
 
-void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                   int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                   const std::vector<CRectObstacle>& obstacles, const CExcluded& excluded, CDiffractionPath& route) {
-  CVector3D c[4];
-  for (const CRectObstacle& face : obstacles) {
+void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
+                   const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                   const CExcluded& excluded, CDiffractionPath& route) {
+  for (std::size_t f = 0; f < obstacles.size(); ++f) {
+    const CRectObstacle& face = obstacles[f];
     if (excluded.Contains(&face)) continue;
     CVector3D M;
     int inside = 0, s = 0, sideOfB = 0;
-    if (!face.IntersectSegment(A, B, M, inside, s, sideOfB) || inside || s == 0) continue;
-    face.m_rect.GetCorners(c);
+    if (!obstacles.IntersectSegment(f, A, B, M, inside, s, sideOfB) || inside || s == 0) continue;
+    const CVector3D* c = obstacles.GetGeometry(f).corners;
     for (int i = 0; i < 4; ++i) {
       if (!IsFlagged(face, s, i)) continue;
       CVector3D E;
@@ -251,7 +252,7 @@ void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
 class CRouteSearch {
  public:
   CRouteSearch(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
-               const CRectObstacle* faceB, int sideB, double touch, const std::vector<CRectObstacle>& obstacles,
+               const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                const CExcluded& excluded, CExcludedFaces base, int fullCheck, COnePath& node)
       : m_A(A),
         m_B(B),
@@ -268,20 +269,23 @@ class CRouteSearch {
         m_fullCheck(fullCheck != 0),
         m_node(node) {
     m_met.reserve(obstacles.size());
-    for (const CRectObstacle& face : obstacles) {
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+      const CRectObstacle& face = obstacles[i];
       if (excluded.Contains(&face)) continue;
       CMetFace met;
       // The side of A as the meeting test snaps it, as the blocking test
       // sees it: a start on the plane passes neither over nor beside.
       int sideOfB = 0;
-      if (!face.IntersectSegment(A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) continue;
+      if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) continue;
       // A face in the plane of a reflector the leg starts or ends on only
       // touches the leg there.
       if ((met.sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
           (sideOfB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
         continue;
       met.face = &face;
-      face.m_rect.GetCorners(met.corners);
+      met.index = i;
+      const CVector3D* c = obstacles.GetGeometry(i).corners;
+      std::copy(c, c + 4, met.corners);
       m_met.push_back(met);
     }
   }
@@ -352,6 +356,7 @@ class CRouteSearch {
  private:
   struct CMetFace {
     const CRectObstacle* face = nullptr;
+    std::size_t index = 0;  // of the face in the list
     CVector3D corners[4];
     CVector3D crossing;  // where A-B meets the face's plane
     int inside = 0;      // the meeting point lies on the face
@@ -415,8 +420,8 @@ class CRouteSearch {
     if (detour && !OnReflectingSides(E1, E2)) return;
     CVector3D M1, M2;
     int inside1 = 0, inside2 = 0;
-    if (!F1.face->IntersectSegment(m_A, E2, M1, inside1) || !inside1) return;
-    if (!F2.face->IntersectSegment(E1, m_B, M2, inside2) || !inside2) return;
+    if (!m_obstacles.IntersectSegment(F1.index, m_A, E2, M1, inside1) || !inside1) return;
+    if (!m_obstacles.IntersectSegment(F2.index, E1, m_B, M2, inside2) || !inside2) return;
     const CExcluded before = PieceExcluded(m_faceA, F1.face, detour);
     const CExcluded between = PieceExcluded(F1.face, F2.face, detour);
     const CExcluded after = PieceExcluded(F2.face, m_faceB, detour);
@@ -484,7 +489,7 @@ class CRouteSearch {
   const CRectObstacle* m_faceB;
   int m_sideB;
   double m_touch;
-  const std::vector<CRectObstacle>& m_obstacles;
+  const CObstacleFaces& m_obstacles;
   const CExcluded& m_excluded;
   CExcludedFaces m_base;
   bool m_fullCheck;
@@ -497,8 +502,8 @@ class CRouteSearch {
 // The faces of composite barriers that every route search leaves out: all
 // centre faces, and the side faces of a barrier whose centre face is at an
 // end of the leg.
-void CollectCompositeFaces(const std::vector<CRectObstacle>& obstacles, const CRectObstacle* faceA,
-                           const CRectObstacle* faceB, std::vector<const CRectObstacle*>& out) {
+void CollectCompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle* faceA, const CRectObstacle* faceB,
+                           std::vector<const CRectObstacle*>& out) {
   auto isCentre = [](const CRectObstacle* f) { return f != nullptr && f->m_nKind == EObstacleKind::CompositeCentre; };
   for (const CRectObstacle& face : obstacles)
     if (face.m_nKind == EObstacleKind::CompositeCentre) out.push_back(&face);
@@ -512,22 +517,20 @@ void CollectCompositeFaces(const std::vector<CRectObstacle>& obstacles, const CR
 }  // namespace
 
 int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
-                 const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded) {
+                 const CObstacleFaces& obstacles, CExcludedFaces excluded) {
   return IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, CExcluded(excluded));
 }
 
-int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
-                               const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB,
-                               double touch, const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded,
-                               CDiffractionPath& route) {
+int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                               int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                               const CObstacleFaces& obstacles, CExcludedFaces excluded, CDiffractionPath& route) {
   AddNearMisses(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, CExcluded(excluded), route);
   return 1;
 }
 
 int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
                           int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                          const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded, int fullCheck,
-                          COnePath& node) {
+                          const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node) {
   // Usually empty, and then it allocates nothing.
   std::vector<const CRectObstacle*> composite;
   CollectCompositeFaces(obstacles, faceA, faceB, composite);
@@ -545,9 +548,8 @@ int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int
 }
 
 int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                     int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                     const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded, int fullCheck,
-                     COnePath& node) {
+                     int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                     CExcludedFaces excluded, int fullCheck, COnePath& node) {
   const CExcluded all(excluded);
   CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, {}, fullCheck, node);
   search.AddSingleEdgeRoutes(true);

@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "calc/ObstacleFaces.h"
 #include "calc/PropagationPaths.h"
 #include "calc/RectObstacle.h"
 #include "model/Vector3D.h"
@@ -50,8 +51,7 @@ using CExcludedFaces = std::span<const CRectObstacle* const>;
 // when the node has at least one route afterwards, else 0.
 int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
                           int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                          const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded, int fullCheck,
-                          COnePath& node);
+                          const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node);
 
 // 1 when a face blocks the leg A-B, else 0. A face that is not excluded
 // blocks when A-B meets it inside with its ends on opposite sides, or with
@@ -60,7 +60,7 @@ int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int
 // (other than a composite barrier's) blocks only when met inside farther than
 // the touch distance from both ends. A provisional end makes the leg open.
 int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
-                 const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded);
+                 const CObstacleFaces& obstacles, CExcludedFaces excluded);
 
 // Appends to route.m_nearMiss the edges of the faces (not excluded) whose
 // plane A-B meets beside the face, flagged on A's side, whose nearest point
@@ -69,10 +69,9 @@ int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, d
 // point to the edge is open; when another edge of its face lies nearer to the
 // meeting point it is kept with m_bCrossing 1 only when the legs A-E and E-B
 // are open. Always returns 1.
-int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
-                               const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB,
-                               double touch, const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded,
-                               CDiffractionPath& route);
+int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                               int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                               const CObstacleFaces& obstacles, CExcludedFaces excluded, CDiffractionPath& route);
 
 // The detours of FindDiffractionRoutes on their own: routes over one or two
 // edges of faces whose plane A-B meets beside the face, with edge points on
@@ -80,6 +79,5 @@ int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA
 // whole list of faces to leave out. Returns 1 when the node has at least one
 // route afterwards.
 int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                     int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                     const std::vector<CRectObstacle>& obstacles, CExcludedFaces excluded, int fullCheck,
-                     COnePath& node);
+                     int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                     CExcludedFaces excluded, int fullCheck, COnePath& node);

@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "calc/GroundCrossing.h"
 #include "calc/GroundLineGeometry.h"
 #include "calc/RectObstacle.h"
+#include "calc/SceneIndex.h"
+#include "model/Boxes.h"
 #include "model/ElevatedBridge.h"
 #include "model/GroundLine.h"
 #include "model/Plane.h"
@@ -151,10 +154,14 @@ void CRectObstacle::SetGroundSurface(const CVector3D& A, const CVector3D& B, con
   m_bOnSourceGroundLine = 0;
 }
 
+CPolyline CElevatedBridge::GetUndersideLine(const CGroundLine& groundLine, const CRoad& road) const {
+  return groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd)
+      .GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset - m_dGirderHeight);
+}
+
 void CElevatedBridge::AddUndersideObstacles(const CGroundLine& groundLine, const CRoad& road, const CVector3D& S,
                                             const CPredictivePoint& point, std::vector<CRectObstacle>& faces) const {
-  const CPolyline line = groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd)
-                             .GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset - m_dGirderHeight);
+  const CPolyline line = GetUndersideLine(groundLine, road);
   const std::vector<CVector3D>& pts = line.m_points;
   if (pts.size() < 2) return;
 
@@ -217,8 +224,19 @@ void CElevatedBridge::AddUndersideObstacles(const CGroundLine& groundLine, const
 
 void CRoadTrafficNoise::BuildObstacles(const CVector3D& S, const CPredictivePoint& point,
                                        std::vector<CRectObstacle>& obstacles) const {
-  for (const CGroundLine& g : m_groundLines)
-    for (const CWall& wall : g.m_walls) wall.BuildObstacles(g, S, point, obstacles);
+  std::optional<CSceneIndex> local;
+  const CSceneIndex& index = GetSceneIndex(*this, local);
+  std::vector<CVertex2D> search;
+  MakeSearchRectangle(S, point, search);
+  const CPlanBox searchBox = CPlanBox::Of(search);
+
+  // A wall whose line lies apart from the search rectangle has no segment
+  // in it.
+  for (std::size_t g = 0; g < m_groundLines.size(); ++g) {
+    const CGroundLine& line = m_groundLines[g];
+    for (std::size_t w = 0; w < line.m_walls.size(); ++w)
+      if (index.GetWallBox(g, w).Meets(searchBox)) line.m_walls[w].BuildObstacles(line, S, point, obstacles);
+  }
 
   // Ground faces, from behind the source to beyond the point.
   const CVector3D& R = point.m_ptPosition;
@@ -298,13 +316,18 @@ void CRoadTrafficNoise::BuildObstacles(const CVector3D& S, const CPredictivePoin
     }
   }
 
-  // Undersides of the elevated roads.
+  // Undersides of the elevated roads. A scattering underside is searched
+  // along itself, wherever the search rectangle lies.
   std::vector<CRectObstacle> undersides;
   for (std::size_t g = 0; g < m_groundLines.size(); ++g) {
     const CGroundLine& line = m_groundLines[g];
     const int own = static_cast<int>(g) == m_nCurGroundLine ? 1 : 0;
-    for (const CRoad& road : line.m_roads)
-      for (const CElevatedBridge& bridge : road.m_bridges) {
+    for (std::size_t r = 0; r < line.m_roads.size(); ++r)
+      for (std::size_t b = 0; b < line.m_roads[r].m_bridges.size(); ++b) {
+        const CRoad& road = line.m_roads[r];
+        const CElevatedBridge& bridge = road.m_bridges[b];
+        const bool scatters = bridge.m_nReflectionType == EReflectionType::Scattered;
+        if (!scatters && !index.GetUndersideBox(g, r, b).Meets(searchBox)) continue;
         undersides.clear();
         bridge.AddUndersideObstacles(line, road, S, point, undersides);
         for (CRectObstacle& face : undersides) {

@@ -20,7 +20,7 @@ constexpr double kCheckFrequency = 100.0;
 
 // A face side reflects when its reflect flag is set and its absorption is
 // not 1.0 in every value.
-bool IsUsable(int number, const std::vector<CRectObstacle>& obstacles) {
+bool IsUsable(int number, const CObstacleFaces& obstacles) {
   const std::size_t n = obstacles.size();
   if (number < 1 || static_cast<std::size_t>(number) > 2 * n) return false;
   const bool side1 = static_cast<std::size_t>(number) <= n;
@@ -46,8 +46,8 @@ CVector3D Mirror(const CVector3D& P, const CRectObstacle& face) {
 // side with code `side`) into `to`, found anew. The far end reflects on its
 // own side, and a receiver stays a receiver: a face met at a receiver on it
 // does not block, as on every other leg into the receiver.
-bool FindRoutesFromReflection(const std::vector<CRectObstacle>& obstacles, double touch, const COnePath& from,
-                              int side, COnePath& to) {
+bool FindRoutesFromReflection(const CObstacleFaces& obstacles, double touch, const COnePath& from, int side,
+                              COnePath& to) {
   to.m_routes.clear();
   const bool reflects = to.m_pReflector != nullptr;
   const std::array<const CRectObstacle*, 2> excluded{from.m_pReflector, to.m_pReflector};
@@ -59,7 +59,7 @@ bool FindRoutesFromReflection(const std::vector<CRectObstacle>& obstacles, doubl
 
 // The routes of every leg of the path found anew from its nodes' points.
 // false when a leg has no route.
-bool FindEveryLegsRoutes(const std::vector<CRectObstacle>& obstacles, double touch, CPropagationPaths& path) {
+bool FindEveryLegsRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
   std::vector<COnePath>& nodes = path.m_nodes;
   for (std::size_t k = 1; k < nodes.size(); ++k) {
     const COnePath& from = nodes[k - 1];
@@ -100,7 +100,7 @@ void SetNodePoints(CPropagationPaths& path, const std::vector<CVector3D>& points
 // faces' planes); where that step leads to a leg without route or a
 // rejected path, the plain repetition takes over. Returns 0 when the path is
 // rejected.
-int SettlePath(const std::vector<CRectObstacle>& obstacles, double touch, CPropagationPaths& path) {
+int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
   const std::size_t n = path.m_nodes.size();
   std::vector<CVector3D> x(n), f(n), lastF(n), lastR(n);
   bool haveLast = false, stepped = false, accelerate = true;
@@ -185,8 +185,8 @@ bool SamePath(const CPropagationPaths& a, const CPropagationPaths& b) {
 
 }  // namespace
 
-void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& receiver,
-                          const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result) {
+void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& receiver, const CObstacleFaces& obstacles,
+                          std::vector<CPropagationPaths>& result) {
   std::vector<int> sequence;
   SetUpReflectionPath(sequence, source, receiver, obstacles, result);
   const std::size_t count = 2 * obstacles.size();
@@ -196,9 +196,9 @@ void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& recei
   }
 }
 
-void EnumerateReflectionSequences(int depth, int length, int count, std::vector<int>& sequence,
-                                  const CVector3D& source, const CPredictivePoint& receiver,
-                                  const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result) {
+void EnumerateReflectionSequences(int depth, int length, int count, std::vector<int>& sequence, const CVector3D& source,
+                                  const CPredictivePoint& receiver, const CObstacleFaces& obstacles,
+                                  std::vector<CPropagationPaths>& result) {
   if (depth >= length) {
     SetUpReflectionPath(sequence, source, receiver, obstacles, result);
     return;
@@ -213,7 +213,7 @@ void EnumerateReflectionSequences(int depth, int length, int count, std::vector<
 }
 
 void SetUpReflectionPath(const std::vector<int>& sequence, const CVector3D& source, const CPredictivePoint& receiver,
-                         const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result) {
+                         const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& result) {
   for (int number : sequence)
     if (!IsUsable(number, obstacles)) return;
   const std::size_t n = obstacles.size();
@@ -232,8 +232,8 @@ void SetUpReflectionPath(const std::vector<int>& sequence, const CVector3D& sour
   TracePath(obstacles, result, receiver.m_dTouchDistance, static_cast<int>(nodes.size()) - 1, path);
 }
 
-void TracePath(const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result, double touch,
-               int index, CPropagationPaths& path) {
+void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& result, double touch, int index,
+               CPropagationPaths& path) {
   std::vector<COnePath>& nodes = path.m_nodes;
   const int last = static_cast<int>(nodes.size()) - 1;
   if (index < 1 || index > last) return;

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "calc/ObstacleFaces.h"
 #include "calc/PropagationPaths.h"
 #include "calc/RectObstacle.h"
 #include "model/PredictivePoint.h"
@@ -23,30 +24,30 @@
 // direct path first, then those over one reflection, then over two (face
 // sides in lexicographic order). The receiver's touch distance is the one
 // length tolerance of the search.
-void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& receiver,
-                          const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result);
+void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& receiver, const CObstacleFaces& obstacles,
+                          std::vector<CPropagationPaths>& result);
 
 // Runs every sequence of `length` face-side numbers 1..count that agrees
 // with sequence[0..depth) through SetUpReflectionPath, in lexicographic
 // order, filling sequence from position depth on. A face side that cannot
 // reflect ends its branch at once.
-void EnumerateReflectionSequences(int depth, int length, int count, std::vector<int>& sequence,
-                                  const CVector3D& source, const CPredictivePoint& receiver,
-                                  const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result);
+void EnumerateReflectionSequences(int depth, int length, int count, std::vector<int>& sequence, const CVector3D& source,
+                                  const CPredictivePoint& receiver, const CObstacleFaces& obstacles,
+                                  std::vector<CPropagationPaths>& result);
 
 // Builds the path of one sequence of face sides (empty: the direct path),
 // places the mirror images and traces it. A sequence naming a face side that
 // does not reflect (no reflect flag, or absorption 1.0 in every band) is
 // skipped.
 void SetUpReflectionPath(const std::vector<int>& sequence, const CVector3D& source, const CPredictivePoint& receiver,
-                         const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result);
+                         const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& result);
 
 // Fixes the reflection points and the routes of the path's nodes from node
 // `index` back to the source, forking where a leg next to a reflection is
 // diffracted (the forks are appended before the path itself), and appends
 // the path when it is valid. A geometric failure drops the path silently.
-void TracePath(const std::vector<CRectObstacle>& obstacles, std::vector<CPropagationPaths>& result, double touch,
-               int index, CPropagationPaths& path);
+void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& result, double touch, int index,
+               CPropagationPaths& path);
 
 // Rewrites the reflection points of the path from their neighbouring points
 // (edge points of diffracted legs) and checks them. Returns 0 when a point

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "calc/ObstacleFaces.h"
 #include "model/Band.h"
 #include "model/Vector3D.h"
 
@@ -94,10 +95,9 @@ class CRTNTransmission {
   // obstacles (excluded faces left out) are summed. -130 dB when no cell
   // counts. Writes the breakdown lines. Returns 0, with the correction 0 and
   // nothing written, when nothing of the face remains near A and B.
-  static int CalcScatteredReflection(const CVector3D& A, const CVector3D& B,
-                                     const std::vector<CRectObstacle>& obstacles, const CRectObstacle& face,
-                                     std::span<const CRectObstacle* const> excluded, const CPredictivePoint& point,
-                                     double& correction);
+  static int CalcScatteredReflection(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles,
+                                     const CRectObstacle& face, std::span<const CRectObstacle* const> excluded,
+                                     const CPredictivePoint& point, double& correction);
 
   // Correction of the leg A-B of a path, dB: the energy sum of the
   // corrections of the node's routes (a route of exactly 0 dB adds nothing),
@@ -106,18 +106,18 @@ class CRTNTransmission {
   // the shortest detour). reflector is the face at B (null when B is no
   // reflection point) and aim the point the sound heads for behind it.
   // T [deg C] and h [%] are the air conditions. Writes the routes' blocks.
-  static void CalcSectionCorrection(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
-                                    double T, double h, const COnePath& node, const CSound& source,
-                                    const CPredictivePoint& point, const CRoadTrafficNoise& model,
-                                    const CRectObstacle* reflector, const CVector3D& aim, double& correction);
+  static void CalcSectionCorrection(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles, double T,
+                                    double h, const COnePath& node, const CSound& source, const CPredictivePoint& point,
+                                    const CRoadTrafficNoise& model, const CRectObstacle* reflector,
+                                    const CVector3D& aim, double& correction);
 
   // Correction of one route of the leg A-B, dB: air absorption over the
   // route's length, the diffraction at its edges (path differences taken
   // from the source to the prediction point), the terms of its near-miss
   // edges and the ground effect along its straight pieces (not below -30).
   // Arguments as CalcSectionCorrection. Writes the route's lines.
-  static void CalcRouteCorrection(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
-                                  double T, double h, const CDiffractionPath& route, const CSound& source,
+  static void CalcRouteCorrection(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles, double T,
+                                  double h, const CDiffractionPath& route, const CSound& source,
                                   const CPredictivePoint& point, const CRoadTrafficNoise& model,
                                   const CRectObstacle* reflector, const CVector3D& aim, double& correction);
 
@@ -144,9 +144,9 @@ class CRTNTransmission {
   // distance over the legs that meet no scattering face. held becomes 1 when
   // the path meets a scattered reflection at the underside of an elevated
   // road of another ground line, else 0.
-  static void CalcPathCorrection(const std::vector<CRectObstacle>& obstacles, double T, double h,
-                                 const CPropagationPaths& path, const CSound& source, const CPredictivePoint& point,
-                                 const CRoadTrafficNoise& model, double& correction, int& held);
+  static void CalcPathCorrection(const CObstacleFaces& obstacles, double T, double h, const CPropagationPaths& path,
+                                 const CSound& source, const CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                 double& correction, int& held);
 
   // Directivity correction [dB] of a vehicle (EVehicleClass) at S moving at
   // speed [km/h] on the ground line, towards D; 0 below 40 km/h, without a
@@ -192,7 +192,7 @@ int GetSpecularReflectionBands(const CVector3D& A, const CVector3D& B, const CRe
 // The scattered reflection correction as a one-third-octave band, every
 // value the same (-130 when nothing counts); the face is always cut to the
 // part near A and B. Returns 0 when nothing of it remains.
-int GetScatteredReflectionBands(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
+int GetScatteredReflectionBands(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles,
                                 const CRectObstacle& face, std::span<const CRectObstacle* const> excluded,
                                 const CPredictivePoint& point, CBand& correction);
 

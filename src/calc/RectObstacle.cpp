@@ -139,10 +139,14 @@ int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVec
 
 int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside, int& sideP,
                                     int& sideQ) const {
-  inside = 0;
   CVector3D c[4];
   m_rect.GetCorners(c);
-  const CVector3D n = CVector3D::PlaneNormal(c[0], c[1], c[2]);
+  return IntersectFaceSegment(c, CVector3D::PlaneNormal(c[0], c[1], c[2]), P, Q, X, inside, sideP, sideQ);
+}
+
+int IntersectFaceSegment(const CVector3D c[4], const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
+                         int& inside, int& sideP, int& sideQ) {
+  inside = 0;
   double t = Dot(P - c[0], n);
   double u = Dot(Q - c[0], n);
   if (std::fabs(t) < kPlaneEndTolerance) t = 0.0;

@@ -162,3 +162,9 @@ class CRectObstacle {
   // defining points); null when P lies on the plane.
   const int* ReflDiffractionFlagsFacing(const CVector3D& P) const;
 };
+
+// The meeting test of CRectObstacle::IntersectSegment on a face given by its
+// corners (as CMyRect::GetCorners gives them) and the unit normal
+// CVector3D::PlaneNormal of the first three.
+int IntersectFaceSegment(const CVector3D c[4], const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
+                         int& inside, int& sideP, int& sideQ);

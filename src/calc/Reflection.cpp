@@ -147,9 +147,8 @@ void WriteSpecular(const CPredictivePoint& point, const CVector3D& A, const CVec
 
 // The energy sum of the cells of a scattering face that A and B both reach.
 // False when nothing of the face remains after the cut.
-bool ScatteredSum(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
-                  const CRectObstacle& face, CExcludedFaces excluded, const CPredictivePoint& point, bool keepWhole,
-                  double& sum) {
+bool ScatteredSum(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles, const CRectObstacle& face,
+                  CExcludedFaces excluded, const CPredictivePoint& point, bool keepWhole, double& sum) {
   sum = 0.0;
   const double d = GetDistanceToPlane(A, face.m_rect.m_pt);
   const double cellSize = std::max(kMinCellSize, d / kCellsPerDistance);
@@ -244,9 +243,8 @@ int GetSpecularReflectionBands(const CVector3D& A, const CVector3D& B, const CRe
   return 1;
 }
 
-int CRTNTransmission::CalcScatteredReflection(const CVector3D& A, const CVector3D& B,
-                                              const std::vector<CRectObstacle>& obstacles, const CRectObstacle& face,
-                                              std::span<const CRectObstacle* const> excluded,
+int CRTNTransmission::CalcScatteredReflection(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles,
+                                              const CRectObstacle& face, std::span<const CRectObstacle* const> excluded,
                                               const CPredictivePoint& point, double& correction) {
   correction = 0.0;
   double sum = 0.0;
@@ -256,7 +254,7 @@ int CRTNTransmission::CalcScatteredReflection(const CVector3D& A, const CVector3
   return 1;
 }
 
-int GetScatteredReflectionBands(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& obstacles,
+int GetScatteredReflectionBands(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles,
                                 const CRectObstacle& face, std::span<const CRectObstacle* const> excluded,
                                 const CPredictivePoint& point, CBand& correction) {
   double sum = 0.0;

@@ -16,6 +16,7 @@
 #include "calc/Emission.h"
 #include "calc/InputLimitChecks.h"
 #include "calc/March.h"
+#include "calc/SceneIndex.h"
 #include "calc/SourceLevels.h"
 #include "calc/WorkBudget.h"
 #include "model/Band.h"
@@ -378,6 +379,9 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
     SetMessageOnce(text);
     return fail();
   }
+  // The scene does not change during the run: its index is made once.
+  const CSceneIndex index(*this);
+  const CRunIndexScope indexScope(*this, index);
 
   // Without a breakdown file every write is only the cancel check.
   CTextFileWriter breakdown;

@@ -58,7 +58,7 @@ void WriteSingleHead(const CPredictivePoint& point, const char16_t* tag, const C
 }
 
 // The ground effect of the straight pieces between consecutive points.
-double GroundEffect(const CRoadTrafficNoise& model, const std::vector<CRectObstacle>& obstacles,
+double GroundEffect(const CRoadTrafficNoise& model, const CObstacleFaces& obstacles,
                     std::initializer_list<CVector3D> points) {
   std::vector<CGroundEffectSegment> segments;
   double G = 0.0;
@@ -66,7 +66,7 @@ double GroundEffect(const CRoadTrafficNoise& model, const std::vector<CRectObsta
   for (const CVector3D& to : points) {
     if (from != nullptr) {
       segments.clear();
-      model.CollectGroundEffectSegments(*from, to, obstacles, segments);
+      model.CollectGroundEffectSegments(*from, to, obstacles.GetList(), segments);
       for (const CGroundEffectSegment& s : segments)
         G += CRTNTransmission::GetdeltaLgrnd(s.m_ptStart, s.m_dStartGroundHeight, s.m_ptEnd, s.m_dEndGroundHeight,
                                              s.m_nGroundKind);
@@ -188,11 +188,10 @@ std::vector<CBarrierEdge> CollectBarrierEdges(const COnePath& node, int spectrum
 
 }  // namespace
 
-void CRTNTransmission::CalcSectionCorrection(const CVector3D& A, const CVector3D& B,
-                                             const std::vector<CRectObstacle>& obstacles, double T, double h,
-                                             const COnePath& node, const CSound& source, const CPredictivePoint& point,
-                                             const CRoadTrafficNoise& model, const CRectObstacle* reflector,
-                                             const CVector3D& aim, double& correction) {
+void CRTNTransmission::CalcSectionCorrection(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles,
+                                             double T, double h, const COnePath& node, const CSound& source,
+                                             const CPredictivePoint& point, const CRoadTrafficNoise& model,
+                                             const CRectObstacle* reflector, const CVector3D& aim, double& correction) {
   correction = 0.0;
   const int count = static_cast<int>(node.m_routes.size());
   for (int j = 0; j < count; ++j) {
@@ -223,9 +222,8 @@ void CRTNTransmission::CalcSectionCorrection(const CVector3D& A, const CVector3D
   }
 }
 
-void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& B,
-                                           const std::vector<CRectObstacle>& obstacles, double T, double h,
-                                           const CDiffractionPath& route, const CSound& source,
+void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles,
+                                           double T, double h, const CDiffractionPath& route, const CSound& source,
                                            const CPredictivePoint& point, const CRoadTrafficNoise& model,
                                            const CRectObstacle* reflector, const CVector3D& aim, double& correction) {
   const double Aair = GetAirAbsorptionCorrection(GetRouteLength(route, A, B), T, h, source.m_nSpectrumType);

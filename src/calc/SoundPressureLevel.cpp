@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "calc/BreakdownLines.h"
@@ -18,8 +20,10 @@
 #include "calc/PropagationTerms.h"
 #include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
+#include "calc/SceneIndex.h"
 #include "calc/Sound.h"
 #include "model/Band.h"
+#include "model/Boxes.h"
 #include "model/Building.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
@@ -74,7 +78,7 @@ void FilterLowBarrier(std::vector<CPropagationPaths>& paths, const CSound& sourc
 
 // The reflection correction at the face of node i, dB, and in absorption
 // the absorption correction of the side it reflects on, with their lines.
-double ReflectionCorrection(const std::vector<CRectObstacle>& obstacles, const std::vector<COnePath>& nodes,
+double ReflectionCorrection(const CObstacleFaces& obstacles, const std::vector<COnePath>& nodes,
                             std::size_t i, const CVector3D& aim, const CSound& source, const CPredictivePoint& point,
                             double& absorption, int& held) {
   const COnePath& node = nodes[i];
@@ -165,7 +169,7 @@ double GetPathDirectivity(CPathTerms& path, const CSound& source) {
 // The terms of one path: per section its routes, reflection and absorption
 // at the face it ends on, then the distance over the legs that meet no
 // scattering face. Writes their lines.
-void CalcPathTerms(const std::vector<CRectObstacle>& obstacles, double T, double h, const CPropagationPaths& path,
+void CalcPathTerms(const CObstacleFaces& obstacles, double T, double h, const CPropagationPaths& path,
                    const CSound& source, const CPredictivePoint& point, const CRoadTrafficNoise& model,
                    CPathTerms& terms) {
   int held = 0;
@@ -224,14 +228,16 @@ double AddPathTerms(const CPathTerms& terms, double correction) {
 // Finds the paths of the source that count at the point, with the building
 // correction, into terms (one terms record per path). Writes the line of a
 // source inside a building or without path; terms.found tells which.
-void FindCountingPaths(const CSound& source, const CPredictivePoint& point, const std::vector<CRectObstacle>& obstacles,
+void FindCountingPaths(const CSound& source, const CPredictivePoint& point, const CObstacleFaces& obstacles,
                        const CRoadTrafficNoise& model, std::vector<CPropagationPaths>& paths,
                        CPropagationTerms& terms) {
   terms = CPropagationTerms();
   const CVector3D& S = source.m_ptPosition;
   const CVertex2D plan{S.x, S.y};
-  for (const CBuilding& building : model.m_buildings) {
-    if (building.IsPointInside(plan)) {
+  std::optional<CSceneIndex> local;
+  const std::span<const CPlanBox> boxes = GetSceneIndex(model, local).GetBuildingBoxes();
+  for (std::size_t b = 0; b < model.m_buildings.size(); ++b) {
+    if (boxes[b].Contains(plan) && model.m_buildings[b].IsPointInside(plan)) {
       WriteBreakdownLine(point, u"【音源が建物と重複】");
       return;
     }
@@ -310,7 +316,7 @@ double CRTNTransmission::GetdeltaLdir(const CGroundLine* groundLine, const CVect
   return GetClassDirectivity(theta, psi, vehicleClass);
 }
 
-void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obstacles, double T, double h,
+void CRTNTransmission::CalcPathCorrection(const CObstacleFaces& obstacles, double T, double h,
                                           const CPropagationPaths& path, const CSound& source,
                                           const CPredictivePoint& point, const CRoadTrafficNoise& model,
                                           double& correction, int& held) {
@@ -321,8 +327,9 @@ void CRTNTransmission::CalcPathCorrection(const std::vector<CRectObstacle>& obst
 }
 
 int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePoint& point,
-                                             const std::vector<CRectObstacle>& obstacles, double T, double h,
+                                             const std::vector<CRectObstacle>& list, double T, double h,
                                              const CRoadTrafficNoise& model, std::vector<double>& held) {
+  const CObstacleFaces obstacles(list);
   std::vector<CPropagationPaths> paths;
   CPropagationTerms terms;
   FindCountingPaths(source, point, obstacles, model, paths, terms);
@@ -346,8 +353,9 @@ int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePo
 }
 
 void CalcPropagationTerms(const CSound& source, const CPredictivePoint& point,
-                          const std::vector<CRectObstacle>& obstacles, double T, double h,
+                          const std::vector<CRectObstacle>& list, double T, double h,
                           const CRoadTrafficNoise& model, CPropagationTerms& terms) {
+  const CObstacleFaces obstacles(list);
   std::vector<CPropagationPaths> paths;
   FindCountingPaths(source, point, obstacles, model, paths, terms);
   for (std::size_t p = 0; p < terms.paths.size(); ++p)

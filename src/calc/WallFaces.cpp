@@ -420,15 +420,21 @@ void CWall::FillShoulderFace(CRectObstacle& face, int first, int last) const {
   }
 }
 
-void CWall::BuildObstacles(const CGroundLine& groundLine, const CVector3D& S, const CPredictivePoint& point,
-                           std::vector<CRectObstacle>& obstacles) const {
-  if (m_dHeight == 0 && m_dTopOffset == 0) return;
-  if (m_nKind < EWallKind::KnifeEdge || m_nKind > EWallKind::Shoulder) return;
+bool CWall::HasFaces() const {
+  if (m_dHeight == 0 && m_dTopOffset == 0) return false;
+  return m_nKind >= EWallKind::KnifeEdge && m_nKind <= EWallKind::Shoulder;
+}
 
-  // A shoulder lies on the ground line itself.
+CPolyline CWall::GetLine(const CGroundLine& groundLine) const {
   CPolyline line = groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd);
   if (m_nKind != EWallKind::Shoulder) line = line.GetOffsetPolyline(m_dHorizontalOffset, m_dVerticalOffset);
-  const std::vector<CVector3D> pts = WithoutCollinearPoints(line.m_points);
+  return line;
+}
+
+void CWall::BuildObstacles(const CGroundLine& groundLine, const CVector3D& S, const CPredictivePoint& point,
+                           std::vector<CRectObstacle>& obstacles) const {
+  if (!HasFaces()) return;
+  const std::vector<CVector3D> pts = WithoutCollinearPoints(GetLine(groundLine).m_points);
   if (pts.size() < 2) return;
 
   const CVector3D& R = point.m_ptPosition;

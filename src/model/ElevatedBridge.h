@@ -12,6 +12,7 @@
 #include "platform/core/Text.h"
 
 class CGroundLine;
+class CPolyline;
 class CPredictivePoint;
 class CRectObstacle;
 class CRoad;
@@ -39,10 +40,14 @@ class CElevatedBridge {
   // Files before version 2 lack the upper-edge flags; they load as 0.
   void Serialize(CArchive& ar);
 
-  // Appends one face per segment of the underside line (the road's band on
-  // groundLine between the bridge's stations, the girder height below the
-  // road) that reaches into the search rectangle of S and the point; side 1
-  // of each faces down. Defined by the calculation library.
+  // The underside line: the road's band on groundLine between the bridge's
+  // stations, the girder height below the road. Defined by the calculation
+  // library.
+  CPolyline GetUndersideLine(const CGroundLine& groundLine, const CRoad& road) const;
+
+  // Appends one face per segment of the underside line that reaches into the
+  // search rectangle of S and the point; side 1 of each faces down. Defined
+  // by the calculation library.
   void AddUndersideObstacles(const CGroundLine& groundLine, const CRoad& road, const CVector3D& S,
                              const CPredictivePoint& point, std::vector<CRectObstacle>& faces) const;
 };

@@ -21,8 +21,29 @@ class CGroundCrossing;
 class CGroundEffectSegment;
 class CPredictivePoint;
 class CRectObstacle;
+class CSceneIndex;
 class CSourceLevelFactory;
 class CTrafficLane;
+
+// The index a run makes of its model's walls, undersides and buildings, held
+// for the run's duration. A copy of the model starts without it: the copy is
+// a model of its own.
+class CRunIndexPointer {
+ public:
+  CRunIndexPointer() = default;
+  CRunIndexPointer(const CRunIndexPointer&) noexcept {}
+  CRunIndexPointer& operator=(const CRunIndexPointer&) noexcept {
+    m_p = nullptr;
+    return *this;
+  }
+  ~CRunIndexPointer() = default;
+
+  const CSceneIndex* Get() const { return m_p; }
+  void Set(const CSceneIndex* index) { m_p = index; }
+
+ private:
+  const CSceneIndex* m_p = nullptr;
+};
 
 class CRoadTrafficNoise : public CLongJob {
  public:
@@ -125,4 +146,7 @@ class CRoadTrafficNoise : public CLongJob {
   int m_nCurRoad = -1;
   int m_nCurBridge = -1;  // -1 while an ordinary lane is computed
   int m_nCurLane = -1;
+  // The index of the run under way (defined by the calculation library);
+  // none outside a run.
+  CRunIndexPointer m_runIndex;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
+#include "model/Boxes.h"
 #include "model/CollinearOverlap.h"
 #include "model/PlanPolygon.h"
 #include "platform/core/Archive.h"
@@ -29,20 +31,6 @@ CVertex2D LeftNormal(const CVertex2D& a, const CVertex2D& b) {
   CVertex2D n{-(b.y - a.y), b.x - a.x};
   n.Normalize();
   return n;
-}
-
-// Whether the bounding boxes of the polygon and of the triangle a, b, c are
-// apart: then the two have no common area.
-bool AreBoxesApart(const std::vector<CVertex2D>& polygon, const CVertex2D& a, const CVertex2D& b, const CVertex2D& c) {
-  double minX = polygon.front().x, maxX = minX, minY = polygon.front().y, maxY = minY;
-  for (const CVertex2D& v : polygon) {
-    minX = std::min(minX, v.x);
-    maxX = std::max(maxX, v.x);
-    minY = std::min(minY, v.y);
-    maxY = std::max(maxY, v.y);
-  }
-  return std::max({a.x, b.x, c.x}) < minX || std::min({a.x, b.x, c.x}) > maxX || std::max({a.y, b.y, c.y}) < minY ||
-         std::min({a.y, b.y, c.y}) > maxY;
 }
 
 }  // namespace
@@ -144,13 +132,20 @@ int CVertex2D::IntersectLines(const CVertex2D& A, const CVertex2D& B, const CVer
 
 int CVertex2D::IsSegmentInPolygon(const CVertex2D& B, const std::vector<CVertex2D>& polygon) const {
   const CVertex2D& A = *this;
+  // A convex polygon with area on both sides of the segment within the
+  // probes (which together span a convex quadrilateral around it) meets the
+  // segment itself. So a segment whose box lies apart from the polygon's
+  // runs through no convex polygon, and most segments of a long line need
+  // no intersection.
+  const CPlanBox box = CPlanBox::Of(polygon);
+  if (!box.Meets(CPlanBox::Of(std::initializer_list<CVertex2D>{A, B}))) return 0;
   const CVertex2D N = LeftNormal(A, B);
   const CVertex2D M = 0.5 * (A + B);
   const CVertex2D L = M + kSegmentProbeReach * N;
   const CVertex2D R = M - kSegmentProbeReach * N;
-  // Most segments of a long line lie far from the polygon: their probes
-  // need no intersection.
-  if (polygon.empty() || AreBoxesApart(polygon, A, B, L) || AreBoxesApart(polygon, A, B, R)) return 0;
+  if (!box.Meets(CPlanBox::Of(std::initializer_list<CVertex2D>{A, B, L})) ||
+      !box.Meets(CPlanBox::Of(std::initializer_list<CVertex2D>{A, B, R})))
+    return 0;
   const double leftArea = GetIntersectionArea(polygon, {A, B, L});
   const double rightArea = GetIntersectionArea(polygon, {A, B, R});
   return (leftArea != 0.0 && rightArea != 0.0) ? 1 : 0;

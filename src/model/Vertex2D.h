@@ -58,9 +58,9 @@ class CVertex2D {
   // written only when the result is 1. Parallel lines give 0.
   int IntersectLines(const CVertex2D& A, const CVertex2D& B, const CVertex2D& C, CVertex2D& out) const;
 
-  // 1 when the segment this-B runs through the polygon's interior, with
-  // polygon area on both of its sides within 10 m of its middle; 0 along the
-  // boundary, outside, or for a segment of zero length.
+  // 1 when the segment this-B runs through the interior of the convex
+  // polygon, with polygon area on both of its sides within 10 m of its
+  // middle; 0 along the boundary, outside, or for a segment of zero length.
   int IsSegmentInPolygon(const CVertex2D& B, const std::vector<CVertex2D>& polygon) const;
 
   // Common part of the collinear segments this-E and B-C. B and C are swapped

@@ -11,6 +11,7 @@
 #include "platform/core/Text.h"
 
 class CGroundLine;
+class CPolyline;
 class CPredictivePoint;
 class CRectObstacle;
 class CVector3D;
@@ -61,6 +62,14 @@ class CWall {
 
   // The faces through which the propagation sees the wall (declared here,
   // defined by the calculation library).
+
+  // False for a wall without faces: of no height and no top offset, or of a
+  // kind outside 0..8.
+  bool HasFaces() const;
+
+  // The wall's line: the part of the ground line between its stations,
+  // moved by its offsets (a shoulder lies on the ground line itself).
+  CPolyline GetLine(const CGroundLine& groundLine) const;
 
   // Appends the faces of the wall-line segments that reach into the search
   // rectangle around the line from S to the point, each owned by this wall.

@@ -1,0 +1,73 @@
+#pragma once
+// Axis-aligned bounding boxes in plan and in space: the quick test that two
+// things lie apart, made before any exact geometry between them. A box
+// without points is empty and meets nothing.
+//
+// Boxes only count as apart with a gap wider than kBoxSlack between them:
+// the exact geometry that a box test stands in for may take things that
+// almost touch, within its rounding, as meeting.
+
+#include <algorithm>
+#include <limits>
+
+#include "model/Vector3D.h"
+#include "model/Vertex2D.h"
+
+inline constexpr double kBoxSlack = 1e-6;  // m
+
+class CPlanBox {
+ public:
+  double minX = std::numeric_limits<double>::infinity();
+  double minY = std::numeric_limits<double>::infinity();
+  double maxX = -std::numeric_limits<double>::infinity();
+  double maxY = -std::numeric_limits<double>::infinity();
+
+  void Add(const CVertex2D& p) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  void Add(const CVector3D& p) { Add(CVertex2D{p.x, p.y}); }
+
+  // The box of the points of a range (of CVertex2D or CVector3D).
+  template <class Range>
+  static CPlanBox Of(const Range& points) {
+    CPlanBox box;
+    for (const auto& p : points) box.Add(p);
+    return box;
+  }
+
+  // False when a gap wider than kBoxSlack separates the two boxes.
+  bool Meets(const CPlanBox& other) const {
+    return minX - kBoxSlack <= other.maxX && other.minX - kBoxSlack <= maxX && minY - kBoxSlack <= other.maxY &&
+           other.minY - kBoxSlack <= maxY;
+  }
+
+  // False when the point lies farther than kBoxSlack outside the box.
+  bool Contains(const CVertex2D& p) const {
+    return minX - kBoxSlack <= p.x && p.x <= maxX + kBoxSlack && minY - kBoxSlack <= p.y && p.y <= maxY + kBoxSlack;
+  }
+};
+
+class CSpaceBox {
+ public:
+  CVector3D lo{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+               std::numeric_limits<double>::infinity()};
+  CVector3D hi{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+               -std::numeric_limits<double>::infinity()};
+
+  void Add(const CVector3D& p) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+
+  // The box grown by d on every side.
+  CSpaceBox Widened(double d) const { return {lo - CVector3D(d, d, d), hi + CVector3D(d, d, d)}; }
+
+  // True when the closed box meets the box of the segment P-Q.
+  bool MeetsBoxOf(const CVector3D& P, const CVector3D& Q) const {
+    return std::min(P.x, Q.x) <= hi.x && lo.x <= std::max(P.x, Q.x) && std::min(P.y, Q.y) <= hi.y &&
+           lo.y <= std::max(P.y, Q.y) && std::min(P.z, Q.z) <= hi.z && lo.z <= std::max(P.z, Q.z);
+  }
+};
