@@ -9,9 +9,9 @@
 
 #include "calc/Buildings.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -196,11 +196,12 @@ std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredic
   const CVertex2D q2 = s - w * n;
   const CVertex2D q3 = p - w * n + w * d;
   const CVertex2D q4 = p + w * n + w * d;
-  const CPlanBox corridor = CPlanBox::Of(std::initializer_list<CVertex2D>{q1, q2, q3, q4});
+  const std::array<CVertex2D, 4> quadrilateral{q1, q2, q3, q4};
+  const CPlanBox corridor = CPlanBox::Of(quadrilateral);
   std::vector<CBuilding> selected;
   for (std::size_t i = 0; i < buildings.size(); ++i) {
     const CBuilding& b = buildings[i];
-    if (boxes[i].Meets(corridor) && b.GetAreaInQuadrilateral(q1, q2, q3, q4) > 0) selected.push_back(b);
+    if (boxes[i].Meets(corridor) && HaveCommonArea(quadrilateral, b.m_corners)) selected.push_back(b);
   }
   return selected;
 }

@@ -1,13 +1,15 @@
 #include "model/PlanPolygon.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/strategies/cartesian/point_in_poly_winding.hpp>
+#include <boost/geometry/strategy/cartesian/side_robust.hpp>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
 
 namespace bg = boost::geometry;
 
@@ -69,6 +71,60 @@ double GetIntersectionArea(const std::vector<CVertex2D>& polygon1, const std::ve
   // the whole of the other polygon for them. The common part can never
   // exceed either polygon, so the sum is bounded by both areas.
   return std::min({area, std::max(area1, 0.0), std::max(area2, 0.0)});
+}
+
+namespace {
+
+// Side of c against the line from a to b, found exactly: 1 left, -1 right,
+// 0 on the line.
+int Side(const CVertex2D& a, const CVertex2D& b, const CVertex2D& c) {
+  using Exact = bg::strategy::side::side_robust<double, bg::strategy::side::fp_equals_policy>;
+  return Exact::apply(ToBoost(a), ToBoost(b), ToBoost(c));
+}
+
+// 1 for a convex polygon of three or four vertices that turns left at every
+// vertex, -1 for one that turns right at every vertex, 0 for any other
+// polygon (a quadrilateral that turns one way at every vertex cannot cross
+// itself).
+int ConvexTurn(std::span<const CVertex2D> p) {
+  const std::size_t n = p.size();
+  if (n < 3 || n > 4) return 0;
+  int turn = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int s = Side(p[i], p[(i + 1) % n], p[(i + 2) % n]);
+    if (s == 0 || (turn != 0 && s != turn)) return 0;
+    turn = s;
+  }
+  return turn;
+}
+
+// True when an edge of the convex polygon (turning `turn`) has every vertex
+// of other on its outer side or on its line: the edge's line separates the
+// two.
+bool HasSeparatingEdge(std::span<const CVertex2D> polygon, int turn, std::span<const CVertex2D> other) {
+  const std::size_t n = polygon.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const CVertex2D& a = polygon[i];
+    const CVertex2D& b = polygon[(i + 1) % n];
+    if (std::none_of(other.begin(), other.end(), [&](const CVertex2D& q) { return Side(a, b, q) == turn; }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HaveCommonArea(std::span<const CVertex2D> polygon1, std::span<const CVertex2D> polygon2) {
+  const int turn1 = ConvexTurn(polygon1);
+  const int turn2 = ConvexTurn(polygon2);
+  if (turn1 == 0 || turn2 == 0) {
+    const std::vector<CVertex2D> p1(polygon1.begin(), polygon1.end());
+    const std::vector<CVertex2D> p2(polygon2.begin(), polygon2.end());
+    return GetIntersectionArea(p1, p2) > 0.0;
+  }
+  // Two convex polygons have no common area exactly when the line of an
+  // edge of one of them separates them.
+  return !HasSeparatingEdge(polygon1, turn1, polygon2) && !HasSeparatingEdge(polygon2, turn2, polygon1);
 }
 
 bool IsInsidePolygon(const std::vector<CVertex2D>& polygon, const CVertex2D& point) {

@@ -3,6 +3,7 @@
 // round, without repeating the first vertex and without holes. The work is
 // handed to Boost.Geometry.
 
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +24,15 @@ double GetPolygonArea(const std::vector<CVertex2D>& polygon);
 // only along edges or at points, or either has no area (no vertex, fewer
 // than three, or all on one line). Never more than either polygon's area.
 double GetIntersectionArea(const std::vector<CVertex2D>& polygon1, const std::vector<CVertex2D>& polygon2);
+
+// True when the two polygons have a common part with area: false when they
+// are disjoint, touch only along edges or at points, or either has no area.
+// Exact for convex polygons of three or four vertices, the shapes the
+// calculation tests: the sides of their points are found exactly, so that
+// sides that are collinear but for rounding are told apart, where an
+// overlay can lose a common strip. Other polygons are overlaid
+// (GetIntersectionArea).
+bool HaveCommonArea(std::span<const CVertex2D> polygon1, std::span<const CVertex2D> polygon2);
 
 // True only when the point lies strictly inside; a point on the boundary is
 // not inside, and neither is any point of a polygon with fewer than 3 vertices.

@@ -1,6 +1,7 @@
 #include "model/Vertex2D.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -146,9 +147,9 @@ int CVertex2D::IsSegmentInPolygon(const CVertex2D& B, const std::vector<CVertex2
   if (!box.Meets(CPlanBox::Of(std::initializer_list<CVertex2D>{A, B, L})) ||
       !box.Meets(CPlanBox::Of(std::initializer_list<CVertex2D>{A, B, R})))
     return 0;
-  const double leftArea = GetIntersectionArea(polygon, {A, B, L});
-  const double rightArea = GetIntersectionArea(polygon, {A, B, R});
-  return (leftArea != 0.0 && rightArea != 0.0) ? 1 : 0;
+  const std::array<CVertex2D, 3> left{A, B, L};
+  const std::array<CVertex2D, 3> right{A, B, R};
+  return HaveCommonArea(polygon, left) && HaveCommonArea(polygon, right) ? 1 : 0;
 }
 
 int CVertex2D::GetCollinearOverlap(const CVertex2D& E, CVertex2D& B, CVertex2D& C, CVertex2D& out1,

@@ -97,6 +97,23 @@ TEST(Buildings, CorridorFromTheSourceToBeyondThePoint) {
   EXPECT_TRUE(SelectCorridorBuildings({15, 5, 1}, Point({15, 5, 9}), buildings).empty());
 }
 
+TEST(Buildings, CorridorKeepsABuildingAlongItsSide) {
+  // A corridor 34.6 m wide turned by about 43 degrees, and a building that is
+  // the corridor moved 34.1 m to its left (but for rounding): the building
+  // reaches 0.5 m into the corridor over its whole length, and the short
+  // sides of both lie on two common lines but for rounding. It must not be
+  // lost.
+  CPredictivePoint point = Point({15.941326094588707, 46.903011966446698, 1.2});
+  point.m_dObstacleRectWidth = 34.6;
+  CBuilding alongside;
+  alongside.m_dHeight = 8;
+  alongside.m_corners[0] = {-41.444681009914902, 63.607986932062801};
+  alongside.m_corners[1] = {-17.809785414829868, 38.33840620326103};
+  alongside.m_corners[2] = {17.100213395480093, 70.990082776817829};
+  alongside.m_corners[3] = {-6.5346821996049407, 96.259663505619585};
+  EXPECT_EQ(SelectCorridorBuildings({-6.3338823513203693, 26.068783190432427, 0.5}, point, {alongside}).size(), 1u);
+}
+
 TEST(Buildings, CrossedWallsBecomeFaces) {
   const CBuilding b = Square();
   std::vector<CRectObstacle> faces;

@@ -87,6 +87,53 @@ TEST(PlanPolygonTest, IntersectionArea) {
   EXPECT_TRUE(Near(GetIntersectionArea(kL, Square(1, 1, 2)), 3.0));
 }
 
+TEST(PlanPolygonTest, CommonAreaOfConvexPolygonsIsFoundExactly) {
+  const Polygon square = Square(0, 0, 2);
+  // Two 47.8 x 34.6 m rectangles turned by about 43 degrees, one moved 34.1 m
+  // across the other: they share a strip 0.5 m wide along the whole long
+  // side, and their short sides lie on two common lines but for rounding. An
+  // overlay of the two finds nothing in common.
+  const Polygon turned{{27.867226993566078, 38.564970189198334},
+                       {62.832866051731813, 71.157056425799908},
+                       {39.241104884652003, 96.466912313091427},
+                       {4.2754658264862684, 63.874826076489853}};
+  const Polygon moved{{39.582026288800556, 96.101162950558319},
+                      {15.990265121720746, 121.41101883784984},
+                      {-18.975373936444988, 88.818932601248264},
+                      {4.6163872306348228, 63.509076713956738}};
+  struct Case {
+    const char* name;
+    Polygon first, second;
+    bool common;
+  } const cases[] = {
+      {"itself", square, square, true},
+      {"overlapping a quarter", square, Square(1, 1, 2), true},
+      {"inside", square, {{0.5, 0.5}, {1.5, 0.5}, {0.5, 1.5}}, true},
+      {"around", square, Square(-1, -1, 4), true},
+      {"crossing without a vertex inside", square, {{-1, 0.5}, {3, 0.5}, {3, 1.5}, {-1, 1.5}}, true},
+      {"sharing an edge", square, Square(2, 0, 2), false},
+      {"sharing part of an edge", square, Square(2, 1, 2), false},
+      {"touching at a corner", square, Square(2, 2, 2), false},
+      {"a corner on an edge", square, {{3, 0}, {4, 1}, {3, 2}, {2, 1}}, false},
+      {"a hair apart", square, Square(2 + 1e-12, 0, 2), false},
+      {"a hair overlapping", square, Square(2 - 1e-12, 0, 2), true},
+      {"apart beside the diagonal", {{0, 0}, {2, 0}, {0, 2}}, {{2, 2}, {1.1, 1}, {1, 1.1}}, false},
+      {"a strip along near-collinear sides", turned, moved, true},
+      {"collinear vertices", square, {{0, 0}, {1, 1}, {2, 2}}, false},
+      {"two vertices", square, {{0, 0}, {2, 2}}, false},
+      {"no vertices", square, {}, false},
+      // Not convex: overlaid.
+      {"the L's arm", kL, Square(1, 3, 0.5), true},
+      {"the L's notch", kL, Square(2.5, 2.5, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HaveCommonArea(c.first, c.second), c.common);
+    EXPECT_EQ(HaveCommonArea(Reversed(c.second), c.first), c.common);
+    EXPECT_EQ(HaveCommonArea(c.first, Reversed(c.second)), c.common);
+  }
+}
+
 TEST(PlanPolygonTest, InsideMeansStrictlyInside) {
   struct Case {
     const char* name;
