@@ -159,67 +159,62 @@ CPolyline CElevatedBridge::GetUndersideLine(const CGroundLine& groundLine, const
       .GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset - m_dGirderHeight);
 }
 
+bool CElevatedBridge::IsUndersideSegmentNear(const CVector3D& P0, const CVector3D& P1, const CVector3D& S,
+                                             const CPredictivePoint& point,
+                                             const std::vector<CVertex2D>& search) const {
+  if (m_nReflectionType != EReflectionType::Scattered) return Plan(P0).IsSegmentInPolygon(Plan(P1), search);
+  // A scattering underside is searched along itself between the feet of the
+  // source and the point, as far beyond them as it is high above the source
+  // and 15 m more; one within the touch distance above the source gives
+  // nothing.
+  const double l = GetHeightOnLine(P0, P1, S) - S.z;
+  if (!(l > point.m_dTouchDistance)) return false;
+  std::vector<CVertex2D> scatterSearch;
+  MakeCorridorRectangle(CVector3D::FootOnLine(S, P0, P1), CVector3D::FootOnLine(point.m_ptPosition, P0, P1),
+                        kScatterSearchWidth, l + kScatterSearchReach, scatterSearch, Plan(P1) - Plan(P0));
+  return Plan(P0).IsSegmentInPolygon(Plan(P1), scatterSearch);
+}
+
+CRectObstacle CElevatedBridge::GetUndersideFace(const CRoad& road, const CVector3D& P0, const CVector3D& P1, int first,
+                                                int last) const {
+  const double w2 = road.m_dWidth / 2;
+  CVector3D n = Cross(P1 - P0, CVector3D(0, 0, -5000));
+  n.Normalize();
+  CRectObstacle face;
+  face.m_rect = {P0 + w2 * n, P1 + w2 * n, P1 - w2 * n};
+  face.m_bReflects1 = 1;
+  face.m_bReflects2 = 0;
+  face.m_absorption1 = m_undersideAbsorption;
+  face.m_transmissionLoss.Reset();
+  face.m_nReflectionType1 = m_nReflectionType;
+  face.m_nReflectionType2 = 0;
+  // The bridge orders its edges left, right, start side, end side; the
+  // face's edges are 0 left, 1 end side, 2 right, 3 start side. Side 1 is
+  // below.
+  const int* L = m_bLowerDiffraction;
+  const int* U = m_bUpperDiffraction;
+  const int left[4] = {L[0], last ? L[3] : 0, L[1], first ? L[2] : 0};
+  const int right[4] = {U[0], last ? U[3] : 0, U[1], first ? U[2] : 0};
+  for (int k = 0; k < 4; ++k) {
+    face.m_bLeftDiffraction[k] = left[k];
+    face.m_bRightDiffraction[k] = right[k];
+    face.m_bLeftReflDiffraction[k] = left[k];
+    face.m_bRightReflDiffraction[k] = 0;
+  }
+  face.m_nWallKind = m_nBridgeKind == EBridgeKind::ConcreteIGirder ? EWallKind::KnifeEdge : EWallKind::RightAngleWedge;
+  face.m_nKind = EObstacleKind::BridgeUnderside;
+  face.m_nGroundKind = 0;
+  face.m_strName = u"高架裏面";
+  face.m_dEdgeCorrection = 0;
+  face.m_bOnSourceGroundLine = 1;
+  return face;
+}
+
 void CElevatedBridge::AddUndersideObstacles(const CGroundLine& groundLine, const CRoad& road, const CVector3D& S,
                                             const CPredictivePoint& point, std::vector<CRectObstacle>& faces) const {
-  const CPolyline line = GetUndersideLine(groundLine, road);
-  const std::vector<CVector3D>& pts = line.m_points;
-  if (pts.size() < 2) return;
-
-  const CVector3D& R = point.m_ptPosition;
   std::vector<CVertex2D> search;
   MakeSearchRectangle(S, point, search);
-
-  const double w2 = road.m_dWidth / 2;
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    const CVector3D& P0 = pts[i];
-    const CVector3D& P1 = pts[i + 1];
-    const int first = i == 0 ? 1 : 0;
-    const int last = i + 2 == pts.size() ? 1 : 0;
-
-    std::vector<CVertex2D> scatterSearch;
-    if (m_nReflectionType == EReflectionType::Scattered) {
-      // A scattering underside is searched along itself between the feet of
-      // the source and the point, as far beyond them as it is high above
-      // the source and 15 m more; one within the touch distance above the
-      // source gives nothing.
-      const double l = GetHeightOnLine(P0, P1, S) - S.z;
-      if (!(l > point.m_dTouchDistance)) continue;
-      MakeCorridorRectangle(CVector3D::FootOnLine(S, P0, P1), CVector3D::FootOnLine(R, P0, P1), kScatterSearchWidth,
-                            l + kScatterSearchReach, scatterSearch, Plan(P1) - Plan(P0));
-    }
-    if (!Plan(P0).IsSegmentInPolygon(Plan(P1), scatterSearch.empty() ? search : scatterSearch)) continue;
-
-    CVector3D n = Cross(P1 - P0, CVector3D(0, 0, -5000));
-    n.Normalize();
-    CRectObstacle face;
-    face.m_rect = {P0 + w2 * n, P1 + w2 * n, P1 - w2 * n};
-    face.m_bReflects1 = 1;
-    face.m_bReflects2 = 0;
-    face.m_absorption1 = m_undersideAbsorption;
-    face.m_transmissionLoss.Reset();
-    face.m_nReflectionType1 = m_nReflectionType;
-    face.m_nReflectionType2 = 0;
-    // The bridge orders its edges left, right, start side, end side; the
-    // face's edges are 0 left, 1 end side, 2 right, 3 start side. Side 1
-    // is below.
-    const int* L = m_bLowerDiffraction;
-    const int* U = m_bUpperDiffraction;
-    const int left[4] = {L[0], last ? L[3] : 0, L[1], first ? L[2] : 0};
-    const int right[4] = {U[0], last ? U[3] : 0, U[1], first ? U[2] : 0};
-    for (int k = 0; k < 4; ++k) {
-      face.m_bLeftDiffraction[k] = left[k];
-      face.m_bRightDiffraction[k] = right[k];
-      face.m_bLeftReflDiffraction[k] = left[k];
-      face.m_bRightReflDiffraction[k] = 0;
-    }
-    face.m_nWallKind = m_nBridgeKind == EBridgeKind::ConcreteIGirder ? EWallKind::KnifeEdge : EWallKind::RightAngleWedge;
-    face.m_nKind = EObstacleKind::BridgeUnderside;
-    face.m_nGroundKind = 0;
-    face.m_strName = u"高架裏面";
-    face.m_dEdgeCorrection = 0;
-    face.m_bOnSourceGroundLine = 1;
-    faces.push_back(face);
-  }
+  CUndersideLine(*this, road, groundLine).AppendObstacles(S, point, search, faces);
 }
 
 void CRoadTrafficNoise::BuildObstacles(const CVector3D& S, const CPredictivePoint& point,
@@ -228,15 +223,8 @@ void CRoadTrafficNoise::BuildObstacles(const CVector3D& S, const CPredictivePoin
   const CSceneIndex& index = GetSceneIndex(*this, local);
   std::vector<CVertex2D> search;
   MakeSearchRectangle(S, point, search);
-  const CPlanBox searchBox = CPlanBox::Of(search);
 
-  // A wall whose line lies apart from the search rectangle has no segment
-  // in it.
-  for (std::size_t g = 0; g < m_groundLines.size(); ++g) {
-    const CGroundLine& line = m_groundLines[g];
-    for (std::size_t w = 0; w < line.m_walls.size(); ++w)
-      if (index.GetWallBox(g, w).Meets(searchBox)) line.m_walls[w].BuildObstacles(line, S, point, obstacles);
-  }
+  for (const CWallLine& wall : index.GetWallLines()) wall.AppendObstacles(S, point, search, obstacles);
 
   // Ground faces, from behind the source to beyond the point.
   const CVector3D& R = point.m_ptPosition;
@@ -316,24 +304,15 @@ void CRoadTrafficNoise::BuildObstacles(const CVector3D& S, const CPredictivePoin
     }
   }
 
-  // Undersides of the elevated roads. A scattering underside is searched
-  // along itself, wherever the search rectangle lies.
+  // Undersides of the elevated roads.
   std::vector<CRectObstacle> undersides;
-  for (std::size_t g = 0; g < m_groundLines.size(); ++g) {
-    const CGroundLine& line = m_groundLines[g];
-    const int own = static_cast<int>(g) == m_nCurGroundLine ? 1 : 0;
-    for (std::size_t r = 0; r < line.m_roads.size(); ++r)
-      for (std::size_t b = 0; b < line.m_roads[r].m_bridges.size(); ++b) {
-        const CRoad& road = line.m_roads[r];
-        const CElevatedBridge& bridge = road.m_bridges[b];
-        const bool scatters = bridge.m_nReflectionType == EReflectionType::Scattered;
-        if (!scatters && !index.GetUndersideBox(g, r, b).Meets(searchBox)) continue;
-        undersides.clear();
-        bridge.AddUndersideObstacles(line, road, S, point, undersides);
-        for (CRectObstacle& face : undersides) {
-          face.m_bOnSourceGroundLine = own;
-          obstacles.push_back(face);
-        }
-      }
+  for (const CUndersideLine& underside : index.GetUndersideLines()) {
+    undersides.clear();
+    underside.AppendObstacles(S, point, search, undersides);
+    const int own = static_cast<int>(underside.GetGroundLineIndex()) == m_nCurGroundLine ? 1 : 0;
+    for (CRectObstacle& face : undersides) {
+      face.m_bOnSourceGroundLine = own;
+      obstacles.push_back(face);
+    }
   }
 }

@@ -1,24 +1,94 @@
 #include "calc/SceneIndex.h"
 
+#include <utility>
+
+#include "calc/GroundLineGeometry.h"
 #include "model/Building.h"
 #include "model/ElevatedBridge.h"
 #include "model/GroundLine.h"
 #include "model/Polyline.h"
+#include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/Wall.h"
 
-CSceneIndex::CSceneIndex(const CRoadTrafficNoise& model) {
-  for (const CGroundLine& g : model.m_groundLines) {
-    std::vector<CPlanBox>& walls = m_wallBoxes.emplace_back();
-    for (const CWall& wall : g.m_walls)
-      walls.push_back(wall.HasFaces() ? CPlanBox::Of(wall.GetLine(g).m_points) : CPlanBox());
-    std::vector<std::vector<CPlanBox>>& roads = m_undersideBoxes.emplace_back();
-    for (const CRoad& road : g.m_roads) {
-      std::vector<CPlanBox>& bridges = roads.emplace_back();
-      for (const CElevatedBridge& bridge : road.m_bridges)
-        bridges.push_back(CPlanBox::Of(bridge.GetUndersideLine(g, road).m_points));
+CSegmentLine::CSegmentLine(std::vector<CVector3D> points) : m_points(std::move(points)) {
+  m_box = CPlanBox::Of(m_points);
+  for (std::size_t i = 0; i + 1 < m_points.size(); ++i) {
+    CPlanBox box;
+    box.Add(m_points[i]);
+    box.Add(m_points[i + 1]);
+    m_segmentBoxes.push_back(box);
+  }
+}
+
+CWallLine::CWallLine(const CWall& wall, const CGroundLine& groundLine, double touch)
+    : m_pWall(&wall), m_line(wall.GetFaceLinePoints(groundLine)), m_touch(touch) {
+  const std::vector<CVector3D>& pts = m_line.GetPoints();
+  m_faces.resize(m_line.GetSegmentCount());
+  for (std::size_t i = 0; i < m_faces.size(); ++i)
+    wall.AppendSegmentFaces(pts[i], pts[i + 1], m_line.IsFirst(i), m_line.IsLast(i), touch, m_faces[i]);
+}
+
+void CWallLine::AppendObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
+                                std::vector<CRectObstacle>& obstacles) const {
+  // A segment whose box lies apart from the search rectangle's does not
+  // reach into it.
+  const CPlanBox searchBox = CPlanBox::Of(search);
+  if (!m_line.GetBox().Meets(searchBox)) return;
+  const std::vector<CVector3D>& pts = m_line.GetPoints();
+  std::vector<CRectObstacle> faces;
+  for (std::size_t i = 0; i < m_line.GetSegmentCount(); ++i) {
+    if (!m_line.GetSegmentBox(i).Meets(searchBox)) continue;
+    const CVector3D& P0 = pts[i];
+    const CVector3D& P1 = pts[i + 1];
+    if (Plan(P0) == Plan(P1) || !Plan(P0).IsSegmentInPolygon(Plan(P1), search)) continue;
+    const int first = m_line.IsFirst(i);
+    const int last = m_line.IsLast(i);
+    // The faces were made for the run's touch distance; a point with
+    // another has its own.
+    const std::vector<CRectObstacle>* made = &m_faces[i];
+    if (point.m_dTouchDistance != m_touch) {
+      faces.clear();
+      m_pWall->AppendSegmentFaces(P0, P1, first, last, point.m_dTouchDistance, faces);
+      made = &faces;
     }
+    m_pWall->AppendSegmentObstacles(P0, P1, first, last, S, point.m_ptPosition, *made, obstacles);
+  }
+}
+
+CUndersideLine::CUndersideLine(const CElevatedBridge& bridge, const CRoad& road, const CGroundLine& groundLine,
+                               std::size_t groundLineIndex)
+    : m_pBridge(&bridge),
+      m_groundLineIndex(groundLineIndex),
+      m_line(bridge.GetUndersideLine(groundLine, road).m_points) {
+  const std::vector<CVector3D>& pts = m_line.GetPoints();
+  for (std::size_t i = 0; i < m_line.GetSegmentCount(); ++i)
+    m_faces.push_back(bridge.GetUndersideFace(road, pts[i], pts[i + 1], m_line.IsFirst(i), m_line.IsLast(i)));
+}
+
+void CUndersideLine::AppendObstacles(const CVector3D& S, const CPredictivePoint& point,
+                                     const std::vector<CVertex2D>& search,
+                                     std::vector<CRectObstacle>& obstacles) const {
+  // A scattering underside is searched along itself, wherever the search
+  // rectangle lies.
+  const bool scatters = m_pBridge->m_nReflectionType == EReflectionType::Scattered;
+  const CPlanBox searchBox = CPlanBox::Of(search);
+  if (!scatters && !m_line.GetBox().Meets(searchBox)) return;
+  const std::vector<CVector3D>& pts = m_line.GetPoints();
+  for (std::size_t i = 0; i < m_line.GetSegmentCount(); ++i) {
+    if (!scatters && !m_line.GetSegmentBox(i).Meets(searchBox)) continue;
+    if (m_pBridge->IsUndersideSegmentNear(pts[i], pts[i + 1], S, point, search)) obstacles.push_back(m_faces[i]);
+  }
+}
+
+CSceneIndex::CSceneIndex(const CRoadTrafficNoise& model) {
+  for (std::size_t g = 0; g < model.m_groundLines.size(); ++g) {
+    const CGroundLine& line = model.m_groundLines[g];
+    for (const CWall& wall : line.m_walls)
+      if (wall.HasFaces()) m_walls.emplace_back(wall, line, model.m_dTouchDistance);
+    for (const CRoad& road : line.m_roads)
+      for (const CElevatedBridge& bridge : road.m_bridges) m_undersides.emplace_back(bridge, road, line, g);
   }
   for (const CBuilding& b : model.m_buildings) m_buildingBoxes.push_back(CPlanBox::Of(b.m_corners));
 }

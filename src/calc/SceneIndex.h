@@ -1,8 +1,11 @@
 #pragma once
 // What a run knows of its scene's walls, elevated-road undersides and
-// buildings before any source or point: the plan box of each, worked out
-// once, so that the obstacle list and the building correction of a source
-// and a point pass over what lies far from both without any geometry.
+// buildings before any source or point, worked out once: the lines the faces
+// stand on, the plan box of each line and of each of its segments, the faces
+// of each segment that depend on neither the source nor the point, and the
+// plan box of each building. The obstacle list and the building correction
+// of a source and a point take what lies near both from it, and pass over
+// what lies far from both without any geometry.
 //
 // It points into the model it was made from, which must outlive it and must
 // not change while it exists; a run's model does not.
@@ -12,28 +15,92 @@
 #include <span>
 #include <vector>
 
+#include "calc/RectObstacle.h"
 #include "model/Boxes.h"
+#include "model/Vector3D.h"
+#include "model/Vertex2D.h"
 
+class CElevatedBridge;
+class CGroundLine;
+class CPredictivePoint;
+class CRoad;
 class CRoadTrafficNoise;
+class CWall;
+
+// A line of segments with the plan box of the whole and of each segment.
+class CSegmentLine {
+ public:
+  explicit CSegmentLine(std::vector<CVector3D> points);
+
+  const std::vector<CVector3D>& GetPoints() const { return m_points; }
+  const CPlanBox& GetBox() const { return m_box; }
+  std::size_t GetSegmentCount() const { return m_segmentBoxes.size(); }
+  const CPlanBox& GetSegmentBox(std::size_t i) const { return m_segmentBoxes[i]; }
+  // 1 for the first (last) segment, else 0.
+  int IsFirst(std::size_t i) const { return i == 0 ? 1 : 0; }
+  int IsLast(std::size_t i) const { return i + 1 == m_segmentBoxes.size() ? 1 : 0; }
+
+ private:
+  std::vector<CVector3D> m_points;
+  CPlanBox m_box;
+  std::vector<CPlanBox> m_segmentBoxes;
+};
+
+// One wall with faces, for a touch distance.
+class CWallLine {
+ public:
+  CWallLine(const CWall& wall, const CGroundLine& groundLine, double touch);
+
+  // Appends the faces of the segments that reach into the search rectangle
+  // (corners search) of S and the point, as CWall::BuildObstacles does.
+  void AppendObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
+                       std::vector<CRectObstacle>& obstacles) const;
+
+ private:
+  const CWall* m_pWall;
+  CSegmentLine m_line;
+  double m_touch;
+  std::vector<std::vector<CRectObstacle>> m_faces;  // of each segment, for m_touch
+};
+
+// The underside of one elevated road.
+class CUndersideLine {
+ public:
+  CUndersideLine(const CElevatedBridge& bridge, const CRoad& road, const CGroundLine& groundLine,
+                 std::size_t groundLineIndex = 0);
+
+  // The index of the ground line in the model.
+  std::size_t GetGroundLineIndex() const { return m_groundLineIndex; }
+
+  // Appends the faces of the segments that reach into the search rectangle
+  // (corners search) of S and the point, as
+  // CElevatedBridge::AddUndersideObstacles does.
+  void AppendObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
+                       std::vector<CRectObstacle>& obstacles) const;
+
+ private:
+  const CElevatedBridge* m_pBridge;
+  std::size_t m_groundLineIndex;
+  CSegmentLine m_line;
+  std::vector<CRectObstacle> m_faces;  // of each segment
+};
 
 class CSceneIndex {
  public:
   explicit CSceneIndex(const CRoadTrafficNoise& model);
 
-  // The plan box of the line of wall w of ground line g (CWall::GetLine);
-  // empty for a wall without faces.
-  const CPlanBox& GetWallBox(std::size_t g, std::size_t w) const { return m_wallBoxes[g][w]; }
-  // The plan box of the underside line of bridge b of road r of ground line
-  // g (CElevatedBridge::GetUndersideLine).
-  const CPlanBox& GetUndersideBox(std::size_t g, std::size_t r, std::size_t b) const {
-    return m_undersideBoxes[g][r][b];
-  }
+  // The walls with faces, in the order of their ground lines and of the
+  // walls on each, made for the model's touch distance.
+  const std::vector<CWallLine>& GetWallLines() const { return m_walls; }
+  // The elevated roads' undersides in the order of the ground lines, roads
+  // and bridges.
+  const std::vector<CUndersideLine>& GetUndersideLines() const { return m_undersides; }
   // The plan boxes of the buildings' footprints, in the model's order.
   std::span<const CPlanBox> GetBuildingBoxes() const { return m_buildingBoxes; }
 
  private:
-  std::vector<std::vector<CPlanBox>> m_wallBoxes;
-  std::vector<std::vector<std::vector<CPlanBox>>> m_undersideBoxes;
+  std::vector<CWallLine> m_walls;
+  std::vector<CUndersideLine> m_undersides;
   std::vector<CPlanBox> m_buildingBoxes;
 };
 

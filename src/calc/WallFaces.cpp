@@ -17,6 +17,7 @@
 #include "calc/ObstacleList.h"
 #include "calc/PropagationPaths.h"
 #include "calc/RectObstacle.h"
+#include "calc/SceneIndex.h"
 #include "calc/TwoEdgeRoute.h"
 #include "model/EnumNames.h"
 #include "model/GroundLine.h"
@@ -431,123 +432,124 @@ CPolyline CWall::GetLine(const CGroundLine& groundLine) const {
   return line;
 }
 
+std::vector<CVector3D> CWall::GetFaceLinePoints(const CGroundLine& groundLine) const {
+  return WithoutCollinearPoints(GetLine(groundLine).m_points);
+}
+
 void CWall::BuildObstacles(const CGroundLine& groundLine, const CVector3D& S, const CPredictivePoint& point,
                            std::vector<CRectObstacle>& obstacles) const {
   if (!HasFaces()) return;
-  const std::vector<CVector3D> pts = WithoutCollinearPoints(GetLine(groundLine).m_points);
-  if (pts.size() < 2) return;
-
-  const CVector3D& R = point.m_ptPosition;
   std::vector<CVertex2D> search;
   MakeSearchRectangle(S, point, search);
+  CWallLine(*this, groundLine, point.m_dTouchDistance).AppendObstacles(S, point, search, obstacles);
+}
 
-  const double tau = point.m_dTouchDistance;
+void CWall::AppendSegmentObstacles(const CVector3D& P0, const CVector3D& P1, int first, int last, const CVector3D& S,
+                                   const CVector3D& R, const std::vector<CRectObstacle>& faces,
+                                   std::vector<CRectObstacle>& obstacles) const {
+  if (m_nKind == EWallKind::TopImproved && !faces.empty()) {
+    // The improved top as the one straight wall it acts like, seen from S
+    // and R.
+    CRectObstacle face;
+    GetVirtualStraightWall(P0, P1, S, R, face);
+    FillVirtualStraightWall(face, first, last);
+    Append(obstacles, face, EObstacleKind::CompositeFace, this);
+  }
+  obstacles.insert(obstacles.end(), faces.begin(), faces.end());
+}
+
+void CWall::AppendSegmentFaces(const CVector3D& P0, const CVector3D& P1, int first, int last, double tau,
+                               std::vector<CRectObstacle>& obstacles) const {
   const double s = tau + kDummyDepthMargin;
   const bool hasRight = m_dRightHeight != 0 || m_dTopOffset != 0;
   const bool hasCentre = m_dMiddleHeight != 0 || m_dTopOffset != 0;
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    const CVector3D& P0 = pts[i];
-    const CVector3D& P1 = pts[i + 1];
-    const CVertex2D p0{P0.x, P0.y};
-    const CVertex2D p1{P1.x, P1.y};
-    if (p0 == p1 || !p0.IsSegmentInPolygon(p1, search)) continue;
-    const int first = i == 0 ? 1 : 0;
-    const int last = i + 2 == pts.size() ? 1 : 0;
+  CRectObstacle face;
+  switch (m_nKind) {
+    case EWallKind::KnifeEdge:
+    case EWallKind::UnifiedBarrier:
+      GetLeftFace(P0, P1, face);
+      FillObstacle(face, first, last);
+      Append(obstacles, face, IsLowBarrier(*this, P0, P1) ? EObstacleKind::LowBarrier : EObstacleKind::Face, this);
+      break;
 
-    CRectObstacle face;
-    switch (m_nKind) {
-      case EWallKind::KnifeEdge:
-      case EWallKind::UnifiedBarrier:
-        GetLeftFace(P0, P1, face);
-        FillObstacle(face, first, last);
-        Append(obstacles, face, IsLowBarrier(*this, P0, P1) ? EObstacleKind::LowBarrier : EObstacleKind::Face,
-               this);
-        break;
-
-      case EWallKind::RightAngleWedge: {
-        if (!hasRight) break;
-        const WedgeBox box(*this, P0, P1);
-        const CVector3D along = Unit(P1 - P0);
-        face = CRectObstacle();
-        face.m_rect = box.left;
-        FillLeftFace(face, first, last);
-        Append(obstacles, face, EObstacleKind::WedgeFace, this);
-        face = CRectObstacle();
-        face.m_rect = box.right;
-        FillRightFace(face, first, last);
-        Append(obstacles, face, EObstacleKind::WedgeFace, this);
-        face = CRectObstacle();
-        face.m_rect = box.Top();
-        FillTopFace(face, first, last);
-        Append(obstacles, face, EObstacleKind::WedgeFace, this);
-        face = CRectObstacle();
-        face.m_rect = box.Bottom();
-        FillBottomFace(face, first, last);
-        Append(obstacles, face, EObstacleKind::WedgeFace, this);
-        // A side face at a vertex of the wall line lies inside the wedge and
-        // only blocks; it is kept off the wedge's outer surface, so that a
-        // leg over the top across the vertex stays open.
-        face = CRectObstacle();
-        face.m_rect = box.StartSide(m_dTopOffset);
-        if (!first) face.m_rect = Inset(face.m_rect, s);
-        FillStartSideFace(face, first);
-        Append(obstacles, face, EObstacleKind::WedgeFace, this);
-        face = CRectObstacle();
-        face.m_rect = box.EndSide(m_dTopOffset);
-        if (!last) face.m_rect = Inset(face.m_rect, s);
-        FillEndSideFace(face, last);
-        Append(obstacles, face, EObstacleKind::WedgeFace, this);
-        // Dummies s inside the wedge block legs through its body that touch
-        // its outer faces within the touch distance. The start-side and
-        // end-side dummies are also kept s off the outer surface on every
-        // edge, so that they never meet a leg running along the top.
-        AppendDummy(obstacles, *this, Translated(box.Top(), s * Unit(box.L3 - box.L2)), u"直角ウェッジ上面遮断ダミー");
-        GetBottomDummyFace(P0, P1, tau, face);
-        AppendDummy(obstacles, *this, face.m_rect, u"直角ウェッジ下面遮断ダミー");
-        AppendDummy(obstacles, *this, Inset(Translated(box.StartSide(m_dTopOffset), s * along), s),
-                    u"直角ウェッジ始点側方面遮断ダミー");
-        AppendDummy(obstacles, *this, Inset(Translated(box.EndSide(m_dTopOffset), -s * along), s),
-                    u"直角ウェッジ終点側方面遮断ダミー");
-        break;
-      }
-
-      case EWallKind::OverhangT:
-      case EWallKind::OverhangL:
-      case EWallKind::OverhangY:
-      case EWallKind::OverhangHalfY:
-      case EWallKind::TopImproved:
-        if (!hasRight || !hasCentre) break;
-        if (m_nKind == EWallKind::TopImproved) {
-          // The improved top as the one straight wall it acts like.
-          GetVirtualStraightWall(P0, P1, S, R, face);
-          FillVirtualStraightWall(face, first, last);
-          Append(obstacles, face, EObstacleKind::CompositeFace, this);
-        } else {
-          // The side walls only carry the barrier's edges: neither reflects.
-          GetLeftFace(P0, P1, face);
-          FillLeftFace(face, first, last);
-          MakeSilent(face);
-          Append(obstacles, face, EObstacleKind::CompositeFace, this);
-          face = CRectObstacle();
-          GetRightFace(P0, P1, face);
-          FillRightFace(face, first, last);
-          MakeSilent(face);
-          Append(obstacles, face, EObstacleKind::CompositeFace, this);
-        }
-        face = CRectObstacle();
-        GetCentreFace(P0, P1, face);
-        FillCentreFace(face, first, last);
-        Append(obstacles, face, EObstacleKind::CompositeCentre, this);
-        break;
-
-      case EWallKind::Shoulder:
-        face.m_rect = SlopeFace(*this, P0, P1);
-        FillShoulderFace(face, first, last);
-        Append(obstacles, face, ShoulderKind(*this), this);
-        break;
-
-      default:
-        break;
+    case EWallKind::RightAngleWedge: {
+      if (!hasRight) break;
+      const WedgeBox box(*this, P0, P1);
+      const CVector3D along = Unit(P1 - P0);
+      face = CRectObstacle();
+      face.m_rect = box.left;
+      FillLeftFace(face, first, last);
+      Append(obstacles, face, EObstacleKind::WedgeFace, this);
+      face = CRectObstacle();
+      face.m_rect = box.right;
+      FillRightFace(face, first, last);
+      Append(obstacles, face, EObstacleKind::WedgeFace, this);
+      face = CRectObstacle();
+      face.m_rect = box.Top();
+      FillTopFace(face, first, last);
+      Append(obstacles, face, EObstacleKind::WedgeFace, this);
+      face = CRectObstacle();
+      face.m_rect = box.Bottom();
+      FillBottomFace(face, first, last);
+      Append(obstacles, face, EObstacleKind::WedgeFace, this);
+      // A side face at a vertex of the wall line lies inside the wedge and
+      // only blocks; it is kept off the wedge's outer surface, so that a
+      // leg over the top across the vertex stays open.
+      face = CRectObstacle();
+      face.m_rect = box.StartSide(m_dTopOffset);
+      if (!first) face.m_rect = Inset(face.m_rect, s);
+      FillStartSideFace(face, first);
+      Append(obstacles, face, EObstacleKind::WedgeFace, this);
+      face = CRectObstacle();
+      face.m_rect = box.EndSide(m_dTopOffset);
+      if (!last) face.m_rect = Inset(face.m_rect, s);
+      FillEndSideFace(face, last);
+      Append(obstacles, face, EObstacleKind::WedgeFace, this);
+      // Dummies s inside the wedge block legs through its body that touch
+      // its outer faces within the touch distance. The start-side and
+      // end-side dummies are also kept s off the outer surface on every
+      // edge, so that they never meet a leg running along the top.
+      AppendDummy(obstacles, *this, Translated(box.Top(), s * Unit(box.L3 - box.L2)), u"直角ウェッジ上面遮断ダミー");
+      GetBottomDummyFace(P0, P1, tau, face);
+      AppendDummy(obstacles, *this, face.m_rect, u"直角ウェッジ下面遮断ダミー");
+      AppendDummy(obstacles, *this, Inset(Translated(box.StartSide(m_dTopOffset), s * along), s),
+                  u"直角ウェッジ始点側方面遮断ダミー");
+      AppendDummy(obstacles, *this, Inset(Translated(box.EndSide(m_dTopOffset), -s * along), s),
+                  u"直角ウェッジ終点側方面遮断ダミー");
+      break;
     }
+
+    case EWallKind::OverhangT:
+    case EWallKind::OverhangL:
+    case EWallKind::OverhangY:
+    case EWallKind::OverhangHalfY:
+    case EWallKind::TopImproved:
+      if (!hasRight || !hasCentre) break;
+      if (m_nKind != EWallKind::TopImproved) {
+        // The side walls only carry the barrier's edges: neither reflects.
+        GetLeftFace(P0, P1, face);
+        FillLeftFace(face, first, last);
+        MakeSilent(face);
+        Append(obstacles, face, EObstacleKind::CompositeFace, this);
+        face = CRectObstacle();
+        GetRightFace(P0, P1, face);
+        FillRightFace(face, first, last);
+        MakeSilent(face);
+        Append(obstacles, face, EObstacleKind::CompositeFace, this);
+      }
+      face = CRectObstacle();
+      GetCentreFace(P0, P1, face);
+      FillCentreFace(face, first, last);
+      Append(obstacles, face, EObstacleKind::CompositeCentre, this);
+      break;
+
+    case EWallKind::Shoulder:
+      face.m_rect = SlopeFace(*this, P0, P1);
+      FillShoulderFace(face, first, last);
+      Append(obstacles, face, ShoulderKind(*this), this);
+      break;
+
+    default:
+      break;
   }
 }

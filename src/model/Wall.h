@@ -71,11 +71,28 @@ class CWall {
   // moved by its offsets (a shoulder lies on the ground line itself).
   CPolyline GetLine(const CGroundLine& groundLine) const;
 
+  // The points of the line that the faces stand on: the wall's line with
+  // each straight run of segments made one segment.
+  std::vector<CVector3D> GetFaceLinePoints(const CGroundLine& groundLine) const;
+
   // Appends the faces of the wall-line segments that reach into the search
   // rectangle around the line from S to the point, each owned by this wall.
   // A kind outside 0..8 gives no faces.
   void BuildObstacles(const CGroundLine& groundLine, const CVector3D& S, const CPredictivePoint& point,
                       std::vector<CRectObstacle>& obstacles) const;
+
+  // Appends the faces of the wall-line segment P0-P1 that depend on neither
+  // the source nor the point, for the touch distance tau, in list order:
+  // every face but an improved top's straight wall. first and last tell
+  // whether the segment is the line's first or last.
+  void AppendSegmentFaces(const CVector3D& P0, const CVector3D& P1, int first, int last, double tau,
+                          std::vector<CRectObstacle>& faces) const;
+  // Appends the segment's faces to the obstacle list of S and R: faces as
+  // AppendSegmentFaces made them, after an improved top's straight wall seen
+  // from S and R.
+  void AppendSegmentObstacles(const CVector3D& P0, const CVector3D& P1, int first, int last, const CVector3D& S,
+                              const CVector3D& R, const std::vector<CRectObstacle>& faces,
+                              std::vector<CRectObstacle>& obstacles) const;
 
   // Face geometry of the wall-line segment P0-P1, written into face.m_rect:
   // the left, right and centre walls (edge 0 their upper edge, from the
