@@ -174,8 +174,7 @@ double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredi
   const CVector3D& P = point.m_ptPosition;
   if (m_buildings.empty() || P == S) return 0;
   std::optional<CSceneIndex> local;
-  const std::vector<CBuilding> corridor =
-      SelectCorridorBuildings(S, point, m_buildings, GetSceneIndex(*this, local).GetBuildingBoxes());
+  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings, GetSceneIndex(*this, local));
   if (corridor.empty()) return 0;
   const double hP = GetGroundHeight(P);
 

@@ -12,7 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <span>
+#include <numeric>
 #include <vector>
 
 #include "calc/BreakdownLines.h"
@@ -20,6 +20,7 @@
 #include "calc/PropagationPaths.h"
 #include "calc/RTNTransmission.h"
 #include "calc/RectObstacle.h"
+#include "calc/SceneIndex.h"
 #include "calc/Sound.h"
 #include "calc/TwoEdgeRoute.h"
 #include "model/Boxes.h"
@@ -138,6 +139,28 @@ bool FindShortestRouteOver(const std::vector<CRectObstacle>& faces, const CVecto
   return best.F1 != nullptr;
 }
 
+// The corridor from S to beyond the point: half the point's obstacle search
+// width to each side, from S itself to that width beyond the point.
+std::array<CVertex2D, 4> Corridor(const CVector3D& S, const CPredictivePoint& point) {
+  const CVertex2D s{S.x, S.y};
+  const CVertex2D p{point.m_ptPosition.x, point.m_ptPosition.y};
+  CVertex2D d = p - s;
+  d.Normalize();  // zero when S and P coincide in plan: the corridor has no area
+  const CVertex2D n{-d.y, d.x};
+  const double w = point.m_dObstacleRectWidth / 2;
+  return {s + w * n, s - w * n, p - w * n + w * d, p + w * n + w * d};
+}
+
+// Copies of the candidates (numbers in input order) that overlap with area
+// the corridor.
+std::vector<CBuilding> SelectAmong(const std::array<CVertex2D, 4>& corridor, const std::vector<CBuilding>& buildings,
+                                   const std::vector<std::size_t>& candidates) {
+  std::vector<CBuilding> selected;
+  for (std::size_t i : candidates)
+    if (HaveCommonArea(corridor, buildings[i].m_corners)) selected.push_back(buildings[i]);
+  return selected;
+}
+
 }  // namespace
 
 double CBuilding::GetAreaInQuadrilateral(const CVertex2D& Q1, const CVertex2D& Q2, const CVertex2D& Q3,
@@ -178,32 +201,17 @@ int CBuilding::IsSegmentThrough(const CVertex2D& A, const CVertex2D& B) const {
 
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
                                                const std::vector<CBuilding>& buildings) {
-  std::vector<CPlanBox> boxes;
-  for (const CBuilding& b : buildings) boxes.push_back(CPlanBox::Of(b.m_corners));
-  return SelectCorridorBuildings(S, point, buildings, boxes);
+  std::vector<std::size_t> all(buildings.size());
+  std::iota(all.begin(), all.end(), std::size_t{0});
+  return SelectAmong(Corridor(S, point), buildings, all);
 }
 
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
-                                               const std::vector<CBuilding>& buildings,
-                                               std::span<const CPlanBox> boxes) {
-  const CVertex2D s{S.x, S.y};
-  const CVertex2D p{point.m_ptPosition.x, point.m_ptPosition.y};
-  CVertex2D d = p - s;
-  d.Normalize();  // zero when S and P coincide in plan: the corridor has no area
-  const CVertex2D n{-d.y, d.x};
-  const double w = point.m_dObstacleRectWidth / 2;
-  const CVertex2D q1 = s + w * n;
-  const CVertex2D q2 = s - w * n;
-  const CVertex2D q3 = p - w * n + w * d;
-  const CVertex2D q4 = p + w * n + w * d;
-  const std::array<CVertex2D, 4> quadrilateral{q1, q2, q3, q4};
-  const CPlanBox corridor = CPlanBox::Of(quadrilateral);
-  std::vector<CBuilding> selected;
-  for (std::size_t i = 0; i < buildings.size(); ++i) {
-    const CBuilding& b = buildings[i];
-    if (boxes[i].Meets(corridor) && HaveCommonArea(quadrilateral, b.m_corners)) selected.push_back(b);
-  }
-  return selected;
+                                               const std::vector<CBuilding>& buildings, const CSceneIndex& index) {
+  const std::array<CVertex2D, 4> corridor = Corridor(S, point);
+  std::vector<std::size_t> near;
+  index.FindBuildings(CPlanBox::Of(corridor), near);
+  return SelectAmong(corridor, buildings, near);
 }
 
 void CBuilding::GetCrossedWallObstacles(const CVector3D& A, const CVector3D& B, double h,

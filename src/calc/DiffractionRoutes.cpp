@@ -186,23 +186,24 @@ int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
   if (kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional) return 0;
   CVector3D M;
   int inside = 0, sideA = 0, sideB = 0;
-  for (std::size_t i = 0; i < obstacles.size(); ++i) {
+  const bool blocked = obstacles.AnyAlong(A, B, [&](std::size_t i) {
     const CRectObstacle& face = obstacles[i];
-    if (!obstacles.MayMeetInside(i, A, B) || excluded.Contains(&face)) continue;
-    if (!obstacles.IntersectSegment(i, A, B, M, inside, sideA, sideB) || !inside) continue;
+    if (excluded.Contains(&face)) return false;
+    if (!obstacles.IntersectSegment(i, A, B, M, inside, sideA, sideB) || !inside) return false;
     // The side codes are those of the meeting test, so an end that the test
     // puts on the plane is on it here too, however rounding placed it.
-    if (sideA * sideB < 0) return 1;
+    if (sideA * sideB < 0) return true;
     if ((sideA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
         (sideB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
-      continue;
+      return false;
     const bool farFromA = (M - A).GetLength() > touch || kindA == EPathPointKind::ReflectionPoint;
     const bool farFromB = (M - B).GetLength() > touch || kindB == EPathPointKind::ReflectionPoint;
-    if (farFromA && farFromB) return 1;
-  }
+    return farFromA && farFromB;
+  });
+  if (blocked) return 1;
   const bool blockedByExcluded = excluded.AnyOf([&](const CRectObstacle& face) {
     if (IsComposite(face)) return false;
-    if (!face.IntersectSegment(A, B, M, inside) || !inside) return false;
+    if (!obstacles.IntersectSegment(face, A, B, M, inside) || !inside) return false;
     return (M - A).GetLength() > touch && (M - B).GetLength() > touch;
   });
   return blockedByExcluded ? 1 : 0;

@@ -224,7 +224,7 @@ void CRoadTrafficNoise::BuildObstacles(const CVector3D& S, const CPredictivePoin
   std::vector<CVertex2D> search;
   MakeSearchRectangle(S, point, search);
 
-  for (const CWallLine& wall : index.GetWallLines()) wall.AppendObstacles(S, point, search, obstacles);
+  index.AppendWallObstacles(S, point, search, obstacles);
 
   // Ground faces, from behind the source to beyond the point.
   const CVector3D& R = point.m_ptPosition;

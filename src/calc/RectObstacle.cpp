@@ -141,14 +141,20 @@ int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVec
                                     int& sideQ) const {
   CVector3D c[4];
   m_rect.GetCorners(c);
-  return IntersectFaceSegment(c, CVector3D::PlaneNormal(c[0], c[1], c[2]), P, Q, X, inside, sideP, sideQ);
+  inside = 0;
+  if (!MeetFacePlane(c[0], CVector3D::PlaneNormal(c[0], c[1], c[2]), P, Q, X, sideP, sideQ)) return 0;
+  inside = c[0].IsInQuadrilateral(c[1], c[2], c[3], X, kCrossingMargin);
+  return 1;
 }
 
-int IntersectFaceSegment(const CVector3D c[4], const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
-                         int& inside, int& sideP, int& sideQ) {
-  inside = 0;
-  double t = Dot(P - c[0], n);
-  double u = Dot(Q - c[0], n);
+CQuadrilateralTest CRectObstacle::MakeInsideTest(const CVector3D c[4]) {
+  return CQuadrilateralTest(c[0], c[1], c[2], c[3], kCrossingMargin);
+}
+
+int MeetFacePlane(const CVector3D& c0, const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
+                  int& sideP, int& sideQ) {
+  double t = Dot(P - c0, n);
+  double u = Dot(Q - c0, n);
   if (std::fabs(t) < kPlaneEndTolerance) t = 0.0;
   if (std::fabs(u) < kPlaneEndTolerance) u = 0.0;
   sideP = (t > 0.0) - (t < 0.0);
@@ -158,7 +164,6 @@ int IntersectFaceSegment(const CVector3D c[4], const CVector3D& n, const CVector
   if ((t >= 0.0 && u <= 0.0) || (t <= 0.0 && u >= 0.0)) {
     const double v = std::fabs(t) / (std::fabs(t) + std::fabs(u));
     X = P + v * (Q - P);
-    inside = c[0].IsInQuadrilateral(c[1], c[2], c[3], X, kCrossingMargin);
     return 1;
   }
   return 0;

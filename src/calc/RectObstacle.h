@@ -119,6 +119,10 @@ class CRectObstacle {
   int IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside, int& sideP,
                        int& sideQ) const;
 
+  // The test of CRectObstacle::IntersectSegment whether a meeting point lies
+  // on the face with the corners c (as CMyRect::GetCorners gives them).
+  static CQuadrilateralTest MakeInsideTest(const CVector3D c[4]);
+
   // The absorption band of the side facing P; other receives the other
   // side's band. For P on the plane, faces that reflect upward or downward
   // are probed from above or below; any other face answers two bands of 1.0.
@@ -163,8 +167,8 @@ class CRectObstacle {
   const int* ReflDiffractionFlagsFacing(const CVector3D& P) const;
 };
 
-// The meeting test of CRectObstacle::IntersectSegment on a face given by its
-// corners (as CMyRect::GetCorners gives them) and the unit normal
-// CVector3D::PlaneNormal of the first three.
-int IntersectFaceSegment(const CVector3D c[4], const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
-                         int& inside, int& sideP, int& sideQ);
+// Where the segment P-Q meets the plane through c0 with the unit normal n,
+// as CRectObstacle::IntersectSegment finds it: 1 with the meeting point in X,
+// or 0 leaving X untouched; the sides of the ends are set either way.
+int MeetFacePlane(const CVector3D& c0, const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
+                  int& sideP, int& sideQ);

@@ -32,29 +32,33 @@ CWallLine::CWallLine(const CWall& wall, const CGroundLine& groundLine, double to
 
 void CWallLine::AppendObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
                                 std::vector<CRectObstacle>& obstacles) const {
-  // A segment whose box lies apart from the search rectangle's does not
-  // reach into it.
   const CPlanBox searchBox = CPlanBox::Of(search);
   if (!m_line.GetBox().Meets(searchBox)) return;
+  for (std::size_t i = 0; i < m_line.GetSegmentCount(); ++i)
+    AppendSegmentObstacles(i, S, point, search, searchBox, obstacles);
+}
+
+void CWallLine::AppendSegmentObstacles(std::size_t i, const CVector3D& S, const CPredictivePoint& point,
+                                       const std::vector<CVertex2D>& search, const CPlanBox& searchBox,
+                                       std::vector<CRectObstacle>& obstacles) const {
+  // A segment whose box lies apart from the search rectangle's does not
+  // reach into it.
+  if (!m_line.GetSegmentBox(i).Meets(searchBox)) return;
   const std::vector<CVector3D>& pts = m_line.GetPoints();
-  std::vector<CRectObstacle> faces;
-  for (std::size_t i = 0; i < m_line.GetSegmentCount(); ++i) {
-    if (!m_line.GetSegmentBox(i).Meets(searchBox)) continue;
-    const CVector3D& P0 = pts[i];
-    const CVector3D& P1 = pts[i + 1];
-    if (Plan(P0) == Plan(P1) || !Plan(P0).IsSegmentInPolygon(Plan(P1), search)) continue;
-    const int first = m_line.IsFirst(i);
-    const int last = m_line.IsLast(i);
-    // The faces were made for the run's touch distance; a point with
-    // another has its own.
-    const std::vector<CRectObstacle>* made = &m_faces[i];
-    if (point.m_dTouchDistance != m_touch) {
-      faces.clear();
-      m_pWall->AppendSegmentFaces(P0, P1, first, last, point.m_dTouchDistance, faces);
-      made = &faces;
-    }
-    m_pWall->AppendSegmentObstacles(P0, P1, first, last, S, point.m_ptPosition, *made, obstacles);
+  const CVector3D& P0 = pts[i];
+  const CVector3D& P1 = pts[i + 1];
+  if (Plan(P0) == Plan(P1) || !Plan(P0).IsSegmentInPolygon(Plan(P1), search)) return;
+  const int first = m_line.IsFirst(i);
+  const int last = m_line.IsLast(i);
+  // The faces were made for the run's touch distance; a point with another
+  // has its own.
+  if (point.m_dTouchDistance == m_touch) {
+    m_pWall->AppendSegmentObstacles(P0, P1, first, last, S, point.m_ptPosition, m_faces[i], obstacles);
+    return;
   }
+  std::vector<CRectObstacle> faces;
+  m_pWall->AppendSegmentFaces(P0, P1, first, last, point.m_dTouchDistance, faces);
+  m_pWall->AppendSegmentObstacles(P0, P1, first, last, S, point.m_ptPosition, faces, obstacles);
 }
 
 CUndersideLine::CUndersideLine(const CElevatedBridge& bridge, const CRoad& road, const CGroundLine& groundLine,
@@ -90,7 +94,30 @@ CSceneIndex::CSceneIndex(const CRoadTrafficNoise& model) {
     for (const CRoad& road : line.m_roads)
       for (const CElevatedBridge& bridge : road.m_bridges) m_undersides.emplace_back(bridge, road, line, g);
   }
-  for (const CBuilding& b : model.m_buildings) m_buildingBoxes.push_back(CPlanBox::Of(b.m_corners));
+  std::vector<CPlanBox> boxes;
+  for (std::size_t w = 0; w < m_walls.size(); ++w) {
+    const CSegmentLine& line = m_walls[w].GetLine();
+    for (std::size_t i = 0; i < line.GetSegmentCount(); ++i) {
+      m_wallSegments.emplace_back(w, i);
+      boxes.push_back(line.GetSegmentBox(i));
+    }
+  }
+  m_wallSegmentTree = CPlanBoxTree(boxes);
+  boxes.clear();
+  for (const CBuilding& b : model.m_buildings) boxes.push_back(CPlanBox::Of(b.m_corners));
+  m_buildings = CPlanBoxTree(boxes);
+}
+
+void CSceneIndex::AppendWallObstacles(const CVector3D& S, const CPredictivePoint& point,
+                                      const std::vector<CVertex2D>& search,
+                                      std::vector<CRectObstacle>& obstacles) const {
+  const CPlanBox searchBox = CPlanBox::Of(search);
+  std::vector<std::size_t> found;
+  m_wallSegmentTree.Find(searchBox, found);
+  for (std::size_t k : found) {
+    const auto [w, i] = m_wallSegments[k];
+    m_walls[w].AppendSegmentObstacles(i, S, point, search, searchBox, obstacles);
+  }
 }
 
 const CSceneIndex& GetSceneIndex(const CRoadTrafficNoise& model, std::optional<CSceneIndex>& local) {

@@ -13,8 +13,10 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "calc/BoxTree.h"
 #include "calc/RectObstacle.h"
 #include "model/Boxes.h"
 #include "model/Vector3D.h"
@@ -51,10 +53,16 @@ class CWallLine {
  public:
   CWallLine(const CWall& wall, const CGroundLine& groundLine, double touch);
 
+  const CSegmentLine& GetLine() const { return m_line; }
+
   // Appends the faces of the segments that reach into the search rectangle
   // (corners search) of S and the point, as CWall::BuildObstacles does.
   void AppendObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
                        std::vector<CRectObstacle>& obstacles) const;
+  // The same for segment i alone; searchBox is the box of search.
+  void AppendSegmentObstacles(std::size_t i, const CVector3D& S, const CPredictivePoint& point,
+                              const std::vector<CVertex2D>& search, const CPlanBox& searchBox,
+                              std::vector<CRectObstacle>& obstacles) const;
 
  private:
   const CWall* m_pWall;
@@ -89,19 +97,28 @@ class CSceneIndex {
  public:
   explicit CSceneIndex(const CRoadTrafficNoise& model);
 
-  // The walls with faces, in the order of their ground lines and of the
-  // walls on each, made for the model's touch distance.
-  const std::vector<CWallLine>& GetWallLines() const { return m_walls; }
+  // Appends the faces of the wall segments that reach into the search
+  // rectangle (corners search) of S and the point, in the order of the
+  // ground lines, of the walls on each and of their segments, as
+  // CWall::BuildObstacles does for each wall. Only the segments whose boxes
+  // meet the rectangle's are looked at.
+  void AppendWallObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
+                           std::vector<CRectObstacle>& obstacles) const;
   // The elevated roads' undersides in the order of the ground lines, roads
   // and bridges.
   const std::vector<CUndersideLine>& GetUndersideLines() const { return m_undersides; }
-  // The plan boxes of the buildings' footprints, in the model's order.
-  std::span<const CPlanBox> GetBuildingBoxes() const { return m_buildingBoxes; }
+  // Replaces found by the numbers, in the model's order, of the buildings
+  // whose footprints' boxes meet box.
+  void FindBuildings(const CPlanBox& box, std::vector<std::size_t>& found) const { m_buildings.Find(box, found); }
 
  private:
-  std::vector<CWallLine> m_walls;
+  std::vector<CWallLine> m_walls;  // with faces, made for the model's touch distance
+  // Every segment of the walls as (wall, segment), in order, and their
+  // boxes' index.
+  std::vector<std::pair<std::size_t, std::size_t>> m_wallSegments;
+  CPlanBoxTree m_wallSegmentTree;
   std::vector<CUndersideLine> m_undersides;
-  std::vector<CPlanBox> m_buildingBoxes;
+  CPlanBoxTree m_buildings;  // of the footprints' boxes
 };
 
 // The index of the run under way on the model; outside a run, one made into

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <numbers>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "calc/BreakdownLines.h"
@@ -235,9 +234,10 @@ void FindCountingPaths(const CSound& source, const CPredictivePoint& point, cons
   const CVector3D& S = source.m_ptPosition;
   const CVertex2D plan{S.x, S.y};
   std::optional<CSceneIndex> local;
-  const std::span<const CPlanBox> boxes = GetSceneIndex(model, local).GetBuildingBoxes();
-  for (std::size_t b = 0; b < model.m_buildings.size(); ++b) {
-    if (boxes[b].Contains(plan) && model.m_buildings[b].IsPointInside(plan)) {
+  std::vector<std::size_t> near;
+  GetSceneIndex(model, local).FindBuildings(CPlanBox::Of(std::array<CVertex2D, 1>{plan}), near);
+  for (std::size_t b : near) {
+    if (model.m_buildings[b].IsPointInside(plan)) {
       WriteBreakdownLine(point, u"【音源が建物と重複】");
       return;
     }

@@ -82,22 +82,31 @@ int CVector3D::GetPositionOnSegment(const CVector3D& E, const CVector3D& Q) cons
 
 int CVector3D::IsInQuadrilateral(const CVector3D& B, const CVector3D& C, const CVector3D& D, const CVector3D& P,
                                  double m) const {
-  const CVector3D n = PlaneNormal(*this, B, C);
-  const CVector3D onPlane = P - Dot(P - Dot(n, *this) * n, n) * n;
-  if ((onPlane - P).GetLength() > kQuadPlaneTolerance) return 0;
+  return CQuadrilateralTest(*this, B, C, D, m).Contains(P);
+}
 
-  CVector3D a = *this;
+CQuadrilateralTest::CQuadrilateralTest(const CVector3D& A, const CVector3D& B, const CVector3D& C, const CVector3D& D,
+                                       double m) {
+  m_normal = CVector3D::PlaneNormal(A, B, C);
+  m_offset = Dot(m_normal, A) * m_normal;
+  CVector3D a = A;
   CVector3D b = B;
   CVector3D c = C;
   CVector3D d = D;
   PushApart(a, c, m);
   PushApart(b, d, m);
-
   // The crossing point of the diagonals lies on an edge of each of the first
   // four triangles; the last one, from the middle of A-B, covers it.
   const CVector3D mid = 0.5 * (a + b);
-  const CVector3D triangles[][3] = {{a, b, d}, {b, c, d}, {a, b, c}, {c, d, a}, {mid, c, d}};
-  for (const auto& t : triangles) {
+  const CVector3D triangles[kTriangles][3] = {{a, b, d}, {b, c, d}, {a, b, c}, {c, d, a}, {mid, c, d}};
+  for (int t = 0; t < kTriangles; ++t)
+    for (int k = 0; k < 3; ++k) m_triangles[t][k] = triangles[t][k];
+}
+
+int CQuadrilateralTest::Contains(const CVector3D& P) const {
+  const CVector3D onPlane = P - Dot(P - m_offset, m_normal) * m_normal;
+  if ((onPlane - P).GetLength() > kQuadPlaneTolerance) return 0;
+  for (const auto& t : m_triangles) {
     if (t[0].IsOutsideTriangle(t[1], t[2], onPlane) == 0) return 1;
   }
   return 0;

@@ -102,6 +102,20 @@ constexpr CVector3D Cross(const CVector3D& a, const CVector3D& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+// The quadrilateral of CVector3D::IsInQuadrilateral with its margin, made
+// once for many points: Contains(P) is A.IsInQuadrilateral(B, C, D, P, m).
+class CQuadrilateralTest {
+ public:
+  CQuadrilateralTest(const CVector3D& A, const CVector3D& B, const CVector3D& C, const CVector3D& D, double m);
+  int Contains(const CVector3D& P) const;
+
+ private:
+  static constexpr int kTriangles = 5;
+  CVector3D m_normal;
+  CVector3D m_offset;  // the normal times the plane's distance from the origin
+  CVector3D m_triangles[kTriangles][3];
+};
+
 // Closest points of the line through A1 and B1 and the line through A2 and
 // B2: out[0] on the first, out[1] on the second. Returns 1 when they lie
 // closer than sqrt(0.001) m (the lines meet), 2 otherwise, and 0, leaving out
