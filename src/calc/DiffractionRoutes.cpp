@@ -410,11 +410,19 @@ class CRouteSearch {
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
                        bool detour) {
+    const CVector3D& x0 = F2.corners[x];
+    const CVector3D& x1 = F2.corners[(x + 1) & 3];
+    // The route passes through the first face from A to a point of the
+    // second edge, and through the second face from a point of the first
+    // edge to B (tested below): faces far from those triangles give none,
+    // and the search of the edge points is left out.
+    if (!m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) || !m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1))
+      return;
     // The edge points of the shortest route over the two edge lines; each
     // must lie on its edge.
     CVector3D E1, E2;
-    if (!FindShortestTwoEdgePointsOnSegments(m_A, m_B, j0, j1, F2.corners[x], F2.corners[(x + 1) & 3], E1, E2) ||
-        !IsWithinEdge(F1.corners, j, E1) || !IsWithinEdge(F2.corners, x, E2))
+    if (!FindShortestTwoEdgePointsOnSegments(m_A, m_B, j0, j1, x0, x1, E1, E2) || !IsWithinEdge(F1.corners, j, E1) ||
+        !IsWithinEdge(F2.corners, x, E2))
       return;
     const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
     if (s2 == 0 || !IsFlagged(*F2.face, s2, x)) return;

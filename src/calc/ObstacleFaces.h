@@ -60,6 +60,17 @@ class CObstacleFaces {
     return m_geometry[i].reach.MeetsBoxOf(P, Q);
   }
 
+  // False when no segment from P to a point of the segment Q0-Q1 can meet
+  // face i inside it: the box of the three points lies apart from the
+  // face's reach by more than the rounding of such a point.
+  bool MayMeetInsideFrom(std::size_t i, const CVector3D& P, const CVector3D& Q0, const CVector3D& Q1) const {
+    CSpaceBox box;
+    box.Add(P);
+    box.Add(Q0);
+    box.Add(Q1);
+    return m_geometry[i].reach.Meets(box.Widened(kBoxSlack));
+  }
+
   // True when pred holds for one of the faces that the segment P-Q may meet
   // inside (MayMeetInside), tried in list order; a long list finds them in
   // an index of the faces' reaches.

@@ -17,6 +17,9 @@ constexpr int kAlternationRounds = 8;
 // Edge points closer than this are one point [m].
 constexpr double kSamePoint = 1e-6;
 constexpr int kMaxNewtonSteps = 100;
+// Relative margin over the rounding of a route's length, by which the route
+// must be shorter than a bound before the search trusts that it is.
+constexpr double kRoundingMargin = 1e-9;
 
 // The route A - (p + s u) - (q + t v) - B over two lines with unit
 // directions u and v.
@@ -75,12 +78,19 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
         kSamePoint;
 
   // Start from the feet of A and B, then let each point settle between its
-  // neighbours a few times.
+  // neighbours a few times. Each placing gives the shortest route for the
+  // other point, so the route never gets longer: once it is clearly shorter
+  // than any route over points of both segments, the search below would give
+  // up at its first step, and it gives up at once.
   double s = Dot(A - r.p, r.u);
   double t = Dot(B - r.q, r.v);
   for (int i = 0; i < kAlternationRounds; ++i) {
     s = PlaceBetween(r.p, r.u, A, r.Q(t));
     t = PlaceBetween(r.q, r.v, r.P(s), B);
+    if (onSegments) {
+      const double settled = r.Length(s, t);
+      if (settled < shortestOnSegments - kRoundingMargin * (1.0 + settled)) return 0;
+    }
   }
 
   double length = r.Length(s, t);

@@ -65,6 +65,12 @@ class CSpaceBox {
   // The box grown by d on every side.
   CSpaceBox Widened(double d) const { return {lo - CVector3D(d, d, d), hi + CVector3D(d, d, d)}; }
 
+  // True when the two closed boxes share a point.
+  bool Meets(const CSpaceBox& other) const {
+    return lo.x <= other.hi.x && other.lo.x <= hi.x && lo.y <= other.hi.y && other.lo.y <= hi.y && lo.z <= other.hi.z &&
+           other.lo.z <= hi.z;
+  }
+
   // True when the closed box meets the box of the segment P-Q.
   bool MeetsBoxOf(const CVector3D& P, const CVector3D& Q) const {
     return std::min(P.x, Q.x) <= hi.x && lo.x <= std::max(P.x, Q.x) && std::min(P.y, Q.y) <= hi.y &&
