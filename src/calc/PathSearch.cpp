@@ -139,6 +139,36 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
   return ValidatePath(touch, path);
 }
 
+// The face of face-side number `number` (IsUsable).
+const CRectObstacle& FaceOf(int number, const CObstacleFaces& obstacles) {
+  return obstacles[(static_cast<std::size_t>(number) - 1) % obstacles.size()];
+}
+
+// Smallest touch distance for which a reflection point placed at its aim
+// lies within the touch distance of it whatever the rounding [m].
+constexpr double kPrunedTouch = 1e-3;
+
+// True when a sequence whose last face side is `number` can give no path,
+// known before any route is searched; image is the source's image in the
+// faces before it. TracePath meets the last reflector first: its aim (the
+// receiver, or the first edge point of the leg into the receiver) must lie
+// on the reflecting side, and the line from the source's image to the aim
+// must cross the face's plane. An image more than the plane tolerance in
+// front of the face crosses it only towards an aim within that tolerance of
+// the plane, whose reflection point then lies within the touch distance of
+// the aim: either ends the trace. The one fork made before aims at the
+// receiver itself, which must then lie on the reflecting side.
+bool CannotEndOn(int number, const CVector3D& image, const CPredictivePoint& receiver,
+                 const CObstacleFaces& obstacles) {
+  if (receiver.m_dTouchDistance < kPrunedTouch) return false;
+  const std::size_t n = obstacles.size();
+  const CObstacleFaces::CGeometry& g = obstacles.GetGeometry((static_cast<std::size_t>(number) - 1) % n);
+  const double facing = static_cast<std::size_t>(number) <= n ? 1.0 : -1.0;
+  const CVector3D lastImage = Mirror(image, FaceOf(number, obstacles));
+  if (!(facing * Dot(lastImage - g.corners[0], g.normal) >= kFacePlaneTolerance)) return false;
+  return !(facing * Dot(receiver.m_ptPosition - g.corners[0], g.normal) > 0.0);
+}
+
 // Points of two paths closer than this are the same point [m].
 constexpr double kSamePoint = 1e-6;
 
@@ -204,9 +234,16 @@ void EnumerateReflectionSequences(int depth, int length, int count, std::vector<
     return;
   }
   if (sequence.size() < static_cast<std::size_t>(length)) sequence.resize(static_cast<std::size_t>(length));
+  // The source's image in the faces chosen so far, as SetUpReflectionPath
+  // places it, for the last position.
+  const bool lastPosition = depth + 1 == length;
+  CVector3D image = source;
+  if (lastPosition)
+    for (int d = 0; d < depth; ++d) image = Mirror(image, FaceOf(sequence[static_cast<std::size_t>(d)], obstacles));
   for (int number = 1; number <= count; ++number) {
     // Every sequence through a side that cannot reflect would be skipped.
     if (!IsUsable(number, obstacles)) continue;
+    if (lastPosition && CannotEndOn(number, image, receiver, obstacles)) continue;
     sequence[static_cast<std::size_t>(depth)] = number;
     EnumerateReflectionSequences(depth + 1, length, count, sequence, source, receiver, obstacles, result);
   }

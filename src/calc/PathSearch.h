@@ -30,7 +30,9 @@ void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& recei
 // Runs every sequence of `length` face-side numbers 1..count that agrees
 // with sequence[0..depth) through SetUpReflectionPath, in lexicographic
 // order, filling sequence from position depth on. A face side that cannot
-// reflect ends its branch at once.
+// reflect ends its branch at once, and so does a last face side that the
+// source's image lies in front of while the receiver does not: no path
+// through it could be traced.
 void EnumerateReflectionSequences(int depth, int length, int count, std::vector<int>& sequence, const CVector3D& source,
                                   const CPredictivePoint& receiver, const CObstacleFaces& obstacles,
                                   std::vector<CPropagationPaths>& result);

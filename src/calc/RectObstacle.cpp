@@ -5,8 +5,6 @@
 
 namespace {
 
-// Segment ends closer than this to a face's plane count as lying on it [m].
-constexpr double kPlaneEndTolerance = 1e-6;
 // Margin by which a crossing point may lie outside the rectangle [m].
 constexpr double kCrossingMargin = 0.001;
 // Sine of the angle below which two face normals count as parallel.
@@ -129,7 +127,7 @@ int CRectObstacle::IsCoplanarWith(const CRectObstacle& other) const {
   const CVector3D n = CVector3D::PlaneNormal(a[0], a[1], a[2]);
   const CVector3D m = CVector3D::PlaneNormal(b[0], b[1], b[2]);
   if (n.GetLength() == 0 || m.GetLength() == 0) return 0;
-  return Cross(n, m).GetLength() <= kParallelTolerance && GetDistanceToPlane(a[0], b) < kPlaneEndTolerance ? 1 : 0;
+  return Cross(n, m).GetLength() <= kParallelTolerance && GetDistanceToPlane(a[0], b) < kFacePlaneTolerance ? 1 : 0;
 }
 
 int CRectObstacle::IntersectSegment(const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside) const {
@@ -155,8 +153,8 @@ int MeetFacePlane(const CVector3D& c0, const CVector3D& n, const CVector3D& P, c
                   int& sideP, int& sideQ) {
   double t = Dot(P - c0, n);
   double u = Dot(Q - c0, n);
-  if (std::fabs(t) < kPlaneEndTolerance) t = 0.0;
-  if (std::fabs(u) < kPlaneEndTolerance) u = 0.0;
+  if (std::fabs(t) < kFacePlaneTolerance) t = 0.0;
+  if (std::fabs(u) < kFacePlaneTolerance) u = 0.0;
   sideP = (t > 0.0) - (t < 0.0);
   sideQ = (u > 0.0) - (u < 0.0);
   // A segment in the plane (or a face that spans no plane) meets nothing.

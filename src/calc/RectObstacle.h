@@ -21,6 +21,10 @@
 
 class CWall;
 
+// Segment ends closer than this to a face's plane count as lying on it in
+// the meeting test of a segment and a face [m].
+inline constexpr double kFacePlaneTolerance = 1e-6;
+
 // Kind of a face, kept in CRectObstacle::m_nKind.
 struct EObstacleKind {
   enum Value : int {
