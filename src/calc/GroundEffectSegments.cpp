@@ -64,8 +64,9 @@ void CollectOverGroundLines(const CRoadTrafficNoise& model, const CVector3D& A, 
   const double hA = model.GetGroundHeight(A);
   const double hB = model.GetGroundHeight(B);
   std::vector<LegCrossing> crossings;
-  for (const CGroundLine& g : model.m_groundLines) {
-    if (!g.m_bGenerateSurface) continue;
+  for (std::size_t gi = 0; gi < model.m_groundLines.size(); ++gi) {
+    const CGroundLine& g = model.m_groundLines[gi];
+    if (!g.m_bGenerateSurface || !MayCrossGroundLine(model, gi, A, B)) continue;
     // A shoulder's toe-of-slope line on A's side, else on B's: the ground on
     // that side of the shoulder line is the toe's.
     CGroundLine toe;

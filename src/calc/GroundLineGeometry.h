@@ -4,9 +4,13 @@
 // segment's line follow the segment along its plan direction, extrapolated
 // beyond its ends.
 
+#include <cstddef>
+
 #include "model/GroundLine.h"
 #include "model/Vector3D.h"
 #include "model/Vertex2D.h"
+
+class CRoadTrafficNoise;
 
 inline CVertex2D Plan(const CVector3D& p) { return {p.x, p.y}; }
 
@@ -26,6 +30,11 @@ bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, c
 // lines are parallel.
 int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B,
                            CVector3D& X);
+
+// False when, in the run under way on the model, the plan segment S-R
+// cannot cross ground line g (number in the model) as CrossGroundSegment
+// finds crossings: the boxes of both lie apart. True outside a run.
+bool MayCrossGroundLine(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R);
 
 // The toe-of-slope line of a shoulder of g on whose slope side S lies, else
 // one on whose slope side R lies, written into toe: 1 for S's, 2 for R's, 0

@@ -4,14 +4,18 @@
 // the check whether a prediction point can be a receiver at all.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "calc/GroundCrossing.h"
 #include "calc/GroundLineGeometry.h"
+#include "calc/SceneIndex.h"
+#include "model/Boxes.h"
 #include "model/GroundLine.h"
 #include "model/PlanPolygon.h"
 #include "model/RoadTrafficNoise.h"
@@ -20,20 +24,36 @@
 
 namespace {
 
+// Margin by which a ground line's box must lie farther than the nearest
+// point found for the line to be passed over: far above the rounding of a
+// distance [m].
+constexpr double kFartherMargin = 1e-6;
+
+// The run's boxes of the ground lines, when a run is under way: the scans
+// pass over the lines that lie farther than what they have found, and a
+// line without shoulders gets no toe-of-slope line looked for. Outside a run
+// every line is scanned.
+const CSceneIndex::CGroundLineBox* GroundLineBox(const CRoadTrafficNoise& model, std::size_t g) {
+  const CSceneIndex* index = model.m_runIndex.Get();
+  return index != nullptr ? &index->GetGroundLineBox(g) : nullptr;
+}
+
 // The segments a ground line offers to the height scan for the point Q: those
 // of its toe-of-slope line when Q lies on a shoulder's slope side and the
 // shoulder's top offset is 0 or points to the slope (then onToe is set and
-// toe holds the line), else the line's own.
-const std::vector<CVector3D>& HeightScanPoints(const CGroundLine& g, const CVector3D& Q, CGroundLine& toe,
-                                               bool& onToe) {
+// toe holds the line), else the line's own. A line known to hold no shoulder
+// (by its box) offers its own at once.
+const std::vector<CVector3D>& HeightScanPoints(const CGroundLine& g, const CSceneIndex::CGroundLineBox* box,
+                                               const CVector3D& Q, std::optional<CGroundLine>& toe, bool& onToe) {
   onToe = false;
+  if (box != nullptr && !box->hasShoulders) return g.m_polyline.m_points;
   const CWall* shoulder = nullptr;
-  if (g.GetToeOfSlopeLine(Q, shoulder, toe)) {
+  if (g.GetToeOfSlopeLine(Q, shoulder, toe.emplace())) {
     const double t = shoulder->m_dTopOffset;
     const bool towardSlope = shoulder->m_nSlopeSide == ESlopeSide::Left ? t >= 0 : t <= 0;
     if (t == 0 || towardSlope) onToe = true;
   }
-  return onToe ? toe.m_polyline.m_points : g.m_polyline.m_points;
+  return onToe ? toe->m_polyline.m_points : g.m_polyline.m_points;
 }
 
 // The plan band of a road's stretch between two stations: the ground line's
@@ -94,6 +114,14 @@ int CrossGroundSegment(const CVector3D& S, const CVector3D& R, const CVector3D& 
   if (!CrossingPositions(S, R, A, B, t, u) || t < -e || t > 1 + e || u < -e || u > 1 + e) return 0;
   X = OnSightLine(S, R, A, B, t);
   return 1;
+}
+
+bool MayCrossGroundLine(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R) {
+  const CSceneIndex::CGroundLineBox* box = GroundLineBox(model, g);
+  if (box == nullptr) return true;
+  // A crossing lies within the tolerance of an end beyond both segments.
+  const CPlanBox sight = CPlanBox::Of(std::array<CVertex2D, 2>{Plan(S), Plan(R)});
+  return box->box.Widened(2 * kCrossingEndTolerance * (sight.GetExtent() + box->box.GetExtent())).Meets(sight);
 }
 
 bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B) {
@@ -165,11 +193,15 @@ double CRoadTrafficNoise::GetGroundHeight(const CVector3D& P) const {
   CVector3D best;
   double bestDistance = 0;
   CVertex2D mirror;
-  for (const CGroundLine& g : m_groundLines) {
+  for (std::size_t gi = 0; gi < m_groundLines.size(); ++gi) {
+    const CGroundLine& g = m_groundLines[gi];
     if (!g.m_bGenerateSurface) continue;
-    CGroundLine toe;
+    const CSceneIndex::CGroundLineBox* box = GroundLineBox(*this, gi);
+    if (found && box != nullptr && !box->hasShoulders && box->box.GetDistance(p) > bestDistance + kFartherMargin)
+      continue;
+    std::optional<CGroundLine> toe;
     bool onToe = false;
-    const std::vector<CVector3D>& pts = HeightScanPoints(g, P, toe, onToe);
+    const std::vector<CVector3D>& pts = HeightScanPoints(g, box, P, toe, onToe);
     const std::vector<CVector3D>& own = g.m_polyline.m_points;
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
       const CVector3D& A = pts[k];
@@ -193,11 +225,18 @@ double CRoadTrafficNoise::GetGroundHeight(const CVector3D& P) const {
   bool crossed = false;
   CVector3D beyond;
   double beyondDistance = 0;
-  for (const CGroundLine& g : m_groundLines) {
+  for (std::size_t gi = 0; gi < m_groundLines.size(); ++gi) {
+    const CGroundLine& g = m_groundLines[gi];
     if (!g.m_bGenerateSurface) continue;
-    CGroundLine toe;
+    // The ground beyond P lies behind P seen from N*, and nearer than what
+    // was crossed before.
+    const CSceneIndex::CGroundLineBox* box = GroundLineBox(*this, gi);
+    if (box != nullptr && !box->hasShoulders &&
+        (!box->box.ReachesBehind(p, w) || (crossed && box->box.GetDistance(p) > beyondDistance + kFartherMargin)))
+      continue;
+    std::optional<CGroundLine> toe;
     bool onToe = false;
-    const std::vector<CVector3D>& pts = HeightScanPoints(g, M, toe, onToe);
+    const std::vector<CVector3D>& pts = HeightScanPoints(g, box, M, toe, onToe);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
       const CVector3D& A = pts[k];
       const CVector3D& B = pts[k + 1];
@@ -222,8 +261,11 @@ int CRoadTrafficNoise::GetGroundSurface(const CVector3D& P, CBand& band) const {
   const CGroundLine* winner = nullptr;
   double bestDistance = 0;
   double side = 0;  // (B - A) x (P - A) of the winner's nearest segment
-  for (const CGroundLine& g : m_groundLines) {
+  for (std::size_t gi = 0; gi < m_groundLines.size(); ++gi) {
+    const CGroundLine& g = m_groundLines[gi];
     if (!g.m_bGenerateSurface) continue;
+    const CSceneIndex::CGroundLineBox* box = GroundLineBox(*this, gi);
+    if (winner && box != nullptr && box->box.GetDistance(Plan(P)) > bestDistance + kFartherMargin) continue;
     CVector3D A, B, N;
     if (!g.m_polyline.GetNearestPoint2D(P, 0, A, B, N)) continue;
     const double d = (Plan(N) - Plan(P)).GetLength();
@@ -256,8 +298,9 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
   const CVertex2D s = Plan(S);
 
   std::vector<CGroundCrossing> found;
-  for (const CGroundLine& g : m_groundLines) {
-    if (!g.m_bGenerateSurface) continue;
+  for (std::size_t gi = 0; gi < m_groundLines.size(); ++gi) {
+    const CGroundLine& g = m_groundLines[gi];
+    if (!g.m_bGenerateSurface || !MayCrossGroundLine(*this, gi, S, R)) continue;
 
     // A shoulder's toe-of-slope line on the source's side, else on the
     // point's side.

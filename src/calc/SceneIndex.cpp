@@ -89,6 +89,10 @@ void CUndersideLine::AppendObstacles(const CVector3D& S, const CPredictivePoint&
 CSceneIndex::CSceneIndex(const CRoadTrafficNoise& model) {
   for (std::size_t g = 0; g < model.m_groundLines.size(); ++g) {
     const CGroundLine& line = model.m_groundLines[g];
+    CGroundLineBox& ground = m_groundLines.emplace_back();
+    ground.box = CPlanBox::Of(line.m_polyline.m_points);
+    for (const CWall& wall : line.m_walls)
+      ground.hasShoulders = ground.hasShoulders || wall.m_nKind == EWallKind::Shoulder;
     for (const CWall& wall : line.m_walls)
       if (wall.HasFaces()) m_walls.emplace_back(wall, line, model.m_dTouchDistance);
     for (const CRoad& road : line.m_roads)

@@ -1,11 +1,12 @@
 #pragma once
-// What a run knows of its scene's walls, elevated-road undersides and
-// buildings before any source or point, worked out once: the lines the faces
-// stand on, the plan box of each line and of each of its segments, the faces
-// of each segment that depend on neither the source nor the point, and the
-// plan box of each building. The obstacle list and the building correction
-// of a source and a point take what lies near both from it, and pass over
-// what lies far from both without any geometry.
+// What a run knows of its scene's walls, elevated-road undersides, buildings
+// and ground lines before any source or point, worked out once: the lines the
+// faces stand on, the plan box of each line and of each of its segments, the
+// faces of each segment that depend on neither the source nor the point, an
+// index of the wall segments and of the buildings' boxes, and the plan box of
+// each ground line. The obstacle list, the building correction and the ground
+// model of a source and a point take what lies near both from it, and pass
+// over what lies far from both without any geometry.
 //
 // It points into the model it was made from, which must outlive it and must
 // not change while it exists; a run's model does not.
@@ -56,7 +57,7 @@ class CWallLine {
   const CSegmentLine& GetLine() const { return m_line; }
 
   // Appends the faces of the segments that reach into the search rectangle
-  // (corners search) of S and the point, as CWall::BuildObstacles does.
+  // (corners search) of S and the point, in the order of the segments.
   void AppendObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
                        std::vector<CRectObstacle>& obstacles) const;
   // The same for segment i alone; searchBox is the box of search.
@@ -81,8 +82,8 @@ class CUndersideLine {
   std::size_t GetGroundLineIndex() const { return m_groundLineIndex; }
 
   // Appends the faces of the segments that reach into the search rectangle
-  // (corners search) of S and the point, as
-  // CElevatedBridge::AddUndersideObstacles does.
+  // (corners search) of S and the point, or a scattering underside's own
+  // search rectangles, in the order of the segments.
   void AppendObstacles(const CVector3D& S, const CPredictivePoint& point, const std::vector<CVertex2D>& search,
                        std::vector<CRectObstacle>& obstacles) const;
 
@@ -107,6 +108,15 @@ class CSceneIndex {
   // The elevated roads' undersides in the order of the ground lines, roads
   // and bridges.
   const std::vector<CUndersideLine>& GetUndersideLines() const { return m_undersides; }
+  // What the ground model asks of a ground line: the plan box of its points,
+  // and whether a shoulder stands on it (whose toe-of-slope line then takes
+  // part in its scans).
+  struct CGroundLineBox {
+    CPlanBox box;
+    bool hasShoulders = false;
+  };
+  const CGroundLineBox& GetGroundLineBox(std::size_t g) const { return m_groundLines[g]; }
+
   // Replaces found by the numbers, in the model's order, of the buildings
   // whose footprints' boxes meet box.
   void FindBuildings(const CPlanBox& box, std::vector<std::size_t>& found) const { m_buildings.Find(box, found); }
@@ -119,6 +129,7 @@ class CSceneIndex {
   CPlanBoxTree m_wallSegmentTree;
   std::vector<CUndersideLine> m_undersides;
   CPlanBoxTree m_buildings;  // of the footprints' boxes
+  std::vector<CGroundLineBox> m_groundLines;
 };
 
 // The index of the run under way on the model; outside a run, one made into

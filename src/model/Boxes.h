@@ -44,6 +44,28 @@ class CPlanBox {
            other.minY - kBoxSlack <= maxY;
   }
 
+  // The box grown by d on every side.
+  CPlanBox Widened(double d) const { return {minX - d, minY - d, maxX + d, maxY + d}; }
+
+  // The larger of the box's width and height.
+  double GetExtent() const { return std::max(maxX - minX, maxY - minY); }
+
+  // Distance from p to the nearest point of the box, 0 inside it.
+  double GetDistance(const CVertex2D& p) const {
+    const double dx = std::max({minX - p.x, 0.0, p.x - maxX});
+    const double dy = std::max({minY - p.y, 0.0, p.y - maxY});
+    return CVertex2D(dx, dy).GetLength();
+  }
+
+  // True when the box holds a point X with Dot(X - p, w) below
+  // kBoxSlack |w|: one not clearly ahead of p in the direction w.
+  bool ReachesBehind(const CVertex2D& p, const CVertex2D& w) const {
+    // The corner least ahead.
+    const double x = w.x >= 0 ? minX : maxX;
+    const double y = w.y >= 0 ? minY : maxY;
+    return (x - p.x) * w.x + (y - p.y) * w.y < kBoxSlack * w.GetLength();
+  }
+
   // False when the point lies farther than kBoxSlack outside the box.
   bool Contains(const CVertex2D& p) const {
     return minX - kBoxSlack <= p.x && p.x <= maxX + kBoxSlack && minY - kBoxSlack <= p.y && p.y <= maxY + kBoxSlack;

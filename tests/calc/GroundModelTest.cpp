@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calc/GroundCrossing.h"
+#include "calc/SceneIndex.h"
 #include "model/RoadTrafficNoise.h"
 
 namespace {
@@ -454,6 +455,46 @@ TEST_F(GroundModelTest, ValidPredictionPoint) {
     EXPECT_EQ(model.IsValidPredictionPoint(c.p, groundHeight), c.valid) << c.what;
     EXPECT_NEAR(groundHeight, c.groundHeight, kTol) << c.what;
   }
+}
+
+// What the ground model answers for points and lines of sight all over the
+// scene, as numbers: heights, kinds and bands, and every crossing of the
+// profiles.
+std::vector<double> GroundAnswers(const CRoadTrafficNoise& model) {
+  std::vector<CVector3D> points;
+  for (double x : {-40.0, 0.0, 25.0, 50.0, 75.0, 100.0, 140.0})
+    for (double y : {-30.0, -6.0, -3.0, 0.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0}) points.push_back({x, y, 2});
+  std::vector<double> answers;
+  const auto add = [&](const CVector3D& p) { answers.insert(answers.end(), {p.x, p.y, p.z}); };
+  for (const CVector3D& P : points) {
+    answers.push_back(model.GetGroundHeight(P));
+    CBand band;
+    answers.push_back(model.GetGroundSurface(P, band));
+    answers.push_back(band.m_dValue);
+  }
+  for (std::size_t i = 0; i < points.size(); i += 3)
+    for (std::size_t k = 1; k < points.size(); k += 5) {
+      std::vector<CGroundCrossing> crossings;
+      model.GetGroundProfile(points[i], points[k], crossings);
+      answers.push_back(static_cast<double>(crossings.size()));
+      for (const CGroundCrossing& c : crossings) {
+        add(c.m_ptBefore);
+        add(c.m_ptAfter);
+        add(c.m_ptBeforeSegStart);
+        add(c.m_ptAfterSegEnd);
+        answers.insert(answers.end(), {static_cast<double>(c.m_nKindBefore), static_cast<double>(c.m_nKindAfter)});
+      }
+    }
+  return answers;
+}
+
+TEST_F(GroundModelTest, ARunsIndexChangesNoAnswer) {
+  // In a run the scans pass over the ground lines that lie far from what
+  // they look for: every answer stays the same to the bit.
+  const std::vector<double> without = GroundAnswers(model);
+  const CSceneIndex index(model);
+  const CRunIndexScope scope(model, index);
+  EXPECT_EQ(GroundAnswers(model), without);
 }
 
 }  // namespace
