@@ -26,8 +26,8 @@
 
 #include "bench/ExampleScenes.h"
 #include "bench/LongLineScene.h"
-#include "calc/Emission.h"
-#include "calc/SourceLevels.h"
+#include "calc/emission/Emission.h"
+#include "calc/emission/SourceLevels.h"
 #include "examples/ExampleScene.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "calc/WorkBudget.h"
+#include "calc/run/WorkBudget.h"
 #include "docfile/DocumentFile.h"
 #include "model/ElevatedBridge.h"
 #include "model/Enums.h"

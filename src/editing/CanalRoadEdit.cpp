@@ -1,6 +1,6 @@
 #include "editing/CanalRoadEdit.h"
 
-#include "calc/RTNTransmission.h"
+#include "calc/propagation/RTNTransmission.h"
 #include "editing/CellTexts.h"
 #include "platform/core/Format.h"
 

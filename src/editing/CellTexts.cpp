@@ -1,6 +1,6 @@
 #include "editing/CellTexts.h"
 
-#include "calc/RTNTransmission.h"
+#include "calc/propagation/RTNTransmission.h"
 #include "model/EnumNames.h"
 #include "platform/core/Format.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "calc/RTNTransmission.h"
+#include "calc/propagation/RTNTransmission.h"
 #include "editing/CellTexts.h"
 #include "model/EnumNames.h"
 #include "platform/core/Format.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "calc/BoxTree.h"
+#include "calc/propagation/BoxTree.h"
 
 namespace {
 

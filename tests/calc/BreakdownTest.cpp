@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "BreakdownCapture.h"
-#include "calc/RectObstacle.h"
+#include "calc/propagation/RectObstacle.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"
 #include "platform/core/LongJob.h"

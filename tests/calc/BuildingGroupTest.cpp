@@ -1,4 +1,4 @@
-#include "calc/BuildingGroup.h"
+#include "calc/propagation/BuildingGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "BreakdownCapture.h"
-#include "calc/Buildings.h"
-#include "calc/RectObstacle.h"
+#include "calc/propagation/Buildings.h"
+#include "calc/propagation/RectObstacle.h"
 #include "calc/SceneFacesTestUtil.h"
 #include "model/Building.h"
 #include "model/PredictivePoint.h"

@@ -1,4 +1,4 @@
-#include "calc/DiffractionRoutes.h"
+#include "calc/propagation/DiffractionRoutes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "calc/Emission.h"
-#include "calc/Sound.h"
-#include "calc/SourceLevels.h"
+#include "calc/emission/Emission.h"
+#include "calc/propagation/Sound.h"
+#include "calc/emission/SourceLevels.h"
 #include "model/PredictivePoint.h"
 
 // The level of a source at a point, with held levels to report apart.

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "calc/GroundCrossing.h"
-#include "calc/GroundEffectSegment.h"
-#include "calc/RectObstacle.h"
+#include "calc/propagation/GroundCrossing.h"
+#include "calc/propagation/GroundEffectSegment.h"
+#include "calc/propagation/RectObstacle.h"
 #include "calc/SceneFacesTestUtil.h"
 #include "model/GeometryTestUtil.h"
 #include "model/RoadTrafficNoise.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "calc/GroundCrossing.h"
-#include "calc/SceneIndex.h"
+#include "calc/propagation/GroundCrossing.h"
+#include "calc/propagation/SceneIndex.h"
 #include "model/RoadTrafficNoise.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "calc/LineObstacle.h"
+#include "calc/propagation/LineObstacle.h"
 
 #include <gtest/gtest.h>
 

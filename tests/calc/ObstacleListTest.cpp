@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "calc/ObstacleList.h"
-#include "calc/RectObstacle.h"
+#include "calc/propagation/ObstacleList.h"
+#include "calc/propagation/RectObstacle.h"
 #include "calc/SceneFacesTestUtil.h"
 #include "model/GeometryTestUtil.h"
 #include "model/PredictivePoint.h"

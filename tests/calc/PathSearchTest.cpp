@@ -1,4 +1,4 @@
-#include "calc/PathSearch.h"
+#include "calc/propagation/PathSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "SceneFacesTestUtil.h"
 #include "TestFaces.h"
-#include "calc/DiffractionRoutes.h"
+#include "calc/propagation/DiffractionRoutes.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 

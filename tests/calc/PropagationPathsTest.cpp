@@ -1,4 +1,4 @@
-#include "calc/PropagationPaths.h"
+#include "calc/propagation/PropagationPaths.h"
 
 #include <gtest/gtest.h>
 

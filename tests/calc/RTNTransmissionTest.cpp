@@ -1,4 +1,4 @@
-#include "calc/RTNTransmission.h"
+#include "calc/propagation/RTNTransmission.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "calc/RectObstacle.h"
-#include "calc/Sound.h"
+#include "calc/propagation/RectObstacle.h"
+#include "calc/propagation/Sound.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 #include "platform/core/Text.h"

@@ -1,4 +1,4 @@
-#include "calc/RectObstacle.h"
+#include "calc/propagation/RectObstacle.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 
 #include "BreakdownCapture.h"
 #include "TestFaces.h"
-#include "calc/RTNTransmission.h"
-#include "calc/RectObstacle.h"
-#include "calc/Sound.h"
+#include "calc/propagation/RTNTransmission.h"
+#include "calc/propagation/RectObstacle.h"
+#include "calc/propagation/Sound.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"
 

@@ -9,7 +9,7 @@
 
 #include "BreakdownCapture.h"
 #include "FakeSourceLevels.h"
-#include "calc/March.h"
+#include "calc/emission/March.h"
 #include "model/ElevatedBridge.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"

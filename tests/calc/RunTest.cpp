@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "FakeSourceLevels.h"
-#include "calc/Emission.h"
-#include "calc/SourceLevels.h"
+#include "calc/emission/Emission.h"
+#include "calc/emission/SourceLevels.h"
 #include "model/Building.h"
 #include "model/CanalRoad.h"
 #include "model/ElevatedBridge.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "calc/RectObstacle.h"
+#include "calc/propagation/RectObstacle.h"
 #include "model/Building.h"
 #include "model/GeometryTestUtil.h"
 #include "model/GroundLine.h"

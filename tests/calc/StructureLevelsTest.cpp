@@ -19,9 +19,9 @@
 
 #include "BreakdownCapture.h"
 #include "ThrownText.h"
-#include "calc/PropagationTerms.h"
-#include "calc/RTNTransmission.h"
-#include "calc/Sound.h"
+#include "calc/propagation/PropagationTerms.h"
+#include "calc/propagation/RTNTransmission.h"
+#include "calc/propagation/Sound.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"

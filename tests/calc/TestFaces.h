@@ -7,7 +7,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "calc/RectObstacle.h"
+#include "calc/propagation/RectObstacle.h"
 #include "model/GeometryTestUtil.h"
 #include "model/Vector3D.h"
 

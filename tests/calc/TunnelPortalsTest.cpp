@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ThrownText.h"
-#include "calc/PathSearch.h"
-#include "calc/RectObstacle.h"
+#include "calc/propagation/PathSearch.h"
+#include "calc/propagation/RectObstacle.h"
 #include "model/Enums.h"
 #include "model/GeometryTestUtil.h"
 #include "model/Polyline.h"

@@ -1,4 +1,4 @@
-#include "calc/TwoEdgeRoute.h"
+#include "calc/propagation/TwoEdgeRoute.h"
 
 #include <gtest/gtest.h>
 

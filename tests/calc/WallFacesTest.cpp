@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "calc/ObstacleList.h"
-#include "calc/RectObstacle.h"
+#include "calc/propagation/ObstacleList.h"
+#include "calc/propagation/RectObstacle.h"
 #include "calc/SceneFacesTestUtil.h"
 #include "model/EnumNames.h"
 #include "model/GroundLine.h"

@@ -3,7 +3,7 @@
 // the texts that name what goes beyond them, absurd values from a file, and
 // the refusal of the run before it asks for any file.
 
-#include "calc/WorkBudget.h"
+#include "calc/run/WorkBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include "EmissionScene.h"
 #include "FakeSourceLevels.h"
-#include "calc/Emission.h"
-#include "calc/SourceLevels.h"
+#include "calc/emission/Emission.h"
+#include "calc/emission/SourceLevels.h"
 #include "model/ElevatedBridge.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"

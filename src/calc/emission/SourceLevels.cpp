@@ -1,0 +1,68 @@
+// The one place where the run is tied to the propagation models: every
+// source level of a run comes through the port made here.
+
+#include "calc/emission/SourceLevels.h"
+
+#include <utility>
+#include <vector>
+
+#include "calc/emission/Emission.h"
+#include "calc/propagation/PropagationTerms.h"
+#include "calc/propagation/Sound.h"
+#include "calc/emission/StructureSources.h"
+#include "model/PredictivePoint.h"
+#include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
+
+namespace {
+
+class CPropagationSourceLevels : public CSourceLevelPort {
+ public:
+  CPropagationSourceLevels(CRoadTrafficNoise& model, const CRoad& road, CPredictivePoint& point)
+      : m_model(model), m_road(road), m_point(point) {}
+
+  double GetDiffractionCoefficient(double station) const override { return m_road.GetDiffractionCoefficient(station); }
+  // Inside a tunnel or a semi-underground section by its model, else in
+  // the open air. The propagation terms of the sources of the current lane
+  // are kept, for its vehicle classes and signal sections share positions.
+  double CalcSourceLevel(CSound& sound, std::vector<double>& held) override {
+    return m_road.CalcSourceLevel(m_model, sound, m_point, held, &GetLaneCache());
+  }
+  // The structure sound of an elevated road has one source at each
+  // position: nothing to share.
+  double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) override {
+    return PropagateInOpenAir(m_model, sound, m_point, held);
+  }
+
+ private:
+  // The cache, emptied whenever the model's current lane has changed.
+  CPropagationCache& GetLaneCache() {
+    const std::pair lane{m_model.m_nCurBridge, m_model.m_nCurLane};
+    if (lane != m_lane) {
+      m_cache.Clear();
+      m_lane = lane;
+    }
+    return m_cache;
+  }
+
+  CRoadTrafficNoise& m_model;
+  const CRoad& m_road;
+  CPredictivePoint& m_point;
+  CPropagationCache m_cache;
+  std::pair<int, int> m_lane{-1, -1};
+};
+
+class CPropagationFactory : public CSourceLevelFactory {
+ public:
+  std::unique_ptr<CSourceLevelPort> MakePort(CRoadTrafficNoise& model, const CRoad& road,
+                                             CPredictivePoint& point) override {
+    return std::make_unique<CPropagationSourceLevels>(model, road, point);
+  }
+};
+
+}  // namespace
+
+CSourceLevelFactory& GetPropagationSourceLevels() {
+  static CPropagationFactory factory;
+  return factory;
+}

@@ -1,0 +1,567 @@
+#include "calc/propagation/DiffractionRoutes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <limits>
+#include <numbers>
+
+#include "calc/propagation/TwoEdgeRoute.h"
+#include "model/Vertex2D.h"
+
+namespace {
+
+// Edge points closer than this are the same point [m].
+constexpr double kSameEdgePoint = 1e-6;
+
+// The faces one blocking test or route search leaves out: up to two lists
+// and two single faces, all non-owning; null entries match nothing. Built on
+// the stack for each piece of a leg, so that no list is copied.
+class CExcluded {
+ public:
+  explicit CExcluded(CExcludedFaces list = {}, CExcludedFaces more = {}, const CRectObstacle* one = nullptr,
+                     const CRectObstacle* two = nullptr)
+      : m_list(list), m_more(more), m_one(one), m_two(two) {}
+
+  bool Contains(const CRectObstacle* face) const {
+    if (face == nullptr) return false;
+    if (face == m_one || face == m_two) return true;
+    return std::find(m_list.begin(), m_list.end(), face) != m_list.end() ||
+           std::find(m_more.begin(), m_more.end(), face) != m_more.end();
+  }
+
+  // True when pred holds for one of the non-null entries.
+  template <class Pred>
+  bool AnyOf(Pred pred) const {
+    for (const CRectObstacle* f : m_list)
+      if (f != nullptr && pred(*f)) return true;
+    for (const CRectObstacle* f : m_more)
+      if (f != nullptr && pred(*f)) return true;
+    return (m_one != nullptr && pred(*m_one)) || (m_two != nullptr && pred(*m_two));
+  }
+
+ private:
+  CExcludedFaces m_list;
+  CExcludedFaces m_more;
+  const CRectObstacle* m_one;
+  const CRectObstacle* m_two;
+};
+
+// How far in plan a point that the face tests take for a face's may lie
+// outside the hull of its corners: the margin of the quadrilateral test, its
+// tolerance off the plane, and the rounding of computed edge points, with
+// room to spare [m].
+constexpr double kSpanMargin = 0.005;
+// The rounding of the angles [rad], with room to spare.
+constexpr double kSpanAngleRounding = 1e-9;
+
+// The directions in plan from a leg end toward the points of a face: angles
+// from a reference direction, lo to hi, or every direction (all).
+struct CPlanSpan {
+  bool all = true;
+  double lo = 0.0;
+  double hi = 0.0;
+};
+
+bool Overlaps(const CPlanSpan& a, const CPlanSpan& b) { return a.all || b.all || (a.lo <= b.hi && b.lo <= a.hi); }
+
+bool IsInClosedTriangle(const CVertex2D& p, const CVertex2D& a, const CVertex2D& b, const CVertex2D& c) {
+  const double s1 = Cross(b - a, p - a), s2 = Cross(c - b, p - b), s3 = Cross(a - c, p - c);
+  return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+// The span seen from the apex of every point within kSpanMargin of the
+// plan hull of the corners c, measured from the reference direction (not
+// zero). Every direction when the apex lies within two margins of the hull
+// or the hull lies around the reference's opposite, where the angles wrap.
+CPlanSpan GetPlanSpan(const CVertex2D& apex, const CVertex2D& reference, const CVector3D c[4]) {
+  CPlanSpan span;
+  CVertex2D p[4];
+  bool finite = std::isfinite(apex.x) && std::isfinite(apex.y);
+  for (int k = 0; k < 4; ++k) {
+    p[k] = {c[k].x, c[k].y};
+    finite = finite && std::isfinite(p[k].x) && std::isfinite(p[k].y);
+  }
+  if (!finite) return span;
+  // Outside the hull its distance is that of the nearest segment between
+  // two corners; the triangles of three corners cover the hull.
+  double d = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 4; ++i) {
+    if (IsInClosedTriangle(apex, p[(i + 1) & 3], p[(i + 2) & 3], p[(i + 3) & 3])) return span;
+    for (int k = i + 1; k < 4; ++k) {
+      CVertex2D nearest;
+      d = std::min(d, apex.GetDistanceToSegment(p[i], p[k], nearest));
+    }
+  }
+  if (!(d > 2 * kSpanMargin)) return span;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (const CVertex2D& corner : p) {
+    const CVertex2D v = corner - apex;
+    const double angle = std::atan2(Cross(reference, v), Dot(reference, v));
+    lo = std::min(lo, angle);
+    hi = std::max(hi, angle);
+  }
+  // Seen from outside, a convex hull spans less than half a turn; more
+  // means it lies around the cut at the reference's opposite.
+  if (!(hi - lo < std::numbers::pi)) return span;
+  // A point within the margin of the hull lies at most this far off its
+  // span.
+  const double widen = std::asin(kSpanMargin / d) + kSpanAngleRounding;
+  lo -= widen;
+  hi += widen;
+  if (lo < -std::numbers::pi || hi > std::numbers::pi) return span;
+  span = {false, lo, hi};
+  return span;
+}
+
+// The reference direction in plan from P toward Q; the x axis when they
+// coincide in plan.
+CVertex2D PlanReference(const CVector3D& P, const CVector3D& Q) {
+  const CVertex2D r{Q.x - P.x, Q.y - P.y};
+  return r == CVertex2D{} ? kUnitX2D : r;
+}
+
+bool IsComposite(const CRectObstacle& face) {
+  return face.m_nKind == EObstacleKind::CompositeFace || face.m_nKind == EObstacleKind::CompositeCentre;
+}
+
+// Edge k diffracts direct sound coming from the side with code `side`.
+bool IsFlagged(const CRectObstacle& face, int side, int k) {
+  return (side > 0 ? face.m_bLeftDiffraction[k] : face.m_bRightDiffraction[k]) != 0;
+}
+
+// E, a point of edge k's line (corners c), lies on the edge: its projection
+// along the edge falls between the edge's ends.
+bool IsWithinEdge(const CVector3D c[4], int k, const CVector3D& E) {
+  const CVector3D& start = c[k];
+  const CVector3D edge = c[(k + 1) & 3] - start;
+  return Dot(E - start, edge) >= 0.0 && edge.GetLength() >= (E - start).GetLength();
+}
+
+// The point E of edge k's line (corners c) closest to the line P-Q. False
+// when either line is degenerate, the lines are parallel, or E lies beyond
+// the edge's ends.
+bool FindEdgePoint(const CVector3D c[4], int k, const CVector3D& P, const CVector3D& Q, CVector3D& E) {
+  CVector3D closest[2];
+  if (GetClosestPointsOfLines(closest, P, Q, c[k], c[(k + 1) & 3]) == 0) return false;
+  E = closest[1];
+  return IsWithinEdge(c, k, E);
+}
+
+CDiffractionWall MakeEdge(const CRectObstacle& face, int edge, const CVector3D& E, const CVector3D& crossing,
+                          const CVector3D& prev, const CVector3D& next, int crossingFlag) {
+  CDiffractionWall wall;
+  wall.m_pObstacle = &face;
+  wall.m_ptEdge = E;
+  wall.m_ptCrossing = crossing;
+  wall.m_nEdge = edge;
+  wall.m_bCrossing = crossingFlag;
+  wall.m_ptPrev = prev;
+  wall.m_ptNext = next;
+  return wall;
+}
+
+// The face at a reflection end, when there is one: an edge point must lie on
+// the side the face reflects on.
+bool FacesReflectingSide(int kind, const CRectObstacle* face, int side, const CVector3D& E) {
+  return kind != EPathPointKind::ReflectionPoint || face == nullptr || face->GetSide(E) == side;
+}
+
+// A reflection end lying on its reflector: a face in the reflector's plane
+// meets the leg there, at its start, and does not block it. Only then:
+// letting a coplanar neighbour through anywhere else would let every
+// reflection on a wall of several faces be found twice.
+bool StartsOnCoplanarReflector(int kind, const CRectObstacle* reflector, const CVector3D& P,
+                               const CRectObstacle& face) {
+  return kind == EPathPointKind::ReflectionPoint && reflector != nullptr && face.IsCoplanarWith(*reflector) &&
+         reflector->IsOnFace(P);
+}
+
+// The blocking test. faceA and faceB are the reflecting faces at the ends
+// (null where an end is no reflection point).
+int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
+                   const CObstacleFaces& obstacles, const CExcluded& excluded, const CRectObstacle* faceA = nullptr,
+                   const CRectObstacle* faceB = nullptr) {
+  if (kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional) return 0;
+  CVector3D M;
+  int inside = 0, sideA = 0, sideB = 0;
+  const bool blocked = obstacles.AnyAlong(A, B, [&](std::size_t i) {
+    const CRectObstacle& face = obstacles[i];
+    if (excluded.Contains(&face)) return false;
+    if (!obstacles.IntersectSegment(i, A, B, M, inside, sideA, sideB) || !inside) return false;
+    // The side codes are those of the meeting test, so an end that the test
+    // puts on the plane is on it here too, however rounding placed it.
+    if (sideA * sideB < 0) return true;
+    if ((sideA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
+        (sideB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
+      return false;
+    const bool farFromA = (M - A).GetLength() > touch || kindA == EPathPointKind::ReflectionPoint;
+    const bool farFromB = (M - B).GetLength() > touch || kindB == EPathPointKind::ReflectionPoint;
+    return farFromA && farFromB;
+  });
+  if (blocked) return 1;
+  const bool blockedByExcluded = excluded.AnyOf([&](const CRectObstacle& face) {
+    if (IsComposite(face)) return false;
+    if (!obstacles.IntersectSegment(face, A, B, M, inside) || !inside) return false;
+    return (M - A).GetLength() > touch && (M - B).GetLength() > touch;
+  });
+  return blockedByExcluded ? 1 : 0;
+}
+
+void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
+                   const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                   const CExcluded& excluded, CDiffractionPath& route) {
+  for (std::size_t f = 0; f < obstacles.size(); ++f) {
+    const CRectObstacle& face = obstacles[f];
+    if (excluded.Contains(&face)) continue;
+    CVector3D M;
+    int inside = 0, s = 0, sideOfB = 0;
+    if (!obstacles.IntersectSegment(f, A, B, M, inside, s, sideOfB) || inside || s == 0) continue;
+    const CVector3D* c = obstacles.GetGeometry(f).corners;
+    for (int i = 0; i < 4; ++i) {
+      if (!IsFlagged(face, s, i)) continue;
+      CVector3D E;
+      if (!FindEdgePoint(c, i, A, B, E)) continue;
+      if (!FacesReflectingSide(kindA, faceA, sideA, E) || !FacesReflectingSide(kindB, faceB, sideB, E)) continue;
+      CDiffractionWall wall = MakeEdge(face, i, E, M, A, B, 0);
+      const double d0 = (E - M).GetLength();
+      bool nearerEdge = false;
+      for (int j = 0; j < 4 && !nearerEdge; ++j) {
+        CVector3D Ej;
+        nearerEdge = j != i && FindEdgePoint(c, j, A, B, Ej) && (Ej - M).GetLength() < d0;
+      }
+      bool keep;
+      if (nearerEdge) {
+        // The line of sight passes nearer another edge of the face: this edge
+        // counts as passed over, if sound can reach it and leave it.
+        wall.m_bCrossing = 1;
+        keep = !IsLegBlockedBy(A, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles,
+                               CExcluded({}, {}, faceA, &face), faceA) &&
+               !IsLegBlockedBy(E, B, EPathPointKind::DiffractionPoint, kindB, touch, obstacles,
+                               CExcluded({}, {}, &face, faceB), nullptr, faceB);
+      } else {
+        keep = !IsLegBlockedBy(M, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles, CExcluded());
+      }
+      if (keep) route.m_nearMiss.push_back(wall);
+    }
+  }
+}
+
+// The search of one leg's routes. The faces that A-B meets (their plane) and
+// that are not excluded are gathered once; the edge loops run over them.
+class CRouteSearch {
+ public:
+  CRouteSearch(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
+               const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+               const CExcluded& excluded, CExcludedFaces base, int fullCheck, COnePath& node)
+      : m_A(A),
+        m_B(B),
+        m_kindA(kindA),
+        m_kindB(kindB),
+        m_faceA(faceA),
+        m_sideA(sideA),
+        m_faceB(faceB),
+        m_sideB(sideB),
+        m_touch(touch),
+        m_obstacles(obstacles),
+        m_excluded(excluded),
+        m_base(base),
+        m_fullCheck(fullCheck != 0),
+        m_node(node) {
+    m_met.reserve(obstacles.size());
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+      const CRectObstacle& face = obstacles[i];
+      if (excluded.Contains(&face)) continue;
+      CMetFace met;
+      // The side of A as the meeting test snaps it, as the blocking test
+      // sees it: a start on the plane passes neither over nor beside.
+      int sideOfB = 0;
+      if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) continue;
+      // A face in the plane of a reflector the leg starts or ends on only
+      // touches the leg there.
+      if ((met.sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
+          (sideOfB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
+        continue;
+      met.face = &face;
+      met.index = i;
+      const CVector3D* c = obstacles.GetGeometry(i).corners;
+      std::copy(c, c + 4, met.corners);
+      m_met.push_back(met);
+    }
+  }
+
+  void AddStraightRoute() {
+    if (IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded, m_faceA, m_faceB)) return;
+    CDiffractionPath& route = m_node.m_routes.emplace_back();
+    if (m_fullCheck)
+      AddNearMisses(m_A, m_B, m_kindA, m_kindB, m_faceA, m_sideA, m_faceB, m_sideB, m_touch, m_obstacles,
+                    m_excluded, route);
+  }
+
+  // Routes over one edge of a face that A-B passes through (a detour: passes
+  // beside).
+  void AddSingleEdgeRoutes(bool detour) {
+    for (const CMetFace& F : m_met) {
+      if (F.inside == (detour ? 1 : 0) || F.sideOfA == 0) continue;
+      for (int k = 0; k < 4; ++k) {
+        if (!IsFlagged(*F.face, F.sideOfA, k)) continue;
+        CVector3D E;
+        if (!FindEdgePoint(F.corners, k, m_A, m_B, E)) continue;
+        if (detour && !OnReflectingSides(E, E)) continue;
+        const CExcluded before = PieceExcluded(m_faceA, F.face, detour);
+        const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
+        if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before, m_faceA, nullptr))
+          continue;
+        if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after, nullptr, m_faceB)) continue;
+        if (HasRouteOver({E})) continue;
+        CDiffractionPath& route = m_node.m_routes.emplace_back();
+        if (m_fullCheck) {
+          AddPieceNearMisses(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, m_faceA, m_sideA, nullptr, 0, before,
+                             route);
+          AddPieceNearMisses(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, nullptr, 0, m_faceB, m_sideB, after,
+                             route);
+        }
+        route.m_crossed.push_back(MakeEdge(*F.face, k, E, F.crossing, m_A, m_B, 1));
+      }
+    }
+  }
+
+  // Routes over an edge of one face and then an edge of another, both met by
+  // the plane of A-B (a detour: both met beside the face).
+  void AddTwoEdgeRoutes(bool detour) {
+    if (!m_pairsFound) FindFacePairs();
+    for (std::size_t a = 0; a < m_met.size(); ++a) {
+      const CMetFace& F1 = m_met[a];
+      if ((detour && F1.inside) || F1.sideOfA == 0) continue;
+      for (int j = 0; j < 4; ++j) {
+        if (!IsFlagged(*F1.face, F1.sideOfA, j)) continue;
+        const CVector3D& j0 = F1.corners[j];
+        const CVector3D& j1 = F1.corners[(j + 1) & 3];
+        for (std::size_t b : m_pairs[a]) {
+          const CMetFace& F2 = m_met[b];
+          if (F2.face == F1.face || (detour && F2.inside)) continue;
+          for (int x = 0; x < 4; ++x) {
+            // An edge flagged on neither side can never be the second edge:
+            // skip the unfolding.
+            if (!IsFlagged(*F2.face, 1, x) && !IsFlagged(*F2.face, -1, x)) continue;
+            AddTwoEdgeRoute(F1, j, j0, j1, F2, x, detour);
+          }
+        }
+      }
+    }
+  }
+
+  bool HasRoutes() const { return !m_node.m_routes.empty(); }
+
+ private:
+  struct CMetFace {
+    const CRectObstacle* face = nullptr;
+    std::size_t index = 0;  // of the face in the list
+    CVector3D corners[4];
+    CVector3D crossing;  // where A-B meets the face's plane
+    int inside = 0;      // the meeting point lies on the face
+    int sideOfA = 0;
+  };
+
+  // The pairs of met faces over whose edges a two-edge route may pass, for
+  // each face the others in list order. The route A - E1 - E2 - B is kept
+  // only when A-E2 passes through the first face and E1-B through the
+  // second: so, in plan, E2 lies in a direction from A in which the first
+  // face lies, and E1 in a direction from B in which the second lies. Faces
+  // whose spans from A or from B do not overlap give no route, and the
+  // search over their edges (an iteration each) is left out: along a wall
+  // of many short faces, most pairs of its faces. The pairs that overlap
+  // from A are found by a sweep over the spans in angle order.
+  void FindFacePairs() {
+    const std::size_t n = m_met.size();
+    std::vector<CPlanSpan> fromA(n), fromB(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      fromA[i] = GetPlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
+      fromB[i] = GetPlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
+    }
+    m_pairs.assign(n, {});
+    auto pair = [&](std::size_t i, std::size_t k) {
+      if (!Overlaps(fromB[i], fromB[k])) return;
+      m_pairs[i].push_back(k);
+      m_pairs[k].push_back(i);
+    };
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!fromA[i].all) {
+        order.push_back(i);
+        continue;
+      }
+      // Seen in every direction from A: a pair with every other face, one
+      // seen so counted once.
+      for (std::size_t k = 0; k < n; ++k)
+        if (k != i && !(fromA[k].all && k < i)) pair(i, k);
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t k) { return fromA[i].lo < fromA[k].lo; });
+    std::vector<std::size_t> open;  // spans begun before and not yet ended
+    for (std::size_t i : order) {
+      std::erase_if(open, [&](std::size_t k) { return fromA[k].hi < fromA[i].lo; });
+      for (std::size_t k : open) pair(k, i);
+      open.push_back(i);
+    }
+    for (std::vector<std::size_t>& list : m_pairs) std::sort(list.begin(), list.end());
+    m_pairsFound = true;
+  }
+
+  void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
+                       bool detour) {
+    const CVector3D& x0 = F2.corners[x];
+    const CVector3D& x1 = F2.corners[(x + 1) & 3];
+    // The route passes through the first face from A to a point of the
+    // second edge, and through the second face from a point of the first
+    // edge to B (tested below): faces far from those triangles give none,
+    // and the search of the edge points is left out.
+    if (!m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) || !m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1))
+      return;
+    // The edge points of the shortest route over the two edge lines; each
+    // must lie on its edge.
+    CVector3D E1, E2;
+    if (!FindShortestTwoEdgePointsOnSegments(m_A, m_B, j0, j1, x0, x1, E1, E2) || !IsWithinEdge(F1.corners, j, E1) ||
+        !IsWithinEdge(F2.corners, x, E2))
+      return;
+    const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
+    if (s2 == 0 || !IsFlagged(*F2.face, s2, x)) return;
+    if (detour && !OnReflectingSides(E1, E2)) return;
+    CVector3D M1, M2;
+    int inside1 = 0, inside2 = 0;
+    if (!m_obstacles.IntersectSegment(F1.index, m_A, E2, M1, inside1) || !inside1) return;
+    if (!m_obstacles.IntersectSegment(F2.index, E1, m_B, M2, inside2) || !inside2) return;
+    const CExcluded before = PieceExcluded(m_faceA, F1.face, detour);
+    const CExcluded between = PieceExcluded(F1.face, F2.face, detour);
+    const CExcluded after = PieceExcluded(F2.face, m_faceB, detour);
+    constexpr int kEdge = EPathPointKind::DiffractionPoint;
+    if (m_fullCheck && IsBlocked(m_A, E1, m_kindA, kEdge, before, m_faceA, nullptr)) return;
+    if (IsBlocked(E1, E2, kEdge, kEdge, between, nullptr, nullptr) ||
+        IsBlocked(E2, m_B, kEdge, m_kindB, after, nullptr, m_faceB))
+      return;
+    if (HasRouteOver({E1, E2})) return;
+    CDiffractionPath& route = m_node.m_routes.emplace_back();
+    if (m_fullCheck) {
+      AddPieceNearMisses(m_A, E1, m_kindA, kEdge, m_faceA, m_sideA, nullptr, 0, before, route);
+      AddPieceNearMisses(E1, E2, kEdge, kEdge, nullptr, 0, nullptr, 0, between, route);
+      AddPieceNearMisses(E2, m_B, kEdge, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
+    }
+    route.m_crossed.push_back(MakeEdge(*F1.face, j, E1, M1, m_A, E2, 1));
+    route.m_crossed.push_back(MakeEdge(*F2.face, x, E2, M2, E1, m_B, 1));
+  }
+
+  // A route over the same edge points is in the node already. A line of
+  // sight through the joint of two faces of one wall line meets both, and
+  // both give the route over the shared edge point: it is one route.
+  bool HasRouteOver(std::initializer_list<CVector3D> points) const {
+    return std::any_of(m_node.m_routes.begin(), m_node.m_routes.end(), [&](const CDiffractionPath& route) {
+      if (route.m_crossed.size() != points.size()) return false;
+      auto edge = route.m_crossed.begin();
+      for (const CVector3D& E : points)
+        if ((edge++->m_ptEdge - E).GetLength() > kSameEdgePoint) return false;
+      return true;
+    });
+  }
+
+  // Detour edge points must face the reflecting sides of the faces at
+  // reflection ends: first the one after A, last the one before B.
+  bool OnReflectingSides(const CVector3D& first, const CVector3D& last) const {
+    return FacesReflectingSide(m_kindA, m_faceA, m_sideA, first) &&
+           FacesReflectingSide(m_kindB, m_faceB, m_sideB, last);
+  }
+
+  // The faces left out on one piece of a route: the two faces at its ends,
+  // and, except for detours, the composite faces of the leg.
+  CExcluded PieceExcluded(const CRectObstacle* one, const CRectObstacle* two, bool detour) const {
+    return CExcluded(detour ? CExcludedFaces() : m_base, {}, one, two);
+  }
+
+  // faceP and faceQ: the reflecting faces at P and Q when they are the
+  // leg's reflection ends.
+  bool IsBlocked(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CExcluded& excluded,
+                 const CRectObstacle* faceP, const CRectObstacle* faceQ) const {
+    return IsLegBlockedBy(P, Q, kindP, kindQ, m_touch, m_obstacles, excluded, faceP, faceQ) != 0;
+  }
+
+  void AddPieceNearMisses(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CRectObstacle* faceP,
+                          int sideP, const CRectObstacle* faceQ, int sideQ, const CExcluded& excluded,
+                          CDiffractionPath& route) const {
+    AddNearMisses(P, Q, kindP, kindQ, faceP, sideP, faceQ, sideQ, m_touch, m_obstacles, excluded, route);
+  }
+
+  const CVector3D& m_A;
+  const CVector3D& m_B;
+  int m_kindA;
+  int m_kindB;
+  const CRectObstacle* m_faceA;
+  int m_sideA;
+  const CRectObstacle* m_faceB;
+  int m_sideB;
+  double m_touch;
+  const CObstacleFaces& m_obstacles;
+  const CExcluded& m_excluded;
+  CExcludedFaces m_base;
+  bool m_fullCheck;
+  COnePath& m_node;
+  std::vector<CMetFace> m_met;
+  std::vector<std::vector<std::size_t>> m_pairs;  // of m_met indices, found on first use
+  bool m_pairsFound = false;
+};
+
+// The faces of composite barriers that every route search leaves out: all
+// centre faces, and the side faces of a barrier whose centre face is at an
+// end of the leg.
+void CollectCompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle* faceA, const CRectObstacle* faceB,
+                           std::vector<const CRectObstacle*>& out) {
+  auto isCentre = [](const CRectObstacle* f) { return f != nullptr && f->m_nKind == EObstacleKind::CompositeCentre; };
+  for (const CRectObstacle& face : obstacles)
+    if (face.m_nKind == EObstacleKind::CompositeCentre) out.push_back(&face);
+  for (const CRectObstacle* end : {faceA, faceB}) {
+    if (!isCentre(end)) continue;
+    for (const CRectObstacle& face : obstacles)
+      if (face.m_nKind == EObstacleKind::CompositeFace && face.m_pOwner == end->m_pOwner) out.push_back(&face);
+  }
+}
+
+}  // namespace
+
+int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
+                 const CObstacleFaces& obstacles, CExcludedFaces excluded) {
+  return IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, CExcluded(excluded));
+}
+
+int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                               int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                               const CObstacleFaces& obstacles, CExcludedFaces excluded, CDiffractionPath& route) {
+  AddNearMisses(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, CExcluded(excluded), route);
+  return 1;
+}
+
+int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                          int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                          const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node) {
+  // Usually empty, and then it allocates nothing.
+  std::vector<const CRectObstacle*> composite;
+  CollectCompositeFaces(obstacles, faceA, faceB, composite);
+  const CExcluded all(excluded, composite);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
+                      node);
+  search.AddStraightRoute();
+  search.AddSingleEdgeRoutes(false);
+  search.AddTwoEdgeRoutes(false);
+  if (!search.HasRoutes()) {
+    search.AddSingleEdgeRoutes(true);
+    search.AddTwoEdgeRoutes(true);
+  }
+  return search.HasRoutes() ? 1 : 0;
+}
+
+int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                     int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                     CExcludedFaces excluded, int fullCheck, COnePath& node) {
+  const CExcluded all(excluded);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, {}, fullCheck, node);
+  search.AddSingleEdgeRoutes(true);
+  search.AddTwoEdgeRoutes(true);
+  return search.HasRoutes() ? 1 : 0;
+}

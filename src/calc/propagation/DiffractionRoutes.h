@@ -1,0 +1,83 @@
+#pragma once
+// Routes of one leg of a propagation path: the straight line from A to B when
+// no face blocks it, else detours over one or two diffraction edges of the
+// faces of the obstacle list. Every route also carries the near-miss edges of
+// its straight pieces: edges of faces passed beside, whose diffraction the
+// route correction adds.
+//
+// Faces are compared by identity. The faces at the leg's ends and the
+// excluded faces are pointers into the obstacle list (null allowed and
+// ignored); the routes written into a node point into it too, so the list
+// must outlive them and must not change while they exist.
+//
+// Edges of a face are numbered as in CRectObstacle; an edge diffracts direct
+// sound coming from side 1 when its m_bLeftDiffraction flag is set and from
+// side 2 when its m_bRightDiffraction flag is set. A side code is +1 (side 1),
+// -1 (side 2) or 0 (none), as CVector3D::GetPlaneSide reports it.
+
+#include <span>
+#include <vector>
+
+#include "calc/propagation/ObstacleFaces.h"
+#include "calc/propagation/PropagationPaths.h"
+#include "calc/propagation/RectObstacle.h"
+#include "model/Vector3D.h"
+
+// What a leg end is. It decides whether a face met close to it blocks the
+// leg, and whether edge points must lie on the reflecting side of its face.
+struct EPathPointKind {
+  enum Value : int {
+    DiffractionPoint = 0,  // an edge point inside a route: a face met within the touch distance does not block
+    ReflectionPoint = 1,   // a face met near it still blocks; edge points must face its reflecting side
+    Source = 2,            // as a diffraction point
+    Receiver = 3,          // as a diffraction point
+    Provisional = 5        // a reflection point not fixed yet: the leg counts as open
+  };
+};
+
+// Faces left out of a blocking test or a route search (null entries allowed).
+using CExcludedFaces = std::span<const CRectObstacle* const>;
+
+// Appends to node.m_routes the routes of the leg A-B, in this order: the
+// straight route when the leg is open; the routes over one edge of a face
+// that A-B passes through; the routes over an edge of each of two faces;
+// and, only when none of these exists, detours over edges of faces beside
+// the leg. faceA/sideA and faceB/sideB are the reflecting faces at the ends
+// with the side they reflect on (null and 0 where an end is no reflection
+// point). Besides the excluded faces, the centre faces of composite barriers
+// (and the side faces of the barrier whose centre face is at an end) are left
+// out. With fullCheck 0 (a leg from a provisional start) no route gets
+// near-miss edges and the first piece of a detour is not tested. Returns 1
+// when the node has at least one route afterwards, else 0.
+int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                          int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                          const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node);
+
+// 1 when a face blocks the leg A-B, else 0. A face that is not excluded
+// blocks when A-B meets it inside with its ends on opposite sides, or with
+// an end on its plane when the meeting point is farther than the touch
+// distance from each end that is not a reflection point. An excluded face
+// (other than a composite barrier's) blocks only when met inside farther than
+// the touch distance from both ends. A provisional end makes the leg open.
+int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
+                 const CObstacleFaces& obstacles, CExcludedFaces excluded);
+
+// Appends to route.m_nearMiss the edges of the faces (not excluded) whose
+// plane A-B meets beside the face, flagged on A's side, whose nearest point
+// to A-B lies on the edge (and on the reflecting side of the faces at the
+// ends). An edge is kept with m_bCrossing 0 when the piece from the meeting
+// point to the edge is open; when another edge of its face lies nearer to the
+// meeting point it is kept with m_bCrossing 1 only when the legs A-E and E-B
+// are open. Always returns 1.
+int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                               int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                               const CObstacleFaces& obstacles, CExcludedFaces excluded, CDiffractionPath& route);
+
+// The detours of FindDiffractionRoutes on their own: routes over one or two
+// edges of faces whose plane A-B meets beside the face, with edge points on
+// the reflecting side of the faces at the ends. excluded is taken as the
+// whole list of faces to leave out. Returns 1 when the node has at least one
+// route afterwards.
+int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                     int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                     CExcludedFaces excluded, int fullCheck, COnePath& node);

@@ -1,0 +1,99 @@
+#pragma once
+// The obstacle list of one source position and one prediction point as the
+// tests of a leg read it: besides the faces themselves, the corners, unit
+// normal, inside test and bounding box of each face, worked out once for the
+// whole path search rather than at every test of a leg against a face, and
+// for a long list an index of the boxes.
+//
+// It refers to the list and copies nothing: the list must outlive it and
+// must not change while it exists. A list made for one test (a building's
+// walls, the crests of a barrier) converts to it on the spot.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "calc/propagation/BoxTree.h"
+#include "calc/propagation/RectObstacle.h"
+#include "model/Boxes.h"
+#include "model/Vector3D.h"
+
+class CObstacleFaces {
+ public:
+  // What the leg tests read of one face.
+  struct CGeometry {
+    CVector3D corners[4];  // as CMyRect::GetCorners gives them
+    CVector3D normal;      // CVector3D::PlaneNormal of the first three corners
+    CQuadrilateralTest insideTest;  // CRectObstacle::MakeInsideTest
+    // The corners' box widened by what a meeting point inside the face may
+    // lie off the face (the margin of the inside test, its tolerance off the
+    // plane, and rounding).
+    CSpaceBox reach;
+  };
+
+  CObstacleFaces(const std::vector<CRectObstacle>& faces);  // NOLINT: converts on purpose
+  // No faces.
+  CObstacleFaces();
+
+  const std::vector<CRectObstacle>& GetList() const { return m_faces; }
+  std::size_t size() const { return m_faces.size(); }
+  bool empty() const { return m_faces.empty(); }
+  const CRectObstacle& operator[](std::size_t i) const { return m_faces[i]; }
+  std::vector<CRectObstacle>::const_iterator begin() const { return m_faces.begin(); }
+  std::vector<CRectObstacle>::const_iterator end() const { return m_faces.end(); }
+
+  const CGeometry& GetGeometry(std::size_t i) const { return m_geometry[i]; }
+
+  // CRectObstacle::IntersectSegment of face i, from its stored corners and
+  // normal: the same results.
+  int IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside, int& sideP,
+                       int& sideQ) const;
+  int IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside) const;
+
+  // The same for a face that need not be one of the list.
+  int IntersectSegment(const CRectObstacle& face, const CVector3D& P, const CVector3D& Q, CVector3D& X,
+                       int& inside) const;
+
+  // False when the segment P-Q cannot meet face i inside it: the segment's
+  // box lies apart from the face's reach.
+  bool MayMeetInside(std::size_t i, const CVector3D& P, const CVector3D& Q) const {
+    return m_geometry[i].reach.MeetsBoxOf(P, Q);
+  }
+
+  // False when no segment from P to a point of the segment Q0-Q1 can meet
+  // face i inside it: the box of the three points lies apart from the
+  // face's reach by more than the rounding of such a point.
+  bool MayMeetInsideFrom(std::size_t i, const CVector3D& P, const CVector3D& Q0, const CVector3D& Q1) const {
+    CSpaceBox box;
+    box.Add(P);
+    box.Add(Q0);
+    box.Add(Q1);
+    return m_geometry[i].reach.Meets(box.Widened(kBoxSlack));
+  }
+
+  // True when pred holds for one of the faces that the segment P-Q may meet
+  // inside (MayMeetInside), tried in list order; a long list finds them in
+  // an index of the faces' reaches.
+  template <class Pred>
+  bool AnyAlong(const CVector3D& P, const CVector3D& Q, Pred pred) const {
+    if (m_tree) {
+      std::vector<std::size_t> near;
+      m_tree->FindAlong(P, Q, near);
+      for (std::size_t i : near)
+        if (pred(i)) return true;
+      return false;
+    }
+    for (std::size_t i = 0; i < m_faces.size(); ++i)
+      if (MayMeetInside(i, P, Q) && pred(i)) return true;
+    return false;
+  }
+
+  // The position of the face in the list; the size of the list for a face
+  // that is no part of it.
+  std::size_t IndexOf(const CRectObstacle* face) const;
+
+ private:
+  const std::vector<CRectObstacle>& m_faces;
+  std::vector<CGeometry> m_geometry;
+  std::unique_ptr<CSpaceBoxTree> m_tree;  // of the reaches, for a long list
+};

@@ -1,0 +1,406 @@
+#include "calc/propagation/PathSearch.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "calc/propagation/DiffractionRoutes.h"
+#include "calc/propagation/RTNTransmission.h"
+#include "model/Band.h"
+#include "model/Enums.h"
+
+namespace {
+
+// Levels at 100 Hz at or below which a reflection point outside its face
+// lets no sound through [dB].
+constexpr double kScatteredPassLimit = -60.0;
+constexpr double kSpecularPassLimit = kNoSoundLevel;
+constexpr double kCheckFrequency = 100.0;
+
+// A face side reflects when its reflect flag is set and its absorption is
+// not 1.0 in every value.
+bool IsUsable(int number, const CObstacleFaces& obstacles) {
+  const std::size_t n = obstacles.size();
+  if (number < 1 || static_cast<std::size_t>(number) > 2 * n) return false;
+  const bool side1 = static_cast<std::size_t>(number) <= n;
+  const CRectObstacle& face = obstacles[(static_cast<std::size_t>(number) - 1) % n];
+  return side1 ? face.m_bReflects1 != 0 && !face.m_absorption1.IsAll(1.0)
+               : face.m_bReflects2 != 0 && !face.m_absorption2.IsAll(1.0);
+}
+
+// The side code of a reflection node's reflecting side: +1 side 1, -1 side 2.
+int SideCode(const COnePath& node) { return node.m_nSide != 0 ? 1 : -1; }
+
+bool IsAnyDiffracted(const COnePath& node) {
+  for (const CDiffractionPath& route : node.m_routes)
+    if (!route.m_crossed.empty()) return true;
+  return false;
+}
+
+CVector3D Mirror(const CVector3D& P, const CRectObstacle& face) {
+  return CVector3D::MirrorInPlane(P, face.m_rect.m_pt);
+}
+
+// The routes of the leg from the reflection node `from` (reflecting on the
+// side with code `side`) into `to`, found anew. The far end reflects on its
+// own side, and a receiver stays a receiver: a face met at a receiver on it
+// does not block, as on every other leg into the receiver.
+bool FindRoutesFromReflection(const CObstacleFaces& obstacles, double touch, const COnePath& from, int side,
+                              COnePath& to) {
+  to.m_routes.clear();
+  const bool reflects = to.m_pReflector != nullptr;
+  const std::array<const CRectObstacle*, 2> excluded{from.m_pReflector, to.m_pReflector};
+  return FindDiffractionRoutes(from.m_ptNode, to.m_ptNode, EPathPointKind::ReflectionPoint,
+                               reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver,
+                               from.m_pReflector, side, to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles,
+                               excluded, 1, to) != 0;
+}
+
+// The routes of every leg of the path found anew from its nodes' points.
+// false when a leg has no route.
+bool FindEveryLegsRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
+  std::vector<COnePath>& nodes = path.m_nodes;
+  for (std::size_t k = 1; k < nodes.size(); ++k) {
+    const COnePath& from = nodes[k - 1];
+    COnePath& to = nodes[k];
+    if (from.m_pReflector != nullptr) {
+      if (!FindRoutesFromReflection(obstacles, touch, from, SideCode(from), to)) return false;
+      continue;
+    }
+    to.m_routes.clear();
+    const std::array<const CRectObstacle*, 1> own{to.m_pReflector};
+    const bool reflects = to.m_pReflector != nullptr;
+    if (!FindDiffractionRoutes(from.m_ptNode, to.m_ptNode, EPathPointKind::Source,
+                               reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, nullptr, 0,
+                               to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles, own, 1, to))
+      return false;
+  }
+  return true;
+}
+
+// Longest move of a reflection point below which a path has settled [m],
+// and the most rounds of validating and searching the legs again.
+constexpr double kSettledMove = 1e-9;
+constexpr int kMaxSettleRounds = 30;
+
+void SetNodePoints(CPropagationPaths& path, const std::vector<CVector3D>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) path.m_nodes[i].m_ptNode = points[i];
+}
+
+// Validates the path. Where that moves a reflection point, the routes of the
+// legs were found for the former point: they are found again and the path
+// validated again, until the points stay. Without this a leg found from a
+// point since moved may pass straight through a barrier, and a path and its
+// fork that meet at the same points are both counted.
+//
+// Repeating the validation alone creeps where a reflection point and an edge
+// point pull each other along, so from the second round on the next points
+// are a secant step through the last two rounds (the points stay on their
+// faces' planes); where that step leads to a leg without route or a
+// rejected path, the plain repetition takes over. Returns 0 when the path is
+// rejected.
+int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
+  const std::size_t n = path.m_nodes.size();
+  std::vector<CVector3D> x(n), f(n), lastF(n), lastR(n);
+  bool haveLast = false, stepped = false, accelerate = true;
+  for (int round = 0; round < kMaxSettleRounds; ++round) {
+    for (std::size_t i = 0; i < n; ++i) x[i] = path.m_nodes[i].m_ptNode;
+    if (!ValidatePath(touch, path)) {
+      if (!stepped) return 0;
+      // The secant step went astray: back to the last validated points.
+      accelerate = stepped = false;
+      SetNodePoints(path, lastF);
+      if (!FindEveryLegsRoutes(obstacles, touch, path)) return 0;
+      continue;
+    }
+    double moved = 0, num = 0, den = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      f[i] = path.m_nodes[i].m_ptNode;
+      const CVector3D r = f[i] - x[i];
+      moved = std::max(moved, r.GetLength());
+      const CVector3D dr = r - lastR[i];
+      num += Dot(dr, r);
+      den += Dot(dr, dr);
+      lastR[i] = r;
+    }
+    if (moved < kSettledMove) return 1;
+    const double gamma = den > 0 ? num / den : 0.0;
+    stepped = false;
+    if (accelerate && haveLast && std::isfinite(gamma) && gamma != 0) {
+      for (std::size_t i = 0; i < n; ++i) path.m_nodes[i].m_ptNode = f[i] - gamma * (f[i] - lastF[i]);
+      stepped = FindEveryLegsRoutes(obstacles, touch, path);
+      if (!stepped) SetNodePoints(path, f);
+    }
+    lastF = f;
+    haveLast = true;
+    if (!stepped && !FindEveryLegsRoutes(obstacles, touch, path)) return 0;
+  }
+  return ValidatePath(touch, path);
+}
+
+// The face of face-side number `number` (IsUsable).
+const CRectObstacle& FaceOf(int number, const CObstacleFaces& obstacles) {
+  return obstacles[(static_cast<std::size_t>(number) - 1) % obstacles.size()];
+}
+
+// Smallest touch distance for which a reflection point placed at its aim
+// lies within the touch distance of it whatever the rounding [m].
+constexpr double kPrunedTouch = 1e-3;
+
+// True when a sequence whose last face side is `number` can give no path,
+// known before any route is searched; image is the source's image in the
+// faces before it. TracePath meets the last reflector first: its aim (the
+// receiver, or the first edge point of the leg into the receiver) must lie
+// on the reflecting side, and the line from the source's image to the aim
+// must cross the face's plane. An image more than the plane tolerance in
+// front of the face crosses it only towards an aim within that tolerance of
+// the plane, whose reflection point then lies within the touch distance of
+// the aim: either ends the trace. The one fork made before aims at the
+// receiver itself, which must then lie on the reflecting side.
+bool CannotEndOn(int number, const CVector3D& image, const CPredictivePoint& receiver,
+                 const CObstacleFaces& obstacles) {
+  if (receiver.m_dTouchDistance < kPrunedTouch) return false;
+  const std::size_t n = obstacles.size();
+  const CObstacleFaces::CGeometry& g = obstacles.GetGeometry((static_cast<std::size_t>(number) - 1) % n);
+  const double facing = static_cast<std::size_t>(number) <= n ? 1.0 : -1.0;
+  const CVector3D lastImage = Mirror(image, FaceOf(number, obstacles));
+  if (!(facing * Dot(lastImage - g.corners[0], g.normal) >= kFacePlaneTolerance)) return false;
+  return !(facing * Dot(receiver.m_ptPosition - g.corners[0], g.normal) > 0.0);
+}
+
+// Points of two paths closer than this are the same point [m].
+constexpr double kSamePoint = 1e-6;
+
+bool SamePoint(const CVector3D& a, const CVector3D& b) { return (a - b).GetLength() <= kSamePoint; }
+
+// Two reflectors reflect alike: the same face side, or sides of two faces in
+// one plane facing the same way (a reflection at their joint is found
+// through both).
+bool SameReflector(const COnePath& a, const COnePath& b) {
+  if (a.m_pReflector == b.m_pReflector) return a.m_pReflector == nullptr || a.m_nSide == b.m_nSide;
+  if (a.m_pReflector == nullptr || b.m_pReflector == nullptr || !a.m_pReflector->IsCoplanarWith(*b.m_pReflector))
+    return false;
+  const CVector3D* p = a.m_pReflector->m_rect.m_pt;
+  const CVector3D* q = b.m_pReflector->m_rect.m_pt;
+  const CVector3D facingA = SideCode(a) * CVector3D::PlaneNormal(p[0], p[1], p[2]);
+  const CVector3D facingB = SideCode(b) * CVector3D::PlaneNormal(q[0], q[1], q[2]);
+  return Dot(facingA, facingB) > 0;
+}
+
+bool SameRoutes(const COnePath& a, const COnePath& b) {
+  if (a.m_routes.size() != b.m_routes.size()) return false;
+  for (std::size_t j = 0; j < a.m_routes.size(); ++j) {
+    const std::vector<CDiffractionWall>& x = a.m_routes[j].m_crossed;
+    const std::vector<CDiffractionWall>& y = b.m_routes[j].m_crossed;
+    if (x.size() != y.size()) return false;
+    for (std::size_t e = 0; e < x.size(); ++e)
+      if (!SamePoint(x[e].m_ptEdge, y[e].m_ptEdge)) return false;
+  }
+  return true;
+}
+
+// The same path: the same points, reflectors and routes. A fork that has
+// settled onto its parent, or a reflection found through both of two
+// coplanar faces at their joint, is counted once.
+bool SamePath(const CPropagationPaths& a, const CPropagationPaths& b) {
+  if (a.m_nodes.size() != b.m_nodes.size()) return false;
+  for (std::size_t i = 0; i < a.m_nodes.size(); ++i) {
+    const COnePath& p = a.m_nodes[i];
+    const COnePath& q = b.m_nodes[i];
+    if (!SamePoint(p.m_ptNode, q.m_ptNode) || !SameReflector(p, q) || !SameRoutes(p, q)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FindPropagationPaths(const CVector3D& source, const CPredictivePoint& receiver, const CObstacleFaces& obstacles,
+                          std::vector<CPropagationPaths>& result) {
+  std::vector<int> sequence;
+  SetUpReflectionPath(sequence, source, receiver, obstacles, result);
+  const std::size_t count = 2 * obstacles.size();
+  for (int length = 1; length <= 2 && count >= static_cast<std::size_t>(length); ++length) {
+    sequence.assign(static_cast<std::size_t>(length), 0);
+    EnumerateReflectionSequences(0, length, static_cast<int>(count), sequence, source, receiver, obstacles, result);
+  }
+}
+
+void EnumerateReflectionSequences(int depth, int length, int count, std::vector<int>& sequence, const CVector3D& source,
+                                  const CPredictivePoint& receiver, const CObstacleFaces& obstacles,
+                                  std::vector<CPropagationPaths>& result) {
+  if (depth >= length) {
+    SetUpReflectionPath(sequence, source, receiver, obstacles, result);
+    return;
+  }
+  if (sequence.size() < static_cast<std::size_t>(length)) sequence.resize(static_cast<std::size_t>(length));
+  // The source's image in the faces chosen so far, as SetUpReflectionPath
+  // places it, for the last position.
+  const bool lastPosition = depth + 1 == length;
+  CVector3D image = source;
+  if (lastPosition)
+    for (int d = 0; d < depth; ++d) image = Mirror(image, FaceOf(sequence[static_cast<std::size_t>(d)], obstacles));
+  for (int number = 1; number <= count; ++number) {
+    // Every sequence through a side that cannot reflect would be skipped.
+    if (!IsUsable(number, obstacles)) continue;
+    if (lastPosition && CannotEndOn(number, image, receiver, obstacles)) continue;
+    sequence[static_cast<std::size_t>(depth)] = number;
+    EnumerateReflectionSequences(depth + 1, length, count, sequence, source, receiver, obstacles, result);
+  }
+}
+
+void SetUpReflectionPath(const std::vector<int>& sequence, const CVector3D& source, const CPredictivePoint& receiver,
+                         const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& result) {
+  for (int number : sequence)
+    if (!IsUsable(number, obstacles)) return;
+  const std::size_t n = obstacles.size();
+  CPropagationPaths path;
+  std::vector<COnePath>& nodes = path.m_nodes;
+  nodes.resize(sequence.size() + 2);
+  nodes.front().m_ptNode = nodes.front().m_ptImage = source;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const std::size_t number = static_cast<std::size_t>(sequence[i]);
+    COnePath& node = nodes[i + 1];
+    node.m_pReflector = &obstacles[(number - 1) % n];
+    node.m_nSide = number <= n ? 1 : 0;
+    node.m_ptImage = Mirror(nodes[i].m_ptImage, *node.m_pReflector);
+  }
+  nodes.back().m_ptNode = nodes.back().m_ptImage = receiver.m_ptPosition;
+  TracePath(obstacles, result, receiver.m_dTouchDistance, static_cast<int>(nodes.size()) - 1, path);
+}
+
+void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& result, double touch, int index,
+               CPropagationPaths& path) {
+  std::vector<COnePath>& nodes = path.m_nodes;
+  const int last = static_cast<int>(nodes.size()) - 1;
+  if (index < 1 || index > last) return;
+  for (int k = index; k >= 1; --k) {
+    COnePath& node = nodes[static_cast<std::size_t>(k)];
+    COnePath& prev = nodes[static_cast<std::size_t>(k - 1)];
+    const CRectObstacle* face = node.m_pReflector;
+    int endKind = EPathPointKind::Receiver;
+    int side = 0;
+    if (face != nullptr) {
+      // The reflection point, aimed at the next node or at the first edge
+      // of the next leg's shortest route.
+      COnePath& next = nodes[static_cast<std::size_t>(k + 1)];
+      const CVector3D aim = next.GetFirstEdgeOr(next.m_ptNode);
+      side = face->GetSide(aim);
+      if (side == 0 || side != SideCode(node)) return;
+      CVector3D point;
+      int inside = 0;
+      if (!face->IntersectSegment(node.m_ptImage, aim, point, inside)) return;
+      node.m_ptNode = point;
+      if ((aim - point).GetLength() <= touch) return;
+      if (next.m_pReflector != nullptr && !IsAnyDiffracted(next) && next.m_pReflector->GetSide(point) != SideCode(next))
+        return;
+      if (!FindRoutesFromReflection(obstacles, touch, node, side, next)) return;
+      endKind = EPathPointKind::ReflectionPoint;
+    }
+
+    // The start of the leg into this node: the source, or a provisional
+    // point on the previous reflector that is not fixed yet.
+    CVector3D start;
+    int startKind = EPathPointKind::Source;
+    int fullCheck = 1;
+    if (prev.m_pReflector == nullptr) {
+      start = prev.m_ptImage;
+    } else {
+      startKind = EPathPointKind::Provisional;
+      fullCheck = 0;
+      const CRectObstacle& prevFace = *prev.m_pReflector;
+      int inside = 0;
+      if (!(GetDistanceToPlane(node.m_ptNode, prevFace.m_rect.m_pt) > touch &&
+            prevFace.IntersectSegment(node.m_ptNode, prev.m_ptImage, start, inside)))
+        start = CVector3D::ProjectOntoPlane(prev.m_ptImage, prevFace.m_rect.m_pt);
+    }
+    node.m_routes.clear();
+    const std::array<const CRectObstacle*, 2> excluded{prev.m_pReflector, face};
+    if (!FindDiffractionRoutes(start, node.m_ptNode, startKind, endKind, nullptr, 0, face, side, touch, obstacles,
+                               excluded, fullCheck, node))
+      return;
+
+    if (!IsAnyDiffracted(node)) continue;
+    if (fullCheck == 0)
+      std::erase_if(node.m_routes, [](const CDiffractionPath& route) { return route.m_crossed.empty(); });
+    if (k != last && node.m_bDone == 0) {
+      // The diffraction moved behind the reflection: this node reflects
+      // towards the first edge of its former incoming routes.
+      CPropagationPaths fork = path;
+      fork.m_nodes[static_cast<std::size_t>(k)].m_routes.clear();
+      fork.m_nodes[static_cast<std::size_t>(k + 1)].m_routes = node.m_routes;
+      fork.m_nodes[static_cast<std::size_t>(k)].m_bDone = 1;
+      TracePath(obstacles, result, touch, k, fork);
+    }
+    CVector3D first, lastEdge;
+    if (prev.m_pReflector != nullptr && node.m_bDone == 0 && node.GetShortestRouteEnds(first, lastEdge)) {
+      // The diffraction moved in front of the previous reflection, whose
+      // image becomes that of the last edge point.
+      CPropagationPaths fork = path;
+      fork.m_nodes[static_cast<std::size_t>(k)].m_routes.assign(1, CDiffractionPath());
+      fork.m_nodes[static_cast<std::size_t>(k - 1)].m_ptImage = Mirror(lastEdge, *prev.m_pReflector);
+      fork.m_nodes[static_cast<std::size_t>(k - 1)].m_bDone = 1;
+      TracePath(obstacles, result, touch, k - 1, fork);
+    }
+    if (face != nullptr) {
+      // Both neighbours are known now: fix the reflection point between
+      // them and find the legs on both sides again.
+      COnePath& next = nodes[static_cast<std::size_t>(k + 1)];
+      const CVector3D before = node.GetLastEdgeOr(prev.m_ptNode);
+      const CVector3D after = next.GetFirstEdgeOr(next.m_ptNode);
+      node.m_ptImage = Mirror(before, *face);
+      CVector3D point;
+      int inside = 0;
+      if (!face->IntersectSegment(node.m_ptImage, after, point, inside)) return;
+      node.m_ptNode = point;
+      if (!FindRoutesFromReflection(obstacles, touch, node, side, next)) return;
+      if (k == 1) {
+        node.m_routes.clear();
+        const std::array<const CRectObstacle*, 1> own{face};
+        if (!FindDiffractionRoutes(prev.m_ptNode, node.m_ptNode, EPathPointKind::Source,
+                                   EPathPointKind::ReflectionPoint, nullptr, 0, face, side, touch, obstacles, own, 1,
+                                   node))
+          return;
+      }
+    }
+  }
+  if (!SettlePath(obstacles, touch, path)) return;
+  for (const CPropagationPaths& known : result)
+    if (SamePath(known, path)) return;
+  result.push_back(path);
+}
+
+int ValidatePath(double touch, CPropagationPaths& path) {
+  std::vector<COnePath>& nodes = path.m_nodes;
+  // The check of a point outside its face sees every part of the face: no
+  // obstacles, nothing excluded, no breakdown.
+  const std::vector<CRectObstacle> noObstacles;
+  CPredictivePoint scratch;
+  scratch.m_bBreakdownOutput = 0;
+  for (std::size_t i = 1; i + 1 < nodes.size(); ++i) {
+    COnePath& node = nodes[i];
+    if (node.m_pReflector == nullptr) continue;
+    const CRectObstacle& face = *node.m_pReflector;
+    const CVector3D P = node.GetLastEdgeOr(nodes[i - 1].m_ptNode);
+    const CVector3D Q = nodes[i + 1].GetFirstEdgeOr(nodes[i + 1].m_ptNode);
+    CVector3D point;
+    int inside = 0;
+    if (!face.IntersectSegment(P, Mirror(Q, face), point, inside)) return 0;
+    node.m_ptNode = point;
+    if (GetDistanceToPlane(P, face.m_rect.m_pt) <= touch) return 0;
+    if (i + 2 == nodes.size() && GetDistanceToPlane(Q, face.m_rect.m_pt) <= touch) return 0;
+    if (inside) continue;
+    scratch.m_ptPosition = Q;
+    CBand band;
+    const int type = node.m_nSide != 0 ? face.m_nReflectionType1 : face.m_nReflectionType2;
+    if (type == EReflectionType::Scattered) {
+      if (!GetScatteredReflectionBands(P, Q, noObstacles, face, {}, scratch, band) ||
+          band.GetValue(kCheckFrequency) <= kScatteredPassLimit)
+        return 0;
+    } else if (!GetSpecularReflectionBands(P, Q, face, scratch, band) ||
+               band.GetValue(kCheckFrequency) <= kSpecularPassLimit) {
+      return 0;
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,96 @@
+// The cache of propagation terms of one lane at one point, and the
+// propagation of a source through it.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "calc/propagation/PropagationTerms.h"
+#include "calc/propagation/RTNTransmission.h"
+#include "calc/propagation/RectObstacle.h"
+#include "calc/propagation/Sound.h"
+#include "model/PredictivePoint.h"
+#include "model/RoadTrafficNoise.h"
+
+namespace {
+
+unsigned long long Bits(double x) { return std::bit_cast<unsigned long long>(x); }
+
+// What kept terms take beyond the table's own nodes, roughly [bytes].
+std::size_t GetTermsBytes(const CPropagationTerms& terms) {
+  std::size_t bytes = sizeof(CPropagationTerms) + terms.paths.capacity() * sizeof(CPathTerms);
+  for (const CPathTerms& path : terms.paths) bytes += path.sections.capacity() * sizeof(double);
+  return bytes;
+}
+
+// A table node: the key, the terms, the link and the bucket.
+template <class Key>
+constexpr std::size_t kNodeBytes = sizeof(Key) + 4 * sizeof(void*);
+
+}  // namespace
+
+CPropagationCache::Key CPropagationCache::MakeKey(const CSound& source, const CObstacleScene& scene) {
+  const CVector3D& P = source.m_ptPosition;
+  Key key{};
+  key.bits[0] = Bits(P.x);
+  key.bits[1] = Bits(P.y);
+  key.bits[2] = Bits(P.z);
+  key.bits[3] = Bits(source.m_dQ);
+  key.bits[4] = Bits(source.m_dC);
+  key.bits[5] = Bits(source.m_dDistanceLimit);
+  key.bits[6] = (static_cast<unsigned long long>(static_cast<std::uint32_t>(source.m_nSpectrumType)) << 32) |
+                static_cast<std::uint32_t>(source.m_nKind);
+  key.bits[7] = static_cast<unsigned long long>(static_cast<std::int64_t>(scene.part));
+  key.groundLine = source.m_pGroundLine;
+  key.owner = scene.owner;
+  return key;
+}
+
+std::size_t CPropagationCache::KeyHash::operator()(const Key& key) const {
+  std::uint64_t h = 0x9e3779b97f4a7c15u;
+  auto mix = [&h](std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+    h *= 0xbf58476d1ce4e5b9u;
+  };
+  for (unsigned long long b : key.bits) mix(b);
+  mix(reinterpret_cast<std::uintptr_t>(key.groundLine));
+  mix(reinterpret_cast<std::uintptr_t>(key.owner));
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
+CPropagationTerms* CPropagationCache::Find(const CSound& source, const CObstacleScene& scene) {
+  const auto it = m_entries.find(MakeKey(source, scene));
+  return it != m_entries.end() ? &it->second : nullptr;
+}
+
+CPropagationTerms* CPropagationCache::Keep(const CSound& source, const CObstacleScene& scene,
+                                           CPropagationTerms& terms) {
+  const std::size_t bytes = GetTermsBytes(terms) + kNodeBytes<Key>;
+  if (m_bytes + bytes > m_byteLimit) return &terms;
+  const auto [it, inserted] = m_entries.try_emplace(MakeKey(source, scene), std::move(terms));
+  if (inserted) m_bytes += bytes;
+  return &it->second;
+}
+
+void CPropagationCache::Clear() {
+  // A new table, so that the old one's buckets are released too.
+  std::unordered_map<Key, CPropagationTerms, KeyHash>().swap(m_entries);
+  m_bytes = 0;
+}
+
+int PropagateSource(CPropagationCache* cache, const CObstacleScene& scene, CSound& source,
+                    const CPredictivePoint& point, const std::function<const std::vector<CRectObstacle>&()>& obstacles,
+                    const CRoadTrafficNoise& model, std::vector<double>& held) {
+  const double T = model.m_dTemperature, h = model.m_dHumidity;
+  if (cache == nullptr || point.IsBreakdownWritable())
+    return CRTNTransmission::CalcSoundPressureLevel(source, point, obstacles(), T, h, model, held);
+  CPropagationTerms* terms = cache->Find(source, scene);
+  CPropagationTerms found;
+  if (terms == nullptr) {
+    CalcPropagationTerms(source, point, obstacles(), T, h, model, found);
+    terms = cache->Keep(source, scene, found);
+  }
+  return ApplyPropagationTerms(*terms, source, point, held);
+}

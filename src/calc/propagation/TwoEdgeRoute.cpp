@@ -1,0 +1,190 @@
+#include "calc/propagation/TwoEdgeRoute.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Lengths below which a piece of the route counts as a point [m]: the
+// direction of the piece, and so the gradient, is then undefined.
+constexpr double kDegenerateLength = 1e-12;
+// The search stops when a step moves the points less than this [m].
+constexpr double kConvergedStep = 1e-13;
+constexpr int kAlternationRounds = 8;
+// Edge points closer than this are one point [m].
+constexpr double kSamePoint = 1e-6;
+constexpr int kMaxNewtonSteps = 100;
+// Relative margin over the rounding of a route's length, by which the route
+// must be shorter than a bound before the search trusts that it is.
+constexpr double kRoundingMargin = 1e-9;
+
+// The route A - (p + s u) - (q + t v) - B over two lines with unit
+// directions u and v.
+struct CTwoLineRoute {
+  const CVector3D& A;
+  const CVector3D& B;
+  CVector3D p, u, q, v;
+
+  CVector3D P(double s) const { return p + s * u; }
+  CVector3D Q(double t) const { return q + t * v; }
+  double Length(double s, double t) const {
+    const CVector3D Ps = P(s), Qt = Q(t);
+    return (Ps - A).GetLength() + (Qt - Ps).GetLength() + (B - Qt).GetLength();
+  }
+};
+
+// The parameter of the point X on the line o + r w (w unit) that makes
+// |F X| + |X G| shortest: it divides the projections of F and G in the ratio
+// of their distances from the line.
+double PlaceBetween(const CVector3D& o, const CVector3D& w, const CVector3D& F, const CVector3D& G) {
+  const double f = Dot(F - o, w);
+  const double g = Dot(G - o, w);
+  const double df = (F - (o + f * w)).GetLength();
+  const double dg = (G - (o + g * w)).GetLength();
+  if (df + dg <= 0.0) return 0.5 * (f + g);
+  return f + (g - f) * df / (df + dg);
+}
+
+// The shortest route from A to B over a point of the segment from o along
+// the unit direction w for the length: the point that PlaceBetween finds,
+// held within the segment (the length is convex along the line).
+double ShortestOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& o, const CVector3D& w,
+                           double length) {
+  const double r = std::clamp(PlaceBetween(o, w, A, B), 0.0, length);
+  const CVector3D X = o + r * w;
+  return (X - A).GetLength() + (B - X).GetLength();
+}
+
+// The search of FindShortestTwoEdgePoints; with onSegments, it gives up
+// with 0 once it is clear that the points cannot lie within the segments
+// p0-p1 and q0-q1.
+int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1, const CVector3D& q0,
+               const CVector3D& q1, bool onSegments, CVector3D& E1, CVector3D& E2) {
+  CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
+  const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
+  if (lengthP <= 0.0 || lengthQ <= 0.0) return 0;
+
+  // With onSegments: a route over a point of each segment is at least as
+  // long as the shortest route over a point of either one. The Newton steps
+  // below are taken only when they shorten the route: once it is shorter
+  // than that, its points cannot end within both segments.
+  double shortestOnSegments = -std::numeric_limits<double>::infinity();
+  if (onSegments)
+    shortestOnSegments =
+        std::max(ShortestOverSegment(A, B, r.p, r.u, lengthP), ShortestOverSegment(A, B, r.q, r.v, lengthQ)) -
+        kSamePoint;
+
+  // Start from the feet of A and B, then let each point settle between its
+  // neighbours a few times. Each placing gives the shortest route for the
+  // other point, so the route never gets longer: once it is clearly shorter
+  // than any route over points of both segments, the search below would give
+  // up at its first step, and it gives up at once.
+  double s = Dot(A - r.p, r.u);
+  double t = Dot(B - r.q, r.v);
+  for (int i = 0; i < kAlternationRounds; ++i) {
+    s = PlaceBetween(r.p, r.u, A, r.Q(t));
+    t = PlaceBetween(r.q, r.v, r.P(s), B);
+    if (onSegments) {
+      const double settled = r.Length(s, t);
+      if (settled < shortestOnSegments - kRoundingMargin * (1.0 + settled)) return 0;
+    }
+  }
+
+  double length = r.Length(s, t);
+  for (int step = 0; step < kMaxNewtonSteps; ++step) {
+    if (length < shortestOnSegments) return 0;
+    const CVector3D Ps = r.P(s), Qt = r.Q(t);
+    CVector3D a1 = Ps - A, a2 = Qt - Ps, a3 = B - Qt;
+    const double l1 = a1.Normalize(), l2 = a2.Normalize(), l3 = a3.Normalize();
+    if (l1 < kDegenerateLength || l3 < kDegenerateLength) return 0;
+    if (l2 < kDegenerateLength) break;  // the lines meet at the route: the points are found
+    // Gradient and Hessian of the length in (s, t).
+    const double ua1 = Dot(r.u, a1), ua2 = Dot(r.u, a2), va2 = Dot(r.v, a2), va3 = Dot(r.v, a3);
+    const double gs = ua1 - ua2;
+    const double gt = va2 - va3;
+    const double hss = (1.0 - ua1 * ua1) / l1 + (1.0 - ua2 * ua2) / l2;
+    const double htt = (1.0 - va2 * va2) / l2 + (1.0 - va3 * va3) / l3;
+    const double hst = -(Dot(r.u, r.v) - ua2 * va2) / l2;
+    const double det = hss * htt - hst * hst;
+    double ds, dt;
+    if (det > 0.0 && hss > 0.0) {
+      ds = -(htt * gs - hst * gt) / det;
+      dt = -(hss * gt - hst * gs) / det;
+    } else {
+      // No curvature to follow: settle each point between its neighbours.
+      ds = PlaceBetween(r.p, r.u, A, Qt) - s;
+      dt = PlaceBetween(r.q, r.v, r.P(s + ds), B) - t;
+    }
+    // Halve the step until the route gets shorter.
+    double scale = 1.0;
+    double next = r.Length(s + ds, t + dt);
+    while (next > length && scale > 1e-6) {
+      scale *= 0.5;
+      next = r.Length(s + scale * ds, t + scale * dt);
+    }
+    if (next > length) break;
+    s += scale * ds;
+    t += scale * dt;
+    length = next;
+    if (std::fabs(scale * ds) < kConvergedStep && std::fabs(scale * dt) < kConvergedStep) break;
+  }
+  E1 = r.P(s);
+  E2 = r.Q(t);
+  // Where the two lines meet (edges of faces that join) and the route over
+  // the meeting point is no longer, the route passes one point, not two
+  // edges.
+  if ((E2 - E1).GetLength() < kSamePoint) return 0;
+  CVector3D meet[2];
+  if (GetClosestPointsOfLines(meet, p0, p1, q0, q1) != 0 && (meet[1] - meet[0]).GetLength() < kSamePoint &&
+      (meet[0] - A).GetLength() + (B - meet[0]).GetLength() <= length + kSamePoint)
+    return 0;
+  return 1;
+}
+
+}  // namespace
+
+int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                              const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2) {
+  return FindPoints(A, B, p0, p1, q0, q1, false, E1, E2);
+}
+
+int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
+                                        const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
+                                        CVector3D& E2) {
+  return FindPoints(A, B, p0, p1, q0, q1, true, E1, E2);
+}
+
+
+int GetTwoEdgePoints(const CDiffractionPath& route, const CVector3D& S, CVector3D& E1, CVector3D& E2,
+                     const CRectObstacle*& F1, const CRectObstacle*& F2) {
+  const std::vector<CDiffractionWall>& C = route.m_crossed;
+  const std::vector<CDiffractionWall>& N = route.m_nearMiss;
+  if (C.size() == 2) {
+    E1 = C[0].m_ptEdge;
+    F1 = C[0].m_pObstacle;
+    E2 = C[1].m_ptEdge;
+    F2 = C[1].m_pObstacle;
+    return 1;
+  }
+  if (C.size() == 1 && N.size() == 1) {
+    E1 = C[0].m_ptEdge;
+    F1 = C[0].m_pObstacle;
+    E2 = N[0].m_ptCrossing;
+    F2 = N[0].m_pObstacle;
+  } else if (N.size() == 2) {
+    E1 = N[0].m_ptEdge;
+    F1 = N[0].m_pObstacle;
+    E2 = N[1].m_ptEdge;
+    F2 = N[1].m_pObstacle;
+  } else {
+    return 0;
+  }
+  if ((E1 - S).GetLength() > (E2 - S).GetLength()) {
+    std::swap(E1, E2);
+    std::swap(F1, F2);
+  }
+  return 1;
+}

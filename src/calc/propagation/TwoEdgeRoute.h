@@ -1,0 +1,36 @@
+#pragma once
+// Two-edge diffraction: the points where the shortest route from A to B over
+// two edge lines touches them, and the two diffraction points of a route
+// that passes a pair of edges: two crossed edges; or one crossed edge and the
+// point where the line of sight meets the plane of one near-miss edge's face;
+// or two near-miss edges.
+
+#include "calc/propagation/PropagationPaths.h"
+#include "calc/propagation/RectObstacle.h"
+#include "model/Vector3D.h"
+
+// The points E1 on the line through p0 and p1 and E2 on the line through q0
+// and q1 that make |A E1| + |E1 E2| + |E2 B| shortest. The length is a convex
+// function of the two line parameters; the minimum is found by alternately
+// placing each point between its neighbours, then by Newton steps on both
+// parameters together (for nearly parallel lines the alternation alone
+// would creep). Returns 0 when a line is degenerate or the route cannot be
+// placed (an end lying on its edge line), else 1.
+int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                              const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2);
+
+// The same for a route that counts only when E1 lies within the segment
+// p0-p1 and E2 within q0-q1 (up to rounding): 1 with the points of
+// FindShortestTwoEdgePoints whenever that gives 1 with such points. It may
+// give 0 early otherwise: once the route after the alternation is shorter
+// than any route over a point of either segment, the Newton steps, which
+// only shorten it, cannot bring its points onto both.
+int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
+                                        const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
+                                        CVector3D& E2);
+
+// 1 with the points E1, E2 and their faces F1, F2 when the route has one of
+// the three shapes, else 0. Two crossed edges keep their route order; in the
+// other shapes E1 is the point nearer to S.
+int GetTwoEdgePoints(const CDiffractionPath& route, const CVector3D& S, CVector3D& E1, CVector3D& E2,
+                     const CRectObstacle*& F1, const CRectObstacle*& F2);

@@ -1,0 +1,244 @@
+#include "calc/run/InputLimitChecks.h"
+
+#include <limits>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "calc/emission/Emission.h"
+#include "model/Band.h"
+#include "model/Building.h"
+#include "model/CalcInfo.h"
+#include "model/CanalRoad.h"
+#include "model/ElevatedBridge.h"
+#include "model/EnumNames.h"
+#include "model/Enums.h"
+#include "model/GroundLine.h"
+#include "model/InputLimits.h"
+#include "model/PredictivePoint.h"
+#include "model/Road.h"
+#include "model/RoadTrafficNoise.h"
+#include "model/RunningSection.h"
+#include "model/TrafficLane.h"
+#include "model/Tunnel.h"
+#include "model/Wall.h"
+#include "platform/core/Format.h"
+
+namespace {
+
+// The items of one labelled object, checked in turn; the first one outside
+// its range throws.
+class CItemCheck {
+ public:
+  explicit CItemCheck(CString label) : m_label(std::move(label)) {}
+
+  const CItemCheck& Number(std::u16string_view item, double value, CLimits limits) const {
+    if (!limits.Contains(value))
+      throw Format(u"%sの%s(%.15g)が%.15g～%.15gの範囲外です", m_label, item, value, limits.lo, limits.hi);
+    return *this;
+  }
+  const CItemCheck& Kind(std::u16string_view item, int value, int count) const {
+    if (value < 0 || value >= count) throw Format(u"%sの%s(%d)が範囲外です", m_label, item, value);
+    return *this;
+  }
+  // Every value of the band's representation in force.
+  const CItemCheck& Band(std::u16string_view item, const CBand& band, CLimits limits) const {
+    for (double v : band.GetActiveValues()) Number(item, v, limits);
+    return *this;
+  }
+  const CItemCheck& Range(double start, double end) const {
+    return Number(u"範囲の始点[m]", start, Limits::kStation).Number(u"範囲の終点[m]", end, Limits::kStation);
+  }
+  const CItemCheck& Position(const CVector3D& p, CLimits plan, CLimits height) const {
+    return Number(u"X座標[m]", p.x, plan).Number(u"Y座標[m]", p.y, plan).Number(u"Z座標[m]", p.z, height);
+  }
+
+ private:
+  CString m_label;
+};
+
+// Prediction points spread by a grid over the site plan may lie where no
+// ground line can (the plan may be placed in a national grid): they are held
+// only to bounds that keep the geometry's numbers well within range.
+constexpr CLimits kGridPlanCoordinate{-1e7, 1e7};
+constexpr CLimits kGridHeight{-1e5, 1e5};
+
+void CheckConditions(const CRoadTrafficNoise& m) {
+  CItemCheck(u"計算条件")
+      .Number(u"ユニットパターン時間間隔[s]", m.m_dTimeStep, Limits::kTimeStep)
+      .Number(u"対象とする時間[s]", m.m_dTargetTime, Limits::kTargetTime)
+      .Number(u"気温[℃]", m.m_dTemperature, Limits::kTemperature)
+      .Number(u"相対湿度[%]", m.m_dHumidity, Limits::kHumidity)
+      .Number(u"予測計算有効距離[m]", m.m_dEffectiveDistance, Limits::kEffectiveDistance)
+      .Number(u"計算対象回折壁・反射面の音源-予測点周辺長方形幅[m]", m.m_dObstacleRectWidth, Limits::kRectWidth)
+      .Number(u"地表面矩形幅[m]", m.m_dGroundRectWidth, Limits::kRectWidth)
+      .Number(u"反射面に接しているものとする最大距離[m]", m.m_dTouchDistance, Limits::kTouchDistance);
+}
+
+void CheckPoints(const CCalcInfo& info) {
+  const CItemCheck conditions(u"計算条件");
+  conditions.Kind(u"予測点個数", info.m_nMode, EPredictionMode::kCount);
+  if (info.m_nMode == EPredictionMode::Single) {
+    CItemCheck(u"予測点").Position(info.m_point.m_ptPosition, Limits::kPlanCoordinate, Limits::kHeight);
+    return;
+  }
+  const bool grid = info.m_nMode != EPredictionMode::Multiple;
+  if (grid) {
+    conditions.Number(u"縦分割数", info.m_nDivV, Limits::kGridDivisions)
+        .Number(u"横分割数", info.m_nDivH, Limits::kGridDivisions)
+        .Number(u"地上高さ[m]", info.m_dHeightFrom, Limits::kGridLowerHeight);
+    if (info.m_nMode == EPredictionMode::VerticalGrid)
+      conditions.Number(u"地上高さの上限[m]", info.m_dHeightTo, Limits::kGridUpperHeight)
+          .Number(u"鉛直格子状の水平直線の始点X[m]", info.m_dLineX1, Limits::kPlanCoordinate)
+          .Number(u"鉛直格子状の水平直線の始点Y[m]", info.m_dLineY1, Limits::kPlanCoordinate)
+          .Number(u"鉛直格子状の水平直線の終点X[m]", info.m_dLineX2, Limits::kPlanCoordinate)
+          .Number(u"鉛直格子状の水平直線の終点Y[m]", info.m_dLineY2, Limits::kPlanCoordinate);
+  }
+  const std::vector<CPredictivePoint>& points = grid ? info.m_gridPoints : info.m_points;
+  for (size_t i = 0; i < points.size(); ++i)
+    CItemCheck(Format(u"予測点[%d/%d]", i + 1, points.size()))
+        .Position(points[i].m_ptPosition, grid ? kGridPlanCoordinate : Limits::kPlanCoordinate,
+                  grid ? kGridHeight : Limits::kHeight);
+}
+
+void CheckWall(const CWall& w, const CString& label) {
+  CItemCheck(label)
+      .Kind(u"属性", w.m_nKind, EWallKind::kCount)
+      .Range(w.m_dStart, w.m_dEnd)
+      .Number(u"相対水平距離[m]", w.m_dHorizontalOffset, Limits::kWallOffset)
+      .Number(u"相対鉛直距離[m]", w.m_dVerticalOffset, Limits::kWallSize)
+      .Number(u"壁の高さ[m]", w.m_dHeight, Limits::kWallSize)
+      .Number(u"左側壁までの距離[m]", w.m_dLeftDistance, Limits::kWallSize)
+      .Number(u"壁上端から壁下端までの相対水平距離[m]", w.m_dTopOffset, Limits::kWallTopOffset)
+      .Number(u"右側の壁の高さ[m]", w.m_dRightHeight, Limits::kWallSize)
+      .Number(u"右側壁までの距離[m]", w.m_dRightDistance, Limits::kWallSize)
+      .Number(u"中間壁の高さ[m]", w.m_dMiddleHeight, Limits::kWallSize)
+      .Band(u"音響透過損失[dB]", w.m_transmissionLoss, Limits::kTransmissionLoss)
+      .Kind(u"左面反射タイプ", w.m_nLeftReflectionType, EReflectionType::kCount)
+      .Kind(u"右面反射タイプ", w.m_nRightReflectionType, EReflectionType::kCount)
+      .Band(u"左面吸音率", w.m_leftAbsorption, Limits::kAbsorption)
+      .Band(u"右面吸音率", w.m_rightAbsorption, Limits::kAbsorption)
+      .Band(u"上面吸音率", w.m_topAbsorption, Limits::kAbsorption)
+      .Band(u"下面吸音率", w.m_bottomAbsorption, Limits::kAbsorption)
+      .Band(u"始点側方面吸音率", w.m_startAbsorption, Limits::kAbsorption)
+      .Band(u"終点側方面吸音率", w.m_endAbsorption, Limits::kAbsorption)
+      .Number(u"先端改良遮音壁補正量Ｃdif,emb[dB]", w.m_dEdgeCorrection, Limits::kEdgeCorrection)
+      .Kind(u"法面側", w.m_nSlopeSide, ESlopeSide::kCount)
+      .Kind(u"法面地表面種類", w.m_nSlopeGroundKind, EGroundKind::kCount);
+}
+
+void CheckSection(const CRunningSection& s, const CString& label) {
+  CItemCheck(label)
+      .Kind(u"走行状態", s.m_nRunningState, ERunningState::kCount)
+      .Kind(u"交通種別", s.m_nTrafficType, ETrafficType::kCount)
+      .Range(s.m_dStart, s.m_dEnd)
+      .Number(u"走行速度[km/h]", s.m_dSpeedStart, Limits::kSectionSpeed)
+      .Number(u"終速度[km/h]", s.m_dSpeedEnd, Limits::kSectionSpeed)
+      .Number(u"停止の時間[s]", s.m_dStopTime, Limits::kStopTime)
+      .Number(u"信号1サイクル交通量[台/サイクル]", s.m_nCycleVolume, Limits::kCycleVolume)
+      .Number(u"赤現示の時間[s]", s.m_dRedTime, Limits::kRedTime)
+      .Number(u"信号1サイクル時間[s]", s.m_dCycleTime, Limits::kCycleTime)
+      .Number(u"停止線の地表線開始点からの長さ[m]", s.m_dStopLine, Limits::kStation);
+  // A vehicle that keeps a speed, or starts to decelerate, does so at a
+  // speed the section editor accepts for the state; a crawl would make the
+  // march all but endless.
+  if (s.m_nRunningState != ERunningState::Accelerating)
+    CItemCheck(label).Number(u"走行速度[km/h]", s.m_dSpeedStart,
+                             s.m_nRunningState == ERunningState::NonSteady ? Limits::kNonSteadySpeed
+                                                                           : Limits::kSteadySpeed);
+}
+
+// A lane, or a virtual lane of an elevated road (its own speeds and
+// breakdown range).
+void CheckLane(const CTrafficLane& lane, const CString& label, bool virtualLane) {
+  const CItemCheck check(label);
+  check.Range(lane.m_dStart, lane.m_dEnd)
+      .Number(u"道路中心からの距離[m]", lane.m_dOffset, Limits::kLaneOffset)
+      .Kind(u"方向", lane.m_nDirection, ELaneDirection::kCount);
+  for (int c = 0; c < EVehicleClass::kCount; ++c)
+    check.Number(Format(u"%sの交通量[台/h]", GetVehicleClassName(c)), lane.m_nVolume[c], Limits::kVolume);
+  check.Number(u"走行速度[km/h]", lane.m_dSpeed, virtualLane ? Limits::kVirtualLaneSpeed : Limits::kLaneSpeed);
+  const CLimits output = virtualLane ? Limits::kStation : CLimits{0, std::numeric_limits<double>::max()};
+  check.Number(u"計算内訳の範囲の始点[m]", lane.m_dOutputFrom, output)
+      .Number(u"計算内訳の範囲の終点[m]", lane.m_dOutputTo, output);
+  for (size_t k = 0; k < lane.m_sections.size(); ++k)
+    CheckSection(lane.m_sections[k], GetSectionLabel(label, static_cast<int>(k)));
+}
+
+void CheckStructures(const CRoad& road, const CString& roadLabel) {
+  for (size_t t = 0; t < road.m_tunnels.size(); ++t) {
+    const CTunnel& tunnel = road.m_tunnels[t];
+    const CItemCheck check(Format(u"%s_トンネルNo.%d", roadLabel, static_cast<int>(t) + 1));
+    check.Range(tunnel.m_dStart, tunnel.m_dEnd)
+        .Kind(u"坑口の形状", tunnel.m_nPortalShape, EPortalShape::kCount)
+        .Number(u"坑口高さ[m]", tunnel.m_dPortalHeight, Limits::kPortalHeight)
+        .Kind(u"始点側のトンネル坑口音の有無", tunnel.m_nStartPortalSound, EPortalSound::kCount)
+        .Kind(u"終点側のトンネル坑口音の有無", tunnel.m_nEndPortalSound, EPortalSound::kCount);
+    for (const auto& [distance, finish] : tunnel.m_lining)
+      check.Number(u"坑口からの距離[m]", distance, Limits::kStation).Kind(u"壁面状況", finish, ELiningFinish::kCount);
+  }
+  for (size_t c = 0; c < road.m_canalRoads.size(); ++c) {
+    const CCanalRoad& canal = road.m_canalRoads[c];
+    CItemCheck(Format(u"%s_半地下No.%d", roadLabel, static_cast<int>(c) + 1))
+        .Range(canal.m_dStart, canal.m_dEnd)
+        .Number(u"深さ[m]", canal.m_dDepth, Limits::kCutDepth)
+        .Number(u"開口幅[m]", canal.m_dOpeningWidth, Limits::kCutWidth)
+        .Number(u"張り出し部厚さ[m]", canal.m_dOverhangThickness, Limits::kCutWidth)
+        .Band(u"路面の吸音率", canal.m_surfaceAbsorption, Limits::kAbsorption)
+        .Number(u"吸音ルーバー効果に関する補正量ΔＬlouver[dB]", canal.m_dLouverCorrection, Limits::kLouverCorrection);
+  }
+  for (size_t b = 0; b < road.m_bridges.size(); ++b) {
+    const CElevatedBridge& bridge = road.m_bridges[b];
+    CItemCheck(Format(u"%s_高架No.%d", roadLabel, static_cast<int>(b) + 1))
+        .Range(bridge.m_dStart, bridge.m_dEnd)
+        .Kind(u"高架裏面反射タイプ", bridge.m_nReflectionType, EReflectionType::kCount)
+        .Band(u"高架裏面の吸音率", bridge.m_undersideAbsorption, Limits::kAbsorption)
+        .Kind(u"高架橋種類", bridge.m_nBridgeKind, EBridgeKind::kCount)
+        .Number(u"桁直下までの高さ[m]", bridge.m_dGirderHeight, Limits::kGirderHeight);
+  }
+}
+
+}  // namespace
+
+void CheckInputLimits(const CRoadTrafficNoise& model) {
+  CheckConditions(model);
+  CheckPoints(model.m_calcInfo);
+  for (size_t g = 0; g < model.m_groundLines.size(); ++g) {
+    const CGroundLine& line = model.m_groundLines[g];
+    const int gi = static_cast<int>(g);
+    const CItemCheck check(Format(u"地表線No.%d", gi + 1));
+    for (const CVector3D& p : line.m_polyline.m_points) check.Position(p, Limits::kPlanCoordinate, Limits::kHeight);
+    check.Kind(u"矢印左側の地表面種類", line.m_nLeftGroundKind, EGroundKind::kCount)
+        .Kind(u"矢印右側の地表面種類", line.m_nRightGroundKind, EGroundKind::kCount)
+        .Band(u"左側の地表面の吸音率", line.m_leftAbsorption, Limits::kAbsorption)
+        .Band(u"右側の地表面の吸音率", line.m_rightAbsorption, Limits::kAbsorption);
+    for (size_t w = 0; w < line.m_walls.size(); ++w)
+      CheckWall(line.m_walls[w], Format(u"地表線No.%d_壁No.%d", gi + 1, static_cast<int>(w) + 1));
+    for (size_t r = 0; r < line.m_roads.size(); ++r) {
+      const CRoad& road = line.m_roads[r];
+      const int ri = static_cast<int>(r);
+      const CString roadLabel = Format(u"地表線No.%d_道路No.%d", gi + 1, ri + 1);
+      CItemCheck(roadLabel)
+          .Number(u"地表線相対鉛直距離[m]", road.m_dVerticalOffset, Limits::kRoadOffset)
+          .Number(u"地表線相対水平距離[m]", road.m_dHorizontalOffset, Limits::kRoadOffset)
+          .Number(u"道路の幅[m]", road.m_dWidth, Limits::kRoadWidth)
+          .Kind(u"舗装種別", road.m_nPavement, EPavementKind::kRoadCount)
+          .Kind(u"道路種別", road.m_nRoadKind, ERoadKind::kCount)
+          .Number(u"舗設後経過年数", road.m_dYearsAfterPaving, Limits::kYearsAfterPaving);
+      for (size_t l = 0; l < road.m_lanes.size(); ++l)
+        CheckLane(road.m_lanes[l], GetLaneLabel(gi, ri, -1, static_cast<int>(l)), false);
+      CheckStructures(road, roadLabel);
+      for (size_t b = 0; b < road.m_bridges.size(); ++b)
+        for (size_t k = 0; k < road.m_bridges[b].m_virtualLanes.size(); ++k)
+          CheckLane(road.m_bridges[b].m_virtualLanes[k],
+                    GetLaneLabel(gi, ri, static_cast<int>(b), static_cast<int>(k)), true);
+    }
+  }
+  for (size_t b = 0; b < model.m_buildings.size(); ++b) {
+    const CBuilding& building = model.m_buildings[b];
+    const CItemCheck check(Format(u"建物No.%d", static_cast<int>(b) + 1));
+    check.Number(u"高さ[m]", building.m_dHeight, Limits::kBuildingHeight);
+    for (const CVertex2D& c : building.m_corners)
+      check.Number(u"角のX座標[m]", c.x, Limits::kPlanCoordinate).Number(u"角のY座標[m]", c.y, Limits::kPlanCoordinate);
+  }
+}
