@@ -108,4 +108,47 @@ TEST(TwoEdgeRoute, OnSegmentsKeepsEveryRouteOverPointsOfBothSegments) {
   EXPECT_GT(refused, 1000);
 }
 
+// Two edges that join at a corner, as the tops of two faces of one wall do:
+// the search over points of both segments gives what the search over the
+// whole lines gives on them. Where the route over the corner is the
+// shortest over points of both, there is none; where the faces fold sharply
+// towards A and B, a route over two points near the corner remains.
+TEST(TwoEdgeRoute, JoinedEdgesGiveTheRouteOverPointsOfBoth) {
+  const CVector3D V{0, 0, 3};
+  struct Case {
+    const char* what;
+    CVector3D p0, q0, q1, A, B;
+    bool route;
+  } cases[] = {
+      {"gentle bend, sight line across the corner", {-1.5, -0.0045, 3}, V, {1.5, -0.0045, 3}, {-0.2, -6, 0.5},
+       {0.3, 8, 1.5}, false},
+      {"gentle bend, sight line far along the second face", {-1.5, -0.0045, 3}, V, {1.5, -0.0045, 3}, {4, -6, 0.5},
+       {9, 8, 1.5}, false},
+      {"gentle bend the other way", {-1.5, 0.0045, 3}, V, {1.5, 0.0045, 3}, {-3, -6, 0.5}, {2, 8, 1.5}, false},
+      {"second edge starting a rounding away from the corner", {-1.5, -0.0045, 3}, {1e-12, 0, 3},
+       {1.5, -0.0045, 3}, {-0.2, -6, 0.5}, {0.3, 8, 1.5}, false},
+      {"sharp fold, ends inside it", {-4, 0, 3.9053}, V, {-3.1680, 2.4421, 1.1330}, {-4.514, 6.351, 1.616},
+       {-4.949, -2.414, 1.266}, true},
+      {"sharp fold, second edge sloping", {-4, 0, 4.3266}, V, {0.2510, -3.9921, 1.5074}, {-4.301, 5.309, 1.058},
+       {-0.820, -4.867, 1.868}, true},
+      {"right angle with the second edge rising", {-4, 0, 4.3476}, V, {-2.1409, -3.3789, 4.0436},
+       {-2.876, 3.777, 1.983}, {-7.196, -1.965, 1.456}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVector3D E1, E2, F1, F2;
+    const bool onBoth = FindShortestTwoEdgePoints(c.A, c.B, c.p0, V, c.q0, c.q1, E1, E2) == 1 &&
+                        OnSegment(c.p0, V, E1) && OnSegment(c.q0, c.q1, E2);
+    EXPECT_EQ(onBoth, c.route);
+    const int found = FindShortestTwoEdgePointsOnSegments(c.A, c.B, c.p0, V, c.q0, c.q1, F1, F2);
+    ASSERT_EQ(found == 1 && OnSegment(c.p0, V, F1) && OnSegment(c.q0, c.q1, F2), c.route);
+    if (c.route) {
+      EXPECT_EQ(F1, E1);
+      EXPECT_EQ(F2, E2);
+    } else {
+      EXPECT_EQ(found, 0);
+    }
+  }
+}
+
 }  // namespace

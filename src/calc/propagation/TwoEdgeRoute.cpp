@@ -58,6 +58,52 @@ double ShortestOverSegment(const CVector3D& A, const CVector3D& B, const CVector
   return (X - A).GetLength() + (B - X).GetLength();
 }
 
+// Ends of two segments this close are one shared end [m].
+constexpr double kSharedEnd = 1e-9;
+// Farthest the computed meeting point of the two lines may lie from the
+// shared end for the check below [m]: well within kSamePoint, which must
+// also hold the rounding of the route's length.
+constexpr double kJoinOffset = 1e-7;
+
+// True when the segments p0-p1 and q0-q1 share an end V, their lines meet
+// there as the search below finds it, and no route from A over a point of
+// each segment to B is shorter than A - V - B. The search then gives no
+// points within both segments: it gives 0 rather than a route no shorter
+// than the one over the meeting point. For points E1 = V + e1 and
+// E2 = V + e2 of the segments, a and b the unit directions of V - A and
+// B - V and any c with |c| <= 1, the convexity of the length gives
+//   |E1 - A| >= |V - A| + a.e1, |B - E2| >= |B - V| - b.e2,
+//   |E2 - E1| >= c.(e2 - e1),
+// so the route is no shorter than A - V - B when (a - c).e1 >= 0 and
+// (c - b).e2 >= 0, which holds along both segments when it holds for their
+// directions from V. Along a wall of many faces, the faces that join at a
+// corner give such a pair unless the route runs nearly along the wall.
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                  const CVector3D& q0, const CVector3D& q1) {
+  const CVector3D* shared = nullptr;
+  const CVector3D *farP = nullptr, *farQ = nullptr, *startQ = nullptr;
+  for (const CVector3D* pEnd : {&p0, &p1})
+    for (const CVector3D* qEnd : {&q0, &q1})
+      if (shared == nullptr && (*pEnd - *qEnd).GetLength() <= kSharedEnd) {
+        shared = pEnd;
+        startQ = qEnd;
+        farP = pEnd == &p0 ? &p1 : &p0;
+        farQ = qEnd == &q0 ? &q1 : &q0;
+      }
+  if (shared == nullptr) return false;
+  const CVector3D& V = *shared;
+  CVector3D meet[2];
+  if (GetClosestPointsOfLines(meet, p0, p1, q0, q1) == 0 || !((meet[1] - meet[0]).GetLength() < kSamePoint) ||
+      !((meet[0] - V).GetLength() <= kJoinOffset))
+    return false;
+  CVector3D uP = *farP - V, uQ = *farQ - *startQ, a = V - A, b = B - V;
+  if (!(uP.Normalize() > 0.0 && uQ.Normalize() > 0.0 && a.Normalize() > kSamePoint && b.Normalize() > kSamePoint))
+    return false;
+  for (const CVector3D& c : {a, b, -uP, uQ})
+    if (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0) return true;
+  return false;
+}
+
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up
 // with 0 once it is clear that the points cannot lie within the segments
 // p0-p1 and q0-q1.
@@ -66,6 +112,7 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
   const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
   if (lengthP <= 0.0 || lengthQ <= 0.0) return 0;
+  if (onSegments && IsNoRouteShorterThanOverJoin(A, B, p0, p1, q0, q1)) return 0;
 
   // With onSegments: a route over a point of each segment is at least as
   // long as the shortest route over a point of either one. The Newton steps
