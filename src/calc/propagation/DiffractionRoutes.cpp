@@ -115,6 +115,55 @@ CPlanSpan GetPlanSpan(const CVertex2D& apex, const CVertex2D& reference, const C
   return span;
 }
 
+// A stand-in for the angle of the plan direction (x along the reference, y
+// across it) that needs no arc tangent: it grows with the angle over
+// (-pi, pi] from -2 to 2, never by more than the angle, and by 2 over half
+// a turn.
+double PseudoAngle(double x, double y) {
+  const double s = std::fabs(x) + std::fabs(y);
+  if (s == 0.0) return 0.0;
+  if (y >= 0.0) return x >= 0.0 ? y / s : 1.0 - x / s;
+  return x >= 0.0 ? y / s : -1.0 + x / s;
+}
+
+// The span of GetPlanSpan, cheaply and a little wider, in pseudo-angles:
+// the distance from the apex to the box of the corners stands for that to
+// their hull (it is never larger), so the span is widened at least as much,
+// and every direction is taken where GetPlanSpan takes every direction.
+// Whatever two spans of GetPlanSpan overlap, these overlap too.
+CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference, const CVector3D c[4]) {
+  CPlanSpan span;
+  double minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+  bool finite = std::isfinite(apex.x) && std::isfinite(apex.y);
+  for (int k = 0; k < 4; ++k) {
+    finite = finite && std::isfinite(c[k].x) && std::isfinite(c[k].y);
+    minX = std::min(minX, c[k].x);
+    maxX = std::max(maxX, c[k].x);
+    minY = std::min(minY, c[k].y);
+    maxY = std::max(maxY, c[k].y);
+  }
+  if (!finite) return span;
+  const double dx = std::max({0.0, minX - apex.x, apex.x - maxX});
+  const double dy = std::max({0.0, minY - apex.y, apex.y - maxY});
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (!(d > 2 * kSpanMargin * (1.0 + kSpanAngleRounding))) return span;
+  double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+  for (int k = 0; k < 4; ++k) {
+    const CVertex2D v = CVertex2D{c[k].x, c[k].y} - apex;
+    const double angle = PseudoAngle(Dot(reference, v), Cross(reference, v));
+    lo = std::min(lo, angle);
+    hi = std::max(hi, angle);
+  }
+  // Half a turn or more in angle is 2 or more here.
+  if (!(hi - lo < 2.0 - kSpanAngleRounding)) return span;
+  const double widen = std::asin(kSpanMargin / d) + 2 * kSpanAngleRounding;
+  lo -= widen;
+  hi += widen;
+  if (lo < -2.0 || hi > 2.0) return span;
+  span = {false, lo, hi};
+  return span;
+}
+
 // The reference direction in plan from P toward Q; the x axis when they
 // coincide in plan.
 CVertex2D PlanReference(const CVector3D& P, const CVector3D& Q) {
@@ -345,6 +394,9 @@ class CRouteSearch {
             // An edge flagged on neither side can never be the second edge:
             // skip the unfolding.
             if (!IsFlagged(*F2.face, 1, x) && !IsFlagged(*F2.face, -1, x)) continue;
+            const CVector3D& x0 = F2.corners[x];
+            const CVector3D& x1 = F2.corners[(x + 1) & 3];
+            if (!MayPassOver(F1, j0, j1, F2, x0, x1) || !IsPair(a, b)) continue;
             AddTwoEdgeRoute(F1, j, j0, j1, F2, x, detour);
           }
         }
@@ -364,21 +416,26 @@ class CRouteSearch {
     int sideOfA = 0;
   };
 
-  // The pairs of met faces over whose edges a two-edge route may pass, for
-  // each face the others in list order. The route A - E1 - E2 - B is kept
-  // only when A-E2 passes through the first face and E1-B through the
-  // second: so, in plan, E2 lies in a direction from A in which the first
-  // face lies, and E1 in a direction from B in which the second lies. Faces
-  // whose spans from A or from B do not overlap give no route, and the
-  // search over their edges (an iteration each) is left out: along a wall
-  // of many short faces, most pairs of its faces. The pairs that overlap
-  // from A are found by a sweep over the spans in angle order.
+  // The pairs of met faces over whose edges a two-edge route may pass: the
+  // route A - E1 - E2 - B is kept only when A-E2 passes through the first
+  // face and E1-B through the second: so, in plan, E2 lies in a direction
+  // from A in which the first face lies, and E1 in a direction from B in
+  // which the second lies. Faces whose spans from A or from B do not overlap
+  // give no route, and the search over their edges (an iteration each) is
+  // left out: along a wall of many faces, most pairs of its faces.
+  //
+  // The spans cost arc tangents and distances, and most pairs they leave
+  // are faces that join, which the checks of MayPassOver refuse at once. So
+  // the sweep in angle order finds, for each face, the others in list order
+  // whose wider spans (GetWidePlanSpan) overlap from A and from B; the exact
+  // spans of a pair are worked out (once per face) only when its edges pass
+  // those checks, and IsPair keeps exactly the pairs whose spans overlap.
   void FindFacePairs() {
     const std::size_t n = m_met.size();
     std::vector<CPlanSpan> fromA(n), fromB(n);
     for (std::size_t i = 0; i < n; ++i) {
-      fromA[i] = GetPlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
-      fromB[i] = GetPlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
+      fromA[i] = GetWidePlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
+      fromB[i] = GetWidePlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
     }
     m_pairs.assign(n, {});
     auto pair = [&](std::size_t i, std::size_t k) {
@@ -405,7 +462,41 @@ class CRouteSearch {
       open.push_back(i);
     }
     for (std::vector<std::size_t>& list : m_pairs) std::sort(list.begin(), list.end());
+    m_spans.assign(n, {});
     m_pairsFound = true;
+  }
+
+  // The exact spans of met faces a and b (GetPlanSpan from A and from B)
+  // overlap from A and from B.
+  bool IsPair(std::size_t a, std::size_t b) {
+    const CExactSpans& sa = ExactSpans(a);
+    const CExactSpans& sb = ExactSpans(b);
+    return Overlaps(sa.fromA, sb.fromA) && Overlaps(sa.fromB, sb.fromB);
+  }
+
+  struct CExactSpans {
+    bool known = false;
+    CPlanSpan fromA, fromB;
+  };
+
+  const CExactSpans& ExactSpans(std::size_t i) {
+    CExactSpans& spans = m_spans[i];
+    if (!spans.known) {
+      spans.fromA = GetPlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
+      spans.fromB = GetPlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
+      spans.known = true;
+    }
+    return spans;
+  }
+
+  // The checks of AddTwoEdgeRoute that come before the search of the edge
+  // points and need nothing but the edges: false when the route over edge
+  // j0-j1 of the first face and edge x0-x1 of the second cannot be kept.
+  bool MayPassOver(const CMetFace& F1, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2,
+                   const CVector3D& x0, const CVector3D& x1) const {
+    return m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) &&
+           m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1) &&
+           !IsNoRouteShorterThanOverJoin(m_A, m_B, j0, j1, x0, x1);
   }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
@@ -504,7 +595,10 @@ class CRouteSearch {
   bool m_fullCheck;
   COnePath& m_node;
   std::vector<CMetFace> m_met;
-  std::vector<std::vector<std::size_t>> m_pairs;  // of m_met indices, found on first use
+  // For each met face, the others whose wider spans overlap (m_met indices,
+  // found on first use), and the exact spans worked out so far.
+  std::vector<std::vector<std::size_t>> m_pairs;
+  std::vector<CExactSpans> m_spans;
   bool m_pairsFound = false;
 };
 

@@ -65,12 +65,9 @@ constexpr double kSharedEnd = 1e-9;
 // also hold the rounding of the route's length.
 constexpr double kJoinOffset = 1e-7;
 
-// True when the segments p0-p1 and q0-q1 share an end V, their lines meet
-// there as the search below finds it, and no route from A over a point of
-// each segment to B is shorter than A - V - B. The search then gives no
-// points within both segments: it gives 0 rather than a route no shorter
-// than the one over the meeting point. For points E1 = V + e1 and
-// E2 = V + e2 of the segments, a and b the unit directions of V - A and
+}  // namespace
+
+// The bound: for points E1 = V + e1 and E2 = V + e2 of the segments, a and b the unit directions of V - A and
 // B - V and any c with |c| <= 1, the convexity of the length gives
 //   |E1 - A| >= |V - A| + a.e1, |B - E2| >= |B - V| - b.e2,
 //   |E2 - E1| >= c.(e2 - e1),
@@ -92,17 +89,19 @@ bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const 
       }
   if (shared == nullptr) return false;
   const CVector3D& V = *shared;
-  CVector3D meet[2];
-  if (GetClosestPointsOfLines(meet, p0, p1, q0, q1) == 0 || !((meet[1] - meet[0]).GetLength() < kSamePoint) ||
-      !((meet[0] - V).GetLength() <= kJoinOffset))
-    return false;
   CVector3D uP = *farP - V, uQ = *farQ - *startQ, a = V - A, b = B - V;
   if (!(uP.Normalize() > 0.0 && uQ.Normalize() > 0.0 && a.Normalize() > kSamePoint && b.Normalize() > kSamePoint))
     return false;
-  for (const CVector3D& c : {a, b, -uP, uQ})
-    if (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0) return true;
-  return false;
+  bool bounded = false;
+  for (const CVector3D& c : {a, b, -uP, uQ}) bounded = bounded || (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0);
+  if (!bounded) return false;
+  // The search's own test of the meeting point, which must find it at V.
+  CVector3D meet[2];
+  return GetClosestPointsOfLines(meet, p0, p1, q0, q1) != 0 && (meet[1] - meet[0]).GetLength() < kSamePoint &&
+         (meet[0] - V).GetLength() <= kJoinOffset;
 }
+
+namespace {
 
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up
 // with 0 once it is clear that the points cannot lie within the segments

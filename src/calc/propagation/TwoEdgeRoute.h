@@ -29,6 +29,15 @@ int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, 
                                         const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
                                         CVector3D& E2);
 
+// True when the segments p0-p1 and q0-q1 share an end V, their lines meet
+// there as the searches above find it, and no route from A over a point of
+// each segment to B is shorter than A - V - B. The searches then give no
+// points within both segments: wherever they end within both, they give 0
+// for a route no shorter than the one over the meeting point, and
+// FindShortestTwoEdgePointsOnSegments gives 0 at once.
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                  const CVector3D& q0, const CVector3D& q1);
+
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
 // the three shapes, else 0. Two crossed edges keep their route order; in the
 // other shapes E1 is the point nearer to S.
