@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "calc/propagation/TwoEdgeRoute.h"
 #include "model/Vertex2D.h"
@@ -387,7 +388,8 @@ class CRouteSearch {
         if (!IsFlagged(*F1.face, F1.sideOfA, j)) continue;
         const CVector3D& j0 = F1.corners[j];
         const CVector3D& j1 = F1.corners[(j + 1) & 3];
-        for (std::size_t b : m_pairs[a]) {
+        for (std::size_t e = m_firstPair[a]; e < m_firstPair[a + 1]; ++e) {
+          const std::size_t b = m_pairs[e].second;
           const CMetFace& F2 = m_met[b];
           if (F2.face == F1.face || (detour && F2.inside)) continue;
           for (int x = 0; x < 4; ++x) {
@@ -437,11 +439,11 @@ class CRouteSearch {
       fromA[i] = GetWidePlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
       fromB[i] = GetWidePlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
     }
-    m_pairs.assign(n, {});
+    m_pairs.clear();
     auto pair = [&](std::size_t i, std::size_t k) {
       if (!Overlaps(fromB[i], fromB[k])) return;
-      m_pairs[i].push_back(k);
-      m_pairs[k].push_back(i);
+      m_pairs.emplace_back(i, k);
+      m_pairs.emplace_back(k, i);
     };
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < n; ++i) {
@@ -461,7 +463,12 @@ class CRouteSearch {
       for (std::size_t k : open) pair(k, i);
       open.push_back(i);
     }
-    for (std::vector<std::size_t>& list : m_pairs) std::sort(list.begin(), list.end());
+    // In one list, by face and then partner: each face's partners in list
+    // order, from m_firstPair[a] to m_firstPair[a + 1].
+    std::sort(m_pairs.begin(), m_pairs.end());
+    m_firstPair.assign(n + 1, 0);
+    for (const auto& [a, b] : m_pairs) ++m_firstPair[a + 1];
+    for (std::size_t i = 0; i < n; ++i) m_firstPair[i + 1] += m_firstPair[i];
     m_spans.assign(n, {});
     m_pairsFound = true;
   }
@@ -597,7 +604,8 @@ class CRouteSearch {
   std::vector<CMetFace> m_met;
   // For each met face, the others whose wider spans overlap (m_met indices,
   // found on first use), and the exact spans worked out so far.
-  std::vector<std::vector<std::size_t>> m_pairs;
+  std::vector<std::pair<std::size_t, std::size_t>> m_pairs;
+  std::vector<std::size_t> m_firstPair;
   std::vector<CExactSpans> m_spans;
   bool m_pairsFound = false;
 };

@@ -80,13 +80,15 @@ bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const 
   const CVector3D* shared = nullptr;
   const CVector3D *farP = nullptr, *farQ = nullptr, *startQ = nullptr;
   for (const CVector3D* pEnd : {&p0, &p1})
-    for (const CVector3D* qEnd : {&q0, &q1})
-      if (shared == nullptr && (*pEnd - *qEnd).GetLength() <= kSharedEnd) {
+    for (const CVector3D* qEnd : {&q0, &q1}) {
+      const CVector3D gap = *pEnd - *qEnd;
+      if (shared == nullptr && Dot(gap, gap) <= kSharedEnd * kSharedEnd) {
         shared = pEnd;
         startQ = qEnd;
         farP = pEnd == &p0 ? &p1 : &p0;
         farQ = qEnd == &q0 ? &q1 : &q0;
       }
+    }
   if (shared == nullptr) return false;
   const CVector3D& V = *shared;
   CVector3D uP = *farP - V, uQ = *farQ - *startQ, a = V - A, b = B - V;
