@@ -168,6 +168,11 @@ int GetClosestPointsOfLines(CVector3D out[2], const CVector3D& A1, const CVector
   if (Dot(u1, u1) == 0.0 || Dot(u2, u2) == 0.0) return 0;
   u1.Normalize();
   u2.Normalize();
+  return GetClosestPointsOfLinesAlong(out, A1, u1, A2, u2);
+}
+
+int GetClosestPointsOfLinesAlong(CVector3D out[2], const CVector3D& A1, const CVector3D& u1, const CVector3D& A2,
+                                 const CVector3D& u2) {
   const double r = Dot(u1, u2);
   const double det = 1.0 - r * r;
   if (det == 0.0) return 0;  // parallel

@@ -122,6 +122,11 @@ class CQuadrilateralTest {
 // untouched, for parallel lines or a line whose two points coincide.
 int GetClosestPointsOfLines(CVector3D out[2], const CVector3D& A1, const CVector3D& B1, const CVector3D& A2,
                             const CVector3D& B2);
+// The same for the lines through A1 and A2 with the unit directions u1 and
+// u2 (B1 - A1 and B2 - A2 normalized by CVector3D::Normalize): the same
+// results, for a caller that has the directions already.
+int GetClosestPointsOfLinesAlong(CVector3D out[2], const CVector3D& A1, const CVector3D& u1, const CVector3D& A2,
+                                 const CVector3D& u2);
 
 // Distance from P to the plane through the three points; 0 when they span no
 // plane.

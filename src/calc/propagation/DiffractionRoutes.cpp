@@ -396,9 +396,7 @@ class CRouteSearch {
             // An edge flagged on neither side can never be the second edge:
             // skip the unfolding.
             if (!IsFlagged(*F2.face, 1, x) && !IsFlagged(*F2.face, -1, x)) continue;
-            const CVector3D& x0 = F2.corners[x];
-            const CVector3D& x1 = F2.corners[(x + 1) & 3];
-            if (!MayPassOver(F1, j0, j1, F2, x0, x1) || !IsPair(a, b)) continue;
+            if (!MayPassOver(F1, j, F2, x) || !IsPair(a, b)) continue;
             AddTwoEdgeRoute(F1, j, j0, j1, F2, x, detour);
           }
         }
@@ -499,11 +497,16 @@ class CRouteSearch {
   // The checks of AddTwoEdgeRoute that come before the search of the edge
   // points and need nothing but the edges: false when the route over edge
   // j0-j1 of the first face and edge x0-x1 of the second cannot be kept.
-  bool MayPassOver(const CMetFace& F1, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2,
-                   const CVector3D& x0, const CVector3D& x1) const {
-    return m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) &&
-           m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1) &&
-           !IsNoRouteShorterThanOverJoin(m_A, m_B, j0, j1, x0, x1);
+  bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x) const {
+    const CVector3D& j0 = F1.corners[j];
+    const CVector3D& j1 = F1.corners[(j + 1) & 3];
+    const CVector3D& x0 = F2.corners[x];
+    const CVector3D& x1 = F2.corners[(x + 1) & 3];
+    if (!m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) || !m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1))
+      return false;
+    const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
+    const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
+    return u == CVector3D() || v == CVector3D() || !IsNoRouteShorterThanOverJoin(m_A, m_B, j0, j1, u, x0, x1, v);
   }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,

@@ -25,8 +25,14 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
     face.m_rect.GetCorners(c);
     CSpaceBox box;
     for (const CVector3D& corner : c) box.Add(corner);
+    CVector3D directions[4];
+    for (int k = 0; k < 4; ++k) {
+      directions[k] = c[(k + 1) & 3] - c[k];
+      directions[k].Normalize();
+    }
     m_geometry.push_back({{c[0], c[1], c[2], c[3]},
                           CVector3D::PlaneNormal(c[0], c[1], c[2]),
+                          {directions[0], directions[1], directions[2], directions[3]},
                           CRectObstacle::MakeInsideTest(c),
                           box.Widened(kInsideReach)});
   }

@@ -67,8 +67,9 @@ constexpr double kJoinOffset = 1e-7;
 
 }  // namespace
 
-// The bound: for points E1 = V + e1 and E2 = V + e2 of the segments, a and b the unit directions of V - A and
-// B - V and any c with |c| <= 1, the convexity of the length gives
+// The bound: for points E1 = V + e1 and E2 = V + e2 of the segments, a and
+// b the unit directions of V - A and B - V and any c with |c| <= 1, the
+// convexity of the length gives
 //   |E1 - A| >= |V - A| + a.e1, |B - E2| >= |B - V| - b.e2,
 //   |E2 - E1| >= c.(e2 - e1),
 // so the route is no shorter than A - V - B when (a - c).e1 >= 0 and
@@ -76,31 +77,39 @@ constexpr double kJoinOffset = 1e-7;
 // directions from V. Along a wall of many faces, the faces that join at a
 // corner give such a pair unless the route runs nearly along the wall.
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
-                                  const CVector3D& q0, const CVector3D& q1) {
+                                  const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v) {
+  // The shared end V, and the signs that turn u and v into the directions
+  // of the segments from V.
   const CVector3D* shared = nullptr;
-  const CVector3D *farP = nullptr, *farQ = nullptr, *startQ = nullptr;
+  double fromP = 0.0, fromQ = 0.0;
   for (const CVector3D* pEnd : {&p0, &p1})
     for (const CVector3D* qEnd : {&q0, &q1}) {
       const CVector3D gap = *pEnd - *qEnd;
       if (shared == nullptr && Dot(gap, gap) <= kSharedEnd * kSharedEnd) {
         shared = pEnd;
-        startQ = qEnd;
-        farP = pEnd == &p0 ? &p1 : &p0;
-        farQ = qEnd == &q0 ? &q1 : &q0;
+        fromP = pEnd == &p0 ? 1.0 : -1.0;
+        fromQ = qEnd == &q0 ? 1.0 : -1.0;
       }
     }
   if (shared == nullptr) return false;
   const CVector3D& V = *shared;
-  CVector3D uP = *farP - V, uQ = *farQ - *startQ, a = V - A, b = B - V;
-  if (!(uP.Normalize() > 0.0 && uQ.Normalize() > 0.0 && a.Normalize() > kSamePoint && b.Normalize() > kSamePoint))
-    return false;
+  const CVector3D uP = fromP * u, uQ = fromQ * v;
+  CVector3D a = V - A, b = B - V;
+  if (!(a.Normalize() > kSamePoint && b.Normalize() > kSamePoint)) return false;
   bool bounded = false;
   for (const CVector3D& c : {a, b, -uP, uQ}) bounded = bounded || (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0);
   if (!bounded) return false;
   // The search's own test of the meeting point, which must find it at V.
   CVector3D meet[2];
-  return GetClosestPointsOfLines(meet, p0, p1, q0, q1) != 0 && (meet[1] - meet[0]).GetLength() < kSamePoint &&
+  return GetClosestPointsOfLinesAlong(meet, p0, u, q0, v) != 0 && (meet[1] - meet[0]).GetLength() < kSamePoint &&
          (meet[0] - V).GetLength() <= kJoinOffset;
+}
+
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                  const CVector3D& q0, const CVector3D& q1) {
+  CVector3D u = p1 - p0, v = q1 - q0;
+  if (!(u.Normalize() > 0.0 && v.Normalize() > 0.0)) return false;
+  return IsNoRouteShorterThanOverJoin(A, B, p0, p1, u, q0, q1, v);
 }
 
 namespace {
@@ -113,7 +122,7 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
   const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
   if (lengthP <= 0.0 || lengthQ <= 0.0) return 0;
-  if (onSegments && IsNoRouteShorterThanOverJoin(A, B, p0, p1, q0, q1)) return 0;
+  if (onSegments && IsNoRouteShorterThanOverJoin(A, B, p0, p1, r.u, q0, q1, r.v)) return 0;
 
   // With onSegments: a route over a point of each segment is at least as
   // long as the shortest route over a point of either one. The Newton steps

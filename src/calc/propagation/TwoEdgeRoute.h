@@ -37,6 +37,10 @@ int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, 
 // FindShortestTwoEdgePointsOnSegments gives 0 at once.
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                                   const CVector3D& q0, const CVector3D& q1);
+// The same with the unit directions u of p1 - p0 and v of q1 - q0
+// (normalized by CVector3D::Normalize), for a caller that has them.
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                  const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v);
 
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
 // the three shapes, else 0. Two crossed edges keep their route order; in the
