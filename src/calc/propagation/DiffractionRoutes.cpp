@@ -189,12 +189,24 @@ bool IsWithinEdge(const CVector3D c[4], int k, const CVector3D& E) {
   return Dot(E - start, edge) >= 0.0 && edge.GetLength() >= (E - start).GetLength();
 }
 
-// The point E of edge k's line (corners c) closest to the line P-Q. False
+// The unit direction from P to Q as GetClosestPointsOfLines takes it: zero
+// when the two points coincide.
+CVector3D LineDirection(const CVector3D& P, const CVector3D& Q) {
+  CVector3D u = Q - P;
+  if (Dot(u, u) == 0.0) return {};
+  u.Normalize();
+  return u;
+}
+
+// The point E of edge k's line (corners c, unit edge directions d) closest
+// to the line through P with the unit direction u (LineDirection). False
 // when either line is degenerate, the lines are parallel, or E lies beyond
 // the edge's ends.
-bool FindEdgePoint(const CVector3D c[4], int k, const CVector3D& P, const CVector3D& Q, CVector3D& E) {
+bool FindEdgePoint(const CVector3D c[4], const CVector3D d[4], int k, const CVector3D& P, const CVector3D& u,
+                   CVector3D& E) {
+  if (u == CVector3D() || d[k] == CVector3D()) return false;
   CVector3D closest[2];
-  if (GetClosestPointsOfLines(closest, P, Q, c[k], c[(k + 1) & 3]) == 0) return false;
+  if (GetClosestPointsOfLinesAlong(closest, P, u, c[k], d[k]) == 0) return false;
   E = closest[1];
   return IsWithinEdge(c, k, E);
 }
@@ -262,6 +274,7 @@ int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
 void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
                    const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                    const CExcluded& excluded, CDiffractionPath& route) {
+  const CVector3D u = LineDirection(A, B);
   for (std::size_t f = 0; f < obstacles.size(); ++f) {
     const CRectObstacle& face = obstacles[f];
     if (excluded.Contains(&face)) continue;
@@ -269,17 +282,18 @@ void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
     int inside = 0, s = 0, sideOfB = 0;
     if (!obstacles.IntersectSegment(f, A, B, M, inside, s, sideOfB) || inside || s == 0) continue;
     const CVector3D* c = obstacles.GetGeometry(f).corners;
+    const CVector3D* d = obstacles.GetGeometry(f).edgeDirections;
     for (int i = 0; i < 4; ++i) {
       if (!IsFlagged(face, s, i)) continue;
       CVector3D E;
-      if (!FindEdgePoint(c, i, A, B, E)) continue;
+      if (!FindEdgePoint(c, d, i, A, u, E)) continue;
       if (!FacesReflectingSide(kindA, faceA, sideA, E) || !FacesReflectingSide(kindB, faceB, sideB, E)) continue;
       CDiffractionWall wall = MakeEdge(face, i, E, M, A, B, 0);
       const double d0 = (E - M).GetLength();
       bool nearerEdge = false;
       for (int j = 0; j < 4 && !nearerEdge; ++j) {
         CVector3D Ej;
-        nearerEdge = j != i && FindEdgePoint(c, j, A, B, Ej) && (Ej - M).GetLength() < d0;
+        nearerEdge = j != i && FindEdgePoint(c, d, j, A, u, Ej) && (Ej - M).GetLength() < d0;
       }
       bool keep;
       if (nearerEdge) {
@@ -352,12 +366,13 @@ class CRouteSearch {
   // Routes over one edge of a face that A-B passes through (a detour: passes
   // beside).
   void AddSingleEdgeRoutes(bool detour) {
+    const CVector3D u = LineDirection(m_A, m_B);
     for (const CMetFace& F : m_met) {
       if (F.inside == (detour ? 1 : 0) || F.sideOfA == 0) continue;
       for (int k = 0; k < 4; ++k) {
         if (!IsFlagged(*F.face, F.sideOfA, k)) continue;
         CVector3D E;
-        if (!FindEdgePoint(F.corners, k, m_A, m_B, E)) continue;
+        if (!FindEdgePoint(F.corners, m_obstacles.GetGeometry(F.index).edgeDirections, k, m_A, u, E)) continue;
         if (detour && !OnReflectingSides(E, E)) continue;
         const CExcluded before = PieceExcluded(m_faceA, F.face, detour);
         const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
@@ -495,8 +510,8 @@ class CRouteSearch {
   }
 
   // The checks of AddTwoEdgeRoute that come before the search of the edge
-  // points and need nothing but the edges: false when the route over edge
-  // j0-j1 of the first face and edge x0-x1 of the second cannot be kept.
+  // points and need nothing but the edges: false when the route over edge j
+  // of the first face and edge x of the second cannot be kept.
   bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x) const {
     const CVector3D& j0 = F1.corners[j];
     const CVector3D& j1 = F1.corners[(j + 1) & 3];

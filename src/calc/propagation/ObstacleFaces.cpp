@@ -27,7 +27,9 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
     for (const CVector3D& corner : c) box.Add(corner);
     CVector3D directions[4];
     for (int k = 0; k < 4; ++k) {
-      directions[k] = c[(k + 1) & 3] - c[k];
+      const CVector3D edge = c[(k + 1) & 3] - c[k];
+      if (Dot(edge, edge) == 0.0) continue;
+      directions[k] = edge;
       directions[k].Normalize();
     }
     m_geometry.push_back({{c[0], c[1], c[2], c[3]},

@@ -25,7 +25,7 @@ class CObstacleFaces {
     CVector3D corners[4];  // as CMyRect::GetCorners gives them
     CVector3D normal;      // CVector3D::PlaneNormal of the first three corners
     // The unit direction of edge k, from corner k to corner k + 1
-    // (CVector3D::Normalize); zero for an edge of length 0.
+    // (CVector3D::Normalize); zero for an edge whose squared length is 0.
     CVector3D edgeDirections[4];
     CQuadrilateralTest insideTest;  // CRectObstacle::MakeInsideTest
     // The corners' box widened by what a meeting point inside the face may
