@@ -67,7 +67,7 @@ class CountingPort : public CSourceLevelPort {
 
 class CountingLevels : public CSourceLevelFactory {
  public:
-  std::unique_ptr<CSourceLevelPort> MakePort(CRoadTrafficNoise& model, const CRoad& road,
+  std::unique_ptr<CSourceLevelPort> MakePort(const CRoadTrafficNoise& model, const CRoad& road,
                                              CPredictivePoint& point) override {
     return std::make_unique<CountingPort>(GetPropagationSourceLevels().MakePort(model, road, point), pairs);
   }

@@ -46,6 +46,14 @@ class CPredictivePoint {
   double m_dGroundRectWidth = 15.0;
   double m_dEffectiveDistance = 300.0;
   CBand m_result;  // its single value receives the point's LAeq,T
+  // What is being computed for the point, -1 while nothing is: the ground
+  // line, road, elevated road (-1 while an ordinary lane is computed) and
+  // lane. They belong to the point's task, so that the model itself is only
+  // read during a run.
+  int m_nCurGroundLine = -1;
+  int m_nCurRoad = -1;
+  int m_nCurBridge = -1;
+  int m_nCurLane = -1;
 
   // The position, then the name.
   void Serialize(CArchive& ar);

@@ -37,11 +37,11 @@ class CRoad {
 
   void Serialize(CArchive& ar);
 
-  // LAeq,T [dB] of this road, the model's current road, at the point, from
+  // LAeq,T [dB] of this road, the point's current road, at the point, from
   // the unit patterns of its lanes and of its elevated roads' virtual
-  // lanes; kNoSoundLevel when nothing contributes. Sets the model's current
+  // lanes; kNoSoundLevel when nothing contributes. Sets the point's current
   // lane and elevated road. Defined by the calculation library.
-  double CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSourceLevelPort& levels);
+  double CalcLevel(CPredictivePoint& point, const CRoadTrafficNoise& model, CSourceLevelPort& levels) const;
 
   // Coefficient c of the diffraction correction at a station [m]: 0.6 on
   // an elevated road of this road, else by the pavement. Defined by the

@@ -10,8 +10,8 @@ void CRoadTrafficNoise::Serialize(CArchive& ar) {
     ar.Exchange(*d);
 }
 
-CTrafficLane& CRoadTrafficNoise::GetCurrentLane() {
-  CRoad& road = m_groundLines.at(m_nCurGroundLine).m_roads.at(m_nCurRoad);
-  if (m_nCurBridge < 0) return road.m_lanes.at(m_nCurLane);
-  return road.m_bridges.at(m_nCurBridge).m_virtualLanes.at(m_nCurLane);
+const CTrafficLane& CRoadTrafficNoise::GetCurrentLane(const CPredictivePoint& point) const {
+  const CRoad& road = m_groundLines.at(point.m_nCurGroundLine).m_roads.at(point.m_nCurRoad);
+  if (point.m_nCurBridge < 0) return road.m_lanes.at(point.m_nCurLane);
+  return road.m_bridges.at(point.m_nCurBridge).m_virtualLanes.at(point.m_nCurLane);
 }

@@ -49,7 +49,7 @@ class CRoadTrafficNoise : public CLongJob {
  public:
   CRoadTrafficNoise() = default;
   ~CRoadTrafficNoise() override = default;
-  // Copies take every field, the job part and the run-time indices included.
+  // Copies take every field, the job part included.
   CRoadTrafficNoise(const CRoadTrafficNoise&) = default;
   CRoadTrafficNoise& operator=(const CRoadTrafficNoise&) = default;
   CRoadTrafficNoise(CRoadTrafficNoise&&) = default;
@@ -77,15 +77,17 @@ class CRoadTrafficNoise : public CLongJob {
   // LAeq,T [dB] of the point, whose handles and settings are set: the energy
   // sum of the levels of every road; kNoSoundLevel when the point is no
   // valid receiver or the scene has no road.
-  double CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels);
+  // The point's current indices are set on the way; the model is only read.
+  double CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels) const;
 
   // The model part of the document file. Loading empties the two vectors
   // first and reads the rest over the current values.
   void Serialize(CArchive& ar);
 
-  // The lane being computed: lane m_nCurLane of the current road, or, while
-  // an elevated road is computed (m_nCurBridge >= 0), its virtual lane.
-  CTrafficLane& GetCurrentLane();
+  // The lane being computed for the point: lane m_nCurLane of its current
+  // road, or, while an elevated road is computed (m_nCurBridge >= 0), its
+  // virtual lane. Throws std::out_of_range when they are not set.
+  const CTrafficLane& GetCurrentLane(const CPredictivePoint& point) const;
 
   // Ground queries (defined by the calculation library). The ground is
   // spanned by the ground lines whose surface switch is on and the
@@ -108,8 +110,8 @@ class CRoadTrafficNoise : public CLongJob {
   // The scene of one source position S and one prediction point (defined by
   // the calculation library): appends to obstacles the faces of every wall,
   // the ground-surface faces along S to the point and the undersides of
-  // every elevated road, in that order. The undersides on the ground line
-  // m_nCurGroundLine count as the source's own.
+  // every elevated road, in that order. The undersides on the point's
+  // current ground line count as the source's own.
   void BuildObstacles(const CVector3D& S, const CPredictivePoint& point, std::vector<CRectObstacle>& obstacles) const;
   // Appends the stretches of ground under the leg A-B: first those that the
   // reflecting faces of the list cover (each with its own ground kind; a
@@ -121,8 +123,8 @@ class CRoadTrafficNoise : public CLongJob {
   // Correction behind buildings and building groups for the source
   // position S and the point, added to every path between them (defined by
   // the calculation library), dB; 0 when no building stands in the corridor
-  // between them. Reads the current ground line, road and lane; writes the
-  // breakdown.
+  // between them. Reads the point's current ground line, road and lane;
+  // writes the breakdown.
   double GetBuildingCorrection(const CVector3D& S, const CPredictivePoint& point) const;
 
   std::vector<CGroundLine> m_groundLines;
@@ -140,12 +142,6 @@ class CRoadTrafficNoise : public CLongJob {
   double m_dGroundRectWidth = 15.0;     // width of the ground-surface rectangle, m
   double m_dEffectiveDistance = 300.0;  // effective distance of the prediction, m
 
-  // Indices of what is being computed, -1 while nothing is; set only by the
-  // calculation and never stored.
-  int m_nCurGroundLine = -1;
-  int m_nCurRoad = -1;
-  int m_nCurBridge = -1;  // -1 while an ordinary lane is computed
-  int m_nCurLane = -1;
   // The index of the run under way (defined by the calculation library);
   // none outside a run.
   CRunIndexPointer m_runIndex;

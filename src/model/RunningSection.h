@@ -22,6 +22,17 @@ inline constexpr double kPowerBySignalMethod = -200.0;
 // Held levels of a pattern: (index of the pattern value, level [dB]).
 using CHeldLevelList = std::vector<std::pair<int, double>>;
 
+// The patterns of a section near a signalised intersection at one point,
+// computed before its lane's march and looked up during it: the practical
+// method's green and red patterns, the simplified method's one pattern in
+// green, each with its held levels.
+struct CSignalPatterns {
+  std::vector<double> green;
+  std::vector<double> red;
+  CHeldLevelList greenHeld;
+  CHeldLevelList redHeld;
+};
+
 class CRunningSection {
  public:
   // Bytes of a stored section with an empty memo.
@@ -41,12 +52,7 @@ class CRunningSection {
   double m_dStopLine = 50.0;    // station of the stop line, m
   CString m_strMemo;
 
-  // Written only by the calculation while its lane is computed; never stored.
-  std::vector<double> m_GreenPattern;
-  std::vector<double> m_RedPattern;
-  std::vector<std::pair<int, double>> m_GreenHeldLevels;
-  std::vector<std::pair<int, double>> m_RedHeldLevels;
-  double m_dTimeInSection = 0;
+  // Never stored.
   int m_bFallback = 0;
 
   void Serialize(CArchive& ar);
@@ -62,8 +68,9 @@ class CRunningSection {
   double GetTravelTime(int vehicleClass, int fourClass, double p, int direction) const;
   // Distance from the section's entry end t seconds after entering it, with
   // the speed there in speed (km/h). A signal section stores t in
-  // m_dTimeInSection. Throws as GetTravelTime.
-  double GetPositionAtTime(double t, int vehicleClass, int fourClass, double p, int direction, double& speed);
+  // *timeInSection when it is given. Throws as GetTravelTime.
+  double GetPositionAtTime(double t, int vehicleClass, int fourClass, double p, int direction, double& speed,
+                           double* timeInSection = nullptr) const;
   // Acceleration of a decelerating (negative) or accelerating section by its
   // traffic type and the vehicle class, m/s^2. Every state other than
   // Decelerating takes the accelerating table.
@@ -111,8 +118,10 @@ class CRunningSection {
   void CalcSimplifiedSignalPattern(CPredictivePoint& point, double p, int direction, const CRoadTrafficNoise& model,
                                    CSourceLevelPort& levels, std::vector<double>& pattern, CHeldLevelList& held) const;
   // Level of the marching vehicle at the step it has reached in the section
-  // (from m_dTimeInSection); held receives at most one held level.
-  double GetSignalLevelAtStep(double dt, std::vector<double>& held) const;
+  // timeInSection seconds after entering it, from the section's patterns;
+  // held receives at most one held level.
+  double GetSignalLevelAtStep(const CSignalPatterns& patterns, double timeInSection, double dt,
+                              std::vector<double>& held) const;
   // Throws a text naming the section (label) when its signal data would
   // keep the signal methods from ending or make them divide by zero.
   void CheckSignalData(const CString& label) const;

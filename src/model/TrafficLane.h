@@ -9,7 +9,9 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
+class CGroundLine;
 class CPredictivePoint;
+class CRoad;
 class CRoadTrafficNoise;
 class CSourceLevelPort;
 
@@ -41,15 +43,18 @@ class CTrafficLane {
   // 1 when the four-class scheme is used (a medium volume other than 0).
   int IsFourClass() const;
   // Station of a vehicle of the class t seconds after it entered the lane,
-  // with its speed (km/h) in speed; it may lie beyond the lane. Stores the
-  // time in a signal section the vehicle is in.
-  double GetStationAtTime(double t, int vehicleClass, double& speed);
+  // with its speed (km/h) in speed; it may lie beyond the lane. When
+  // sectionTimes is given (one entry per section), the entry of a signal
+  // section the vehicle is in receives the time since it entered it.
+  double GetStationAtTime(double t, int vehicleClass, double& speed,
+                          std::vector<double>* sectionTimes = nullptr) const;
   // Index of the first section, in stored order, whose closed range holds
   // the station; -1 when none does.
   int FindSection(double station) const;
-  // LWA of a vehicle of the class at the station and speed V on the model's
-  // current road, without the gradient correction, which goes to dLgrad.
-  double GetSoundPowerAt(double station, double V, const CRoadTrafficNoise& model, int vehicleClass,
+  // LWA of a vehicle of the class at the station and speed V on the road
+  // (of this lane, on the ground line), without the gradient correction,
+  // which goes to dLgrad.
+  double GetSoundPowerAt(double station, double V, const CGroundLine& groundLine, const CRoad& road, int vehicleClass,
                          double& dLgrad) const;
   // Checks before a march that it can end: a positive time step, finite
   // ranges, and a speed above 0 wherever a vehicle has to move on; for its
@@ -59,18 +64,18 @@ class CTrafficLane {
   // which runs at its own speed and stops below 40 km/h.
   void CheckMarch(double timeStep, int groundLine, int road, int bridge, int lane) const;
 
-  // The unit patterns of this lane, the model's current lane, at the point:
+  // The unit patterns of this lane, the point's current lane, at the point:
   // one vehicle of each class driven along the lane in time steps, five
   // patterns in EVehicleClass order, one level per step whose source lies
   // within the point's effective distance. The signal patterns of the
-  // lane's sections are computed first and emptied again at the end. levels
+  // lane's sections are computed first and kept during the march. levels
   // gives each source's level at the point. A text thrown on the way leaves
   // preceded by the label of the lane and of the section the vehicle was
   // in, unless it names the lane already.
   void CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficNoise& model, CSourceLevelPort& levels,
-                        std::vector<std::vector<double>>& patterns);
+                        std::vector<std::vector<double>>& patterns) const;
   // The one pattern of the structure sound of this virtual lane of the
-  // model's current elevated road; empty below 40 km/h. A text thrown on
+  // point's current elevated road; empty below 40 km/h. A text thrown on
   // the way leaves preceded by the label of the virtual lane.
   void CalcElevatedStructurePattern(CPredictivePoint& point, const CRoadTrafficNoise& model,
                                     CSourceLevelPort& levels, std::vector<std::vector<double>>& patterns) const;

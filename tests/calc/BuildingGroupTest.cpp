@@ -24,6 +24,7 @@ using scene_faces_test::Box;
 using scene_faces_test::LaneScene;
 using scene_faces_test::Line;
 using scene_faces_test::Point;
+using scene_faces_test::SetCurrentLane;
 
 namespace {
 
@@ -474,6 +475,7 @@ TEST(BuildingCorrection, SelectsTheCorridorAndTheLaneAndSwitchesTheMethod) {
   CRoadTrafficNoise practical = LaneScene({kFar, kHidesQ1, kBeside});
   ASSERT_EQ(practical.GetGroundHeight(kScenePoint), 2.0);
   CPredictivePoint point = Point(kScenePoint);
+  SetCurrentLane(point);
   {
     Capture capture(point, 0, &practical);
     // The practical example above.
@@ -505,9 +507,10 @@ TEST(BuildingCorrection, SelectsTheCorridorAndTheLaneAndSwitchesTheMethod) {
     virtualLane.m_dOffset = 1.5;
     b.m_virtualLanes.push_back(virtualLane);
     road.m_bridges.push_back(b);
-    bridge.m_nCurBridge = 0;
-    Capture capture(point, 0, &bridge);
-    EXPECT_NEAR(bridge.GetBuildingCorrection(kSceneSource, point), -0.269023, 1e-6);
+    CPredictivePoint onBridge = point;
+    SetCurrentLane(onBridge, 0, 0, 0, 0);
+    Capture capture(onBridge, 0, &bridge);
+    EXPECT_NEAR(bridge.GetBuildingCorrection(kSceneSource, onBridge), -0.269023, 1e-6);
   }
 }
 
@@ -532,6 +535,7 @@ TEST(BuildingCorrection, ZeroAndNothingWrittenWhenNoBuildingActs) {
     CRoadTrafficNoise model = LaneScene(c.buildings);
     model.m_groundLines[0].m_polyline.m_points = c.groundLine;
     CPredictivePoint point = Point(kScenePoint);
+    SetCurrentLane(point);
     Capture capture(point, 0, &model);
     EXPECT_EQ(model.GetBuildingCorrection(c.source, point), 0);
     EXPECT_EQ(capture.Bytes(), "");

@@ -1,13 +1,16 @@
 #pragma once
 // Scenes of the emission tests: a running section of a given kind, and a
-// model with one ground line carrying one road with one lane, which the
-// emission code reads as the current ground line, road and lane.
+// model with one ground line carrying one road with one lane, which a point
+// marks as its current ground line, road and lane with SetCurrentLane.
 
 #include <utility>
 #include <vector>
 
 #include "model/RoadTrafficNoise.h"
 #include "model/RunningSection.h"
+#include "support/ScenePieces.h"
+
+using scene_pieces::SetCurrentLane;
 
 inline CRunningSection MakeSection(double start, double end, int state, int trafficType, double speedStart,
                                    double speedEnd) {
@@ -28,11 +31,8 @@ inline CRoadTrafficNoise MakeOneLaneModel(std::vector<CVector3D> points, CRoad r
   road.m_lanes = {lane};
   groundLine.m_roads.push_back(std::move(road));
   model.m_groundLines.push_back(std::move(groundLine));
-  model.m_nCurGroundLine = 0;
-  model.m_nCurRoad = 0;
-  model.m_nCurBridge = -1;
-  model.m_nCurLane = 0;
   return model;
 }
 
 inline CTrafficLane& OnlyLane(CRoadTrafficNoise& model) { return model.m_groundLines[0].m_roads[0].m_lanes[0]; }
+inline const CRoad& OnlyRoad(const CRoadTrafficNoise& model) { return model.m_groundLines[0].m_roads[0]; }

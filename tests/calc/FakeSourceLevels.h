@@ -47,7 +47,7 @@ class FakeSourceLevelFactory : public CSourceLevelFactory {
  public:
   explicit FakeSourceLevelFactory(LevelRule rule) : m_rule(std::move(rule)) {}
 
-  std::unique_ptr<CSourceLevelPort> MakePort(CRoadTrafficNoise&, const CRoad&, CPredictivePoint& point) override {
+  std::unique_ptr<CSourceLevelPort> MakePort(const CRoadTrafficNoise&, const CRoad&, CPredictivePoint& point) override {
     ++ports;
     return std::make_unique<CountingPort>(*this, point);
   }

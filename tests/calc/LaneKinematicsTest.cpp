@@ -230,15 +230,17 @@ TEST(LaneKinematics, SignalSectionsProgressEvenlyAndKeepTheTimeInside) {
   lane.m_sections = {practical};
   const double T = (200 - 100 / 2.6 - 50) / 10 + 10 / 1.3 + 48 + 10;
   double speed = -1;
-  EXPECT_NEAR(lane.GetStationAtTime(T / 2, EVehicleClass::Large, speed), 100, 1e-6);
+  std::vector<double> sectionTimes(1, -1.0);
+  EXPECT_NEAR(lane.GetStationAtTime(T / 2, EVehicleClass::Large, speed, &sectionTimes), 100, 1e-6);
   EXPECT_EQ(speed, 36);
-  EXPECT_NEAR(lane.m_sections[0].m_dTimeInSection, T / 2, 1e-9);
+  EXPECT_NEAR(sectionTimes[0], T / 2, 1e-9);
   EXPECT_NEAR(lane.GetStationAtTime(T + 3, EVehicleClass::Large, speed), 230, 1e-6);
 
   // Simplified: at the approach speed, never beyond the section's end.
   CRunningSection simplified = MakeSection(0, 200, ERunningState::Steady, ETrafficType::SignalSimplified, 36, 36);
-  EXPECT_NEAR(simplified.GetPositionAtTime(7, EVehicleClass::Small, 0, 0, 1, speed), 70, kTol);
-  EXPECT_EQ(simplified.m_dTimeInSection, 7);
+  double timeInSection = -1;
+  EXPECT_NEAR(simplified.GetPositionAtTime(7, EVehicleClass::Small, 0, 0, 1, speed, &timeInSection), 70, kTol);
+  EXPECT_EQ(timeInSection, 7);
   EXPECT_EQ(simplified.GetPositionAtTime(25, EVehicleClass::Small, 0, 0, 1, speed), 200);
   EXPECT_NEAR(simplified.GetTravelTime(EVehicleClass::Small, 0, 0, 1), 20, kTol);
 }

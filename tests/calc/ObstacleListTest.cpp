@@ -18,9 +18,13 @@ using scene_faces_test::Point;
 
 namespace {
 
-std::vector<CRectObstacle> Build(const CRoadTrafficNoise& model, const CVector3D& S, const CVector3D& R) {
+// The faces for a source on the ground line (none: -1) and a point at R.
+std::vector<CRectObstacle> Build(const CRoadTrafficNoise& model, const CVector3D& S, const CVector3D& R,
+                                 int sourceGroundLine = -1) {
   std::vector<CRectObstacle> faces;
-  model.BuildObstacles(S, Point(R), faces);
+  CPredictivePoint point = Point(R);
+  point.m_nCurGroundLine = sourceGroundLine;
+  model.BuildObstacles(S, point, faces);
   return faces;
 }
 
@@ -173,12 +177,12 @@ class Underside : public ::testing::Test {
     road.m_bridges = {bridge};
     g.m_roads = {road};
     m.m_groundLines = {other, g};
-    m.m_nCurGroundLine = 1;
     return m;
   }();
+  int sourceGroundLine = 1;
   CElevatedBridge& bridge() { return model.m_groundLines[1].m_roads[0].m_bridges[0]; }
   std::vector<CRectObstacle> Undersides(const CVector3D& S, const CVector3D& R) {
-    return OfKind(Build(model, S, R), EObstacleKind::BridgeUnderside);
+    return OfKind(Build(model, S, R, sourceGroundLine), EObstacleKind::BridgeUnderside);
   }
 };
 
@@ -208,7 +212,7 @@ TEST_F(Underside, FaceUnderTheRoadBand) {
 }
 
 TEST_F(Underside, AnotherGroundLinesUndersideIsNotTheSourcesOwn) {
-  model.m_nCurGroundLine = 0;
+  sourceGroundLine = 0;
   const std::vector<CRectObstacle> faces = Undersides({40, 0, 1}, {40, -30, 1.5});
   ASSERT_EQ(faces.size(), 1u);
   EXPECT_EQ(faces[0].m_bOnSourceGroundLine, 0);

@@ -166,10 +166,10 @@ TEST_F(PointLevel, AClassWithoutVehiclesAddsNothing) {
   FakeSourceLevelFactory levels(ConstantLevel(55));
   EXPECT_NEAR(model.CalcPointLevel(point, levels), 55, 1e-9);
   EXPECT_EQ(levels.sources, 2);
-  EXPECT_EQ(model.m_nCurGroundLine, 0);
-  EXPECT_EQ(model.m_nCurRoad, 0);
-  EXPECT_EQ(model.m_nCurLane, 0);
-  EXPECT_EQ(model.m_nCurBridge, -1);
+  EXPECT_EQ(point.m_nCurGroundLine, 0);
+  EXPECT_EQ(point.m_nCurRoad, 0);
+  EXPECT_EQ(point.m_nCurLane, 0);
+  EXPECT_EQ(point.m_nCurBridge, -1);
 }
 
 TEST_F(PointLevel, APointThatIsNoReceiverGetsNoSoundAndOneLine) {

@@ -812,11 +812,11 @@ TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
   point.m_pJob = &model;
   point.m_pBreakdownFile = nullptr;
   point.m_pBreakdownDepth = nullptr;
-  model.m_nCurGroundLine = model.m_nCurRoad = 0;
-  model.m_nCurBridge = -1;
   std::vector<double> small[2];
   for (int l = 0; l < 2; ++l) {
-    model.m_nCurLane = l;
+    point.m_nCurGroundLine = point.m_nCurRoad = 0;
+    point.m_nCurBridge = -1;
+    point.m_nCurLane = l;
     CRoad& r = model.m_groundLines[0].m_roads[0];
     const std::unique_ptr<CSourceLevelPort> port = GetPropagationSourceLevels().MakePort(model, r, point);
     std::vector<std::vector<double>> patterns;

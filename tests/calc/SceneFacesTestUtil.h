@@ -22,6 +22,7 @@ namespace scene_faces_test {
 using scene_pieces::Box;
 using scene_pieces::Line;
 using scene_pieces::Point;
+using scene_pieces::SetCurrentLane;
 
 // The face's four corners, in the order of CMyRect::GetCorners.
 inline void ExpectCorners(const CRectObstacle& face, std::initializer_list<CVector3D> expected) {
@@ -35,8 +36,9 @@ inline void ExpectCorners(const CRectObstacle& face, std::initializer_list<CVect
 }
 
 // A scene whose lane line is the x axis: the ground line runs along y = -3.5
-// at height 2, the road 2 m and the lane 1.5 m to its left. The source at
-// the origin (2.3 m high), P = (0, 50) 1.2 m above the ground.
+// at height 2, the road 2 m and the lane 1.5 m to its left (a point computes
+// it after SetCurrentLane). The source at the origin (2.3 m high), P = (0,
+// 50) 1.2 m above the ground.
 inline CRoadTrafficNoise LaneScene(std::vector<CBuilding> buildings) {
   CRoadTrafficNoise model;
   CGroundLine g = Line({{-100, -3.5, 2}, {100, -3.5, 2}});
@@ -48,10 +50,6 @@ inline CRoadTrafficNoise LaneScene(std::vector<CBuilding> buildings) {
   g.m_roads.push_back(road);
   model.m_groundLines.push_back(g);
   model.m_buildings = std::move(buildings);
-  model.m_nCurGroundLine = 0;
-  model.m_nCurRoad = 0;
-  model.m_nCurBridge = -1;
-  model.m_nCurLane = 0;
   return model;
 }
 

@@ -81,6 +81,7 @@ class SignalScene : public ::testing::Test {
     lane.m_sections = {s};
     model = MakeOneLaneModel({{0, 0, 0}, {1000, 0, 0}}, road, lane);
     model.m_dTimeStep = 1;
+    SetCurrentLane(point);
   }
   CRunningSection& Section() { return OnlyLane(model).m_sections[0]; }
   void CalcPractical(int direction = 1) {
@@ -224,8 +225,9 @@ TEST(SignalMethods, MeanPowerOfTheMixture) {
 
 TEST(SignalMethods, LevelAtTheStepReached) {
   CRunningSection s = MakeSignalSection(ETrafficType::SignalSimplified);
-  s.m_GreenPattern = {60, 55, 50};
-  s.m_GreenHeldLevels = {{1, 45}};
+  CSignalPatterns patterns;
+  patterns.green = {60, 55, 50};
+  patterns.greenHeld = {{1, 45}};
   std::vector<double> held{1, 2};
   struct Case {
     double timeInSection, level;
@@ -238,8 +240,7 @@ TEST(SignalMethods, LevelAtTheStepReached) {
       {1.75, kNoSoundLevel, {}},
   };
   for (const Case& c : simplified) {
-    s.m_dTimeInSection = c.timeInSection;
-    EXPECT_EQ(s.GetSignalLevelAtStep(0.5, held), c.level) << c.timeInSection;
+    EXPECT_EQ(s.GetSignalLevelAtStep(patterns, c.timeInSection, 0.5, held), c.level) << c.timeInSection;
     EXPECT_EQ(held, c.held) << c.timeInSection;
   }
 
@@ -250,27 +251,20 @@ TEST(SignalMethods, LevelAtTheStepReached) {
   s.m_nCycleVolume = 25;
   s.m_dRedTime = 33;
   s.m_dCycleTime = 100;
-  s.m_GreenPattern = {60, 60};
-  s.m_RedPattern = {57};
-  s.m_GreenHeldLevels = {{0, 40}, {0, 10}};
-  s.m_RedHeldLevels = {{0, 37}};
-  s.m_dTimeInSection = 0.25;
-  EXPECT_NEAR(s.GetSignalLevelAtStep(0.5, held), 10 * lg((17 * 1e6 + 8 * std::pow(10, 5.7)) / 25), kTol);
+  patterns = {{60, 60}, {57}, {{0, 40}, {0, 10}}, {{0, 37}}};
+  EXPECT_NEAR(s.GetSignalLevelAtStep(patterns, 0.25, 0.5, held), 10 * lg((17 * 1e6 + 8 * std::pow(10, 5.7)) / 25), kTol);
   ASSERT_EQ(held.size(), 1u);
   EXPECT_NEAR(held[0], 10 * lg((17 * 1e4 + 8 * std::pow(10, 3.7)) / 25), kTol);
   // The red pattern is one value short: the green side alone.
-  s.m_dTimeInSection = 0.75;
-  EXPECT_NEAR(s.GetSignalLevelAtStep(0.5, held), 10 * lg(17 * 1e6 / 25), kTol);
+  EXPECT_NEAR(s.GetSignalLevelAtStep(patterns, 0.75, 0.5, held), 10 * lg(17 * 1e6 / 25), kTol);
   EXPECT_TRUE(held.empty());
-  s.m_dTimeInSection = 1.25;
-  EXPECT_EQ(s.GetSignalLevelAtStep(0.5, held), kNoSoundLevel);
+  EXPECT_EQ(s.GetSignalLevelAtStep(patterns, 1.25, 0.5, held), kNoSoundLevel);
   // Without a queue the green vehicle is every vehicle.
   s.m_dRedTime = 0;
-  s.m_dTimeInSection = 0.25;
-  EXPECT_NEAR(s.GetSignalLevelAtStep(0.5, held), 60, kTol);
+  EXPECT_NEAR(s.GetSignalLevelAtStep(patterns, 0.25, 0.5, held), 60, kTol);
 
   s.m_nTrafficType = ETrafficType::General;
-  EXPECT_EQ(ThrownText([&] { s.GetSignalLevelAtStep(0.5, held); }), u"信号交差点付近の論理エラー");
+  EXPECT_EQ(ThrownText([&] { s.GetSignalLevelAtStep(patterns, 0.25, 0.5, held); }), u"信号交差点付近の論理エラー");
 }
 
 TEST_F(SignalScene, PracticalPatternsOfTheGreenVehicleAndTheRedQueue) {

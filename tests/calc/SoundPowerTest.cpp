@@ -265,7 +265,7 @@ TEST_F(PowerAtStation, GradientCorrectionOfHeavyVehiclesUphill) {
   for (const Case& c : cases) {
     Lane().m_nDirection = c.direction;
     double dLgrad = -1;
-    const double LWA = Lane().GetSoundPowerAt(c.station, c.V, model, c.vehicleClass, dLgrad);
+    const double LWA = Lane().GetSoundPowerAt(c.station, c.V, model.m_groundLines[0], OnlyRoad(model), c.vehicleClass, dLgrad);
     EXPECT_NEAR(dLgrad, c.dLgrad, kTol) << c.station << " " << c.V << " " << c.direction << " " << c.vehicleClass;
     EXPECT_NEAR(LWA, MakePowerSection(Steady, ETrafficType::General).GetSoundPowerLevel(c.V, MakeRoad(Dense, General),
                                                                                    c.vehicleClass, 0),
@@ -273,7 +273,7 @@ TEST_F(PowerAtStation, GradientCorrectionOfHeavyVehiclesUphill) {
   }
   double dLgrad;
   Lane().m_nDirection = 1;
-  Lane().GetSoundPowerAt(50, 45, model, L, dLgrad);
+  Lane().GetSoundPowerAt(50, 45, model.m_groundLines[0], OnlyRoad(model), L, dLgrad);
   EXPECT_NEAR(dLgrad, 2.64, 1e-12);
 }
 
@@ -282,16 +282,16 @@ TEST_F(PowerAtStation, GradientCapTakesTheSpeedPassedIn) {
   // takes 45 km/h (6), not 20 (7, 3.43 dB).
   Lane().m_sections[0].m_nTrafficType = ETrafficType::RoundaboutRing;
   double dLgrad = -1;
-  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 45, model, L, dLgrad), 30 * lg(20) + 53.2, kTol);
+  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 45, model.m_groundLines[0], OnlyRoad(model), L, dLgrad), 30 * lg(20) + 53.2, kTol);
   EXPECT_NEAR(dLgrad, 2.64, 1e-12);
   // So does the fallback, which computes a dense steady section at 40.
   Lane().m_sections[0].m_nTrafficType = ETrafficType::General;
-  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 30, model, L, dLgrad), 30 * lg(40) + 53.2, kTol);
+  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 30, model.m_groundLines[0], OnlyRoad(model), L, dLgrad), 30 * lg(40) + 53.2, kTol);
   EXPECT_NEAR(dLgrad, 0.14 * 7 + 0.05 * 49, kTol);
   // 45 km/h passed in, 60 used by the fallback on a porous motorway: cap 6.
   model.m_groundLines[0].m_roads[0].m_nPavement = Porous;
   model.m_groundLines[0].m_roads[0].m_nRoadKind = Motorway;
-  Lane().GetSoundPowerAt(50, 45, model, L, dLgrad);
+  Lane().GetSoundPowerAt(50, 45, model.m_groundLines[0], OnlyRoad(model), L, dLgrad);
   EXPECT_NEAR(dLgrad, 2.64, 1e-12);
 }
 
@@ -300,12 +300,12 @@ TEST_F(PowerAtStation, OutsideEverySectionAndInSignalSections) {
   // Beyond the section a default steady section in general traffic, without
   // the gradient correction.
   Lane().m_sections[0].m_dEnd = 20;
-  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 50, model, L, dLgrad), 30 * lg(50) + 53.2, kTol);
+  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 50, model.m_groundLines[0], OnlyRoad(model), L, dLgrad), 30 * lg(50) + 53.2, kTol);
   EXPECT_EQ(dLgrad, 0);
   // A signal section gives the signal marker and no correction.
   Lane().m_sections[0].m_dEnd = 400;
   Lane().m_sections[0].m_nTrafficType = ETrafficType::SignalSimplified;
-  EXPECT_EQ(Lane().GetSoundPowerAt(50, 50, model, L, dLgrad), kPowerBySignalMethod);
+  EXPECT_EQ(Lane().GetSoundPowerAt(50, 50, model.m_groundLines[0], OnlyRoad(model), L, dLgrad), kPowerBySignalMethod);
   EXPECT_EQ(dLgrad, 0);
 }
 
@@ -319,7 +319,7 @@ TEST_F(PowerAtStation, FirstSectionHoldingTheStationInStoredOrderWins) {
   EXPECT_EQ(Lane().FindSection(60.5), 1);
   EXPECT_EQ(Lane().FindSection(-1), -1);
   double dLgrad;
-  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 50, model, S, dLgrad), 10 * lg(50) + 81.4, kTol);
+  EXPECT_NEAR(Lane().GetSoundPowerAt(50, 50, model.m_groundLines[0], OnlyRoad(model), S, dLgrad), 10 * lg(50) + 81.4, kTol);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ using breakdown_capture::Capture;
 using breakdown_capture::ToCp932;
 using scene_faces_test::Box;
 using scene_faces_test::LaneScene;
+using scene_faces_test::SetCurrentLane;
 using scene_faces_test::Line;
 using test_faces::SetDiffractionEdges;
 using test_faces::UprightAtX;
@@ -287,6 +288,7 @@ Level Propagate(CSound source, const CVector3D& P, const std::vector<CRectObstac
                 const CRoadTrafficNoise& model = CRoadTrafficNoise()) {
   CPredictivePoint point;
   point.m_ptPosition = P;
+  SetCurrentLane(point);
   Capture capture(point);
   std::vector<double> held;
   const int found = CRTNTransmission::CalcSoundPressureLevel(source, point, obstacles, 20, 60, model, held);

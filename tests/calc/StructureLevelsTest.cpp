@@ -72,9 +72,6 @@ class StructureScene : public ::testing::Test {
     road.m_lanes.resize(1);
     line.m_roads.push_back(road);
     m_model.m_groundLines.push_back(line);
-    m_model.m_nCurGroundLine = 0;
-    m_model.m_nCurRoad = 0;
-    m_model.m_nCurLane = 0;
   }
 
   CRoad& Road() { return m_model.m_groundLines[0].m_roads[0]; }
@@ -90,9 +87,11 @@ class StructureScene : public ::testing::Test {
     return sound;
   }
 
+  // A point computing the fixture's lane.
   CPredictivePoint Point(const CVector3D& at) {
     CPredictivePoint point;
     point.m_ptPosition = at;
+    point.m_nCurGroundLine = point.m_nCurRoad = point.m_nCurLane = 0;
     return point;
   }
 

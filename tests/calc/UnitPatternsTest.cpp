@@ -62,6 +62,7 @@ class March : public ::testing::Test {
     model = MakeOneLaneModel({{0, 0, 0}, {1000, 0, 0}}, road, lane);
     model.m_dTimeStep = 0.5;
     point.m_ptPosition = {50, 20, 1.2};
+    SetCurrentLane(point);
   }
 
   CTrafficLane& Lane() { return OnlyLane(model); }
@@ -240,9 +241,11 @@ TEST_F(March, SignalSectionValuesComeFromItsPattern) {
   // The section's 20 mixture sources, then 20 own ones of each class with
   // vehicles.
   EXPECT_EQ(levels->sounds.size(), 20u + 2 * 20);
-  EXPECT_TRUE(Lane().m_sections[0].m_GreenPattern.empty());
+  // The section's patterns belong to the march: a second one starts afresh
+  // and gives the same.
+  EXPECT_EQ(Run(PowerLess50()), patterns);
 
-  // An error part-way leaves no pattern behind in the section either.
+  // An error part-way leaves nothing behind either.
   levels = std::make_unique<FakeSourceLevels>(
       [](const CSound& sound, const CPredictivePoint&, std::vector<double>&) -> double {
         if (sound.m_nVehicleClass == EVehicleClass::Small) throw CString(u"止まる");
@@ -251,8 +254,7 @@ TEST_F(March, SignalSectionValuesComeFromItsPattern) {
       point);
   std::vector<std::vector<double>> out;
   EXPECT_THROW(Lane().CalcUnitPatterns(point, model, *levels, out), CString);
-  EXPECT_TRUE(Lane().m_sections[0].m_GreenPattern.empty());
-  EXPECT_TRUE(Lane().m_sections[0].m_GreenHeldLevels.empty());
+  EXPECT_EQ(Run(PowerLess50()), patterns);
 }
 
 TEST_F(March, CancelIsNoticedWhereNothingIsWritten) {
@@ -406,8 +408,7 @@ class ElevatedStructure : public March {
     lane.m_dOffset = -0.5;
     bridge.m_virtualLanes = {lane};
     model.m_groundLines[0].m_roads[0].m_bridges = {bridge};
-    model.m_nCurBridge = 0;
-    model.m_nCurLane = 0;
+    SetCurrentLane(point, 0, 0, 0, 0);
   }
   CTrafficLane& VirtualLane() { return model.m_groundLines[0].m_roads[0].m_bridges[0].m_virtualLanes[0]; }
   std::vector<std::vector<double>> RunStructure() {

@@ -102,8 +102,7 @@ double MarchPositions(CRoadTrafficNoise& model, bool virtualLane) {
   CPredictivePoint point = model.m_calcInfo.m_points.front();
   point.m_pJob = &model;
   point.m_dEffectiveDistance = kInf;
-  model.m_nCurGroundLine = model.m_nCurRoad = model.m_nCurLane = 0;
-  model.m_nCurBridge = virtualLane ? 0 : -1;
+  SetCurrentLane(point, 0, 0, virtualLane ? 0 : -1, 0);
   CRoad& road = model.m_groundLines[0].m_roads[0];
   FakeSourceLevels port([](const CSound&, const CPredictivePoint&, std::vector<double>&) { return 50.0; }, point);
   std::vector<std::vector<double>> patterns;

@@ -60,10 +60,6 @@ TEST(Model, CopyTakesTheJobPartAndIsDeep) {
   m.m_nStatus = static_cast<std::int16_t>(ELongJobStatus::Running);
   m.RequestCancel();
   m.SetMessageOnce(u"中止");
-  m.m_nCurGroundLine = 0;
-  m.m_nCurRoad = 1;
-  m.m_nCurBridge = -1;
-  m.m_nCurLane = 0;
 
   CRoadTrafficNoise constructed(m);
   CRoadTrafficNoise assigned;
@@ -77,8 +73,6 @@ TEST(Model, CopyTakesTheJobPartAndIsDeep) {
     EXPECT_EQ(copy->m_nStatus, static_cast<std::int16_t>(ELongJobStatus::Running));
     EXPECT_EQ(copy->m_bMessageSet, 1);
     EXPECT_EQ(copy->m_strMessage, u"中止");
-    EXPECT_EQ(copy->m_nCurRoad, 1);
-    EXPECT_EQ(copy->m_nCurBridge, -1);
     EXPECT_EQ(Store(*copy), Store(m));
   }
 
@@ -92,7 +86,6 @@ TEST(Model, CopyTakesTheJobPartAndIsDeep) {
   assigned = CRoadTrafficNoise{};
   EXPECT_FALSE(assigned.IsCancelRequested());
   EXPECT_EQ(assigned.m_pSink, nullptr);
-  EXPECT_EQ(assigned.m_nCurRoad, -1);
   EXPECT_EQ(Store(assigned), Store(CRoadTrafficNoise{}));
 
   // A move takes the scene over.
@@ -103,6 +96,7 @@ TEST(Model, CopyTakesTheJobPartAndIsDeep) {
 
 TEST(Model, CurrentLane) {
   CRoadTrafficNoise m;
+  CPredictivePoint point;
   m.m_groundLines.resize(2);
   m.m_groundLines[0].m_roads.resize(2);
   m.m_groundLines[0].m_roads[0].m_lanes.resize(2);
@@ -125,11 +119,11 @@ TEST(Model, CurrentLane) {
       {1, 0, -1, 0, &m.m_groundLines[1].m_roads[0].m_lanes[0]},
   };
   for (const Case& c : cases) {
-    m.m_nCurGroundLine = c.groundLine;
-    m.m_nCurRoad = c.road;
-    m.m_nCurBridge = c.bridge;
-    m.m_nCurLane = c.lane;
-    EXPECT_EQ(&m.GetCurrentLane(), c.expected) << c.groundLine << " " << c.road << " " << c.bridge << " " << c.lane;
+    point.m_nCurGroundLine = c.groundLine;
+    point.m_nCurRoad = c.road;
+    point.m_nCurBridge = c.bridge;
+    point.m_nCurLane = c.lane;
+    EXPECT_EQ(&m.GetCurrentLane(point), c.expected) << c.groundLine << " " << c.road << " " << c.bridge << " " << c.lane;
   }
 
   // Indices that name no lane (a new model's -1 among them) are refused
@@ -139,11 +133,11 @@ TEST(Model, CurrentLane) {
       {0, 2, -1, 0, nullptr},    {2, 0, -1, 0, nullptr},
   };
   for (const Case& c : missing) {
-    m.m_nCurGroundLine = c.groundLine;
-    m.m_nCurRoad = c.road;
-    m.m_nCurBridge = c.bridge;
-    m.m_nCurLane = c.lane;
-    EXPECT_THROW(m.GetCurrentLane(), std::out_of_range) << c.groundLine << " " << c.road << " " << c.bridge;
+    point.m_nCurGroundLine = c.groundLine;
+    point.m_nCurRoad = c.road;
+    point.m_nCurBridge = c.bridge;
+    point.m_nCurLane = c.lane;
+    EXPECT_THROW(m.GetCurrentLane(point), std::out_of_range) << c.groundLine << " " << c.road << " " << c.bridge;
   }
 }
 

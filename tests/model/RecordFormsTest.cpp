@@ -515,18 +515,10 @@ TEST(RecordVersions, ElevatedRoadFromVersionOneFile) {
 TEST(RecordRunTime, RunTimePartsAreNotStored) {
   CRunningSection s = MakeSection();
   const Bytes plain = Store(s);
-  s.m_GreenPattern = {60.0, 61.5};
-  s.m_RedPattern = {55.0};
-  s.m_GreenHeldLevels = {{3, 40.0}};
-  s.m_RedHeldLevels = {{1, 30.0}, {2, 31.0}};
-  s.m_dTimeInSection = 12.5;
   s.m_bFallback = 1;
   EXPECT_EQ(Store(s), plain);
   // A copy carries the run-time part.
   const CRunningSection copy = s;
-  EXPECT_EQ(copy.m_GreenPattern, s.m_GreenPattern);
-  EXPECT_EQ(copy.m_RedHeldLevels, s.m_RedHeldLevels);
-  EXPECT_EQ(copy.m_dTimeInSection, 12.5);
   EXPECT_EQ(copy.m_bFallback, 1);
 
   CPredictivePoint p = MakePoint(1, 2, 3, u"点");
@@ -535,14 +527,14 @@ TEST(RecordRunTime, RunTimePartsAreNotStored) {
   p.m_dTouchDistance = 9;
   p.m_dEffectiveDistance = 99;
   p.m_result.m_dValue = 61.5;
+  p.m_nCurGroundLine = 1;
+  p.m_nCurRoad = 2;
+  p.m_nCurBridge = 3;
+  p.m_nCurLane = 4;
   EXPECT_EQ(Store(p), plainPoint);
 
   CRoadTrafficNoise m;
   const Bytes plainModel = Store(m);
-  m.m_nCurGroundLine = 1;
-  m.m_nCurRoad = 2;
-  m.m_nCurBridge = 3;
-  m.m_nCurLane = 4;
   m.m_nStatus = -2;
   m.RequestCancel();
   m.SetMessageOnce(u"失敗");

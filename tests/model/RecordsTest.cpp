@@ -170,9 +170,6 @@ TEST(RecordDefaults, GroundLineRoadLaneAndSection) {
   EXPECT_EQ(s.m_dCycleTime, 141.0);
   EXPECT_EQ(s.m_dStopLine, 50.0);
   EXPECT_TRUE(s.m_strMemo.empty());
-  EXPECT_TRUE(s.m_GreenPattern.empty() && s.m_RedPattern.empty());
-  EXPECT_TRUE(s.m_GreenHeldLevels.empty() && s.m_RedHeldLevels.empty());
-  EXPECT_EQ(s.m_dTimeInSection, 0);
   EXPECT_EQ(s.m_bFallback, 0);
 }
 
@@ -265,10 +262,11 @@ TEST(RecordDefaults, ModelSetUpBuildingAndPointStore) {
   EXPECT_EQ(Store(CBuilding{}), Form().Doubles({0, 0, 0, 0, 0, 0, 0, 0, 0}).Text(u"").Get());
 
   const CRoadTrafficNoise m;
-  EXPECT_EQ(m.m_nCurGroundLine, -1);
-  EXPECT_EQ(m.m_nCurRoad, -1);
-  EXPECT_EQ(m.m_nCurBridge, -1);
-  EXPECT_EQ(m.m_nCurLane, -1);
+  const CPredictivePoint& single = m.m_calcInfo.m_point;
+  EXPECT_EQ(single.m_nCurGroundLine, -1);
+  EXPECT_EQ(single.m_nCurRoad, -1);
+  EXPECT_EQ(single.m_nCurBridge, -1);
+  EXPECT_EQ(single.m_nCurLane, -1);
   EXPECT_EQ(m.m_pSink, nullptr);
   EXPECT_EQ(m.m_nStatus, 0);
   EXPECT_FALSE(m.IsCancelRequested());

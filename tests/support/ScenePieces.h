@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces of a scene for tests that build one: a ground line, a
-// rectangular building and a prediction point.
+// rectangular building and a prediction point, and the lane a point computes.
 
 #include <utility>
 #include <vector>
@@ -35,6 +35,18 @@ inline CPredictivePoint Point(const CVector3D& at) {
   CPredictivePoint p;
   p.m_ptPosition = at;
   return p;
+}
+
+// Makes the point compute lane `lane` of road `road` on ground line
+// `groundLine` (of elevated road `bridge` when it is 0 or more), as the run
+// does before it marches a lane.
+inline CPredictivePoint& SetCurrentLane(CPredictivePoint& point, int groundLine = 0, int road = 0, int bridge = -1,
+                                        int lane = 0) {
+  point.m_nCurGroundLine = groundLine;
+  point.m_nCurRoad = road;
+  point.m_nCurBridge = bridge;
+  point.m_nCurLane = lane;
+  return point;
 }
 
 }  // namespace scene_pieces

@@ -9,6 +9,7 @@
 #include "platform/core/Text.h"
 
 class CGroundLine;
+class CPredictivePoint;
 class CRoad;
 class CRoadTrafficNoise;
 class CSound;
@@ -33,13 +34,14 @@ class CSourceLevelPort {
   virtual double CalcOpenAirLevel(CSound& sound, std::vector<double>& held) { return CalcSourceLevel(sound, held); }
 };
 
-// The model's current ground line and road, on which the source being
-// computed stands. Throws std::out_of_range when they are not set.
+// The point's current ground line and road of the model, on which the
+// source being computed stands. Throws std::out_of_range when they are not
+// set.
 struct CCurrentRoad {
   const CGroundLine& groundLine;
   const CRoad& road;
 };
-CCurrentRoad GetCurrentRoad(const CRoadTrafficNoise& model);
+CCurrentRoad GetCurrentRoad(const CRoadTrafficNoise& model, const CPredictivePoint& point);
 
 // Energy mean LWA [dB] of small and heavy vehicles, heavy ones in the share
 // p, at speed V [km/h] in the running state (ERunningState) on the road's

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/Enums.h"
 #include "model/RunningSection.h"
@@ -131,15 +132,15 @@ double CRunningSection::GetTravelTime(int vehicleClass, int fourClass, double p,
 }
 
 double CRunningSection::GetPositionAtTime(double t, int vehicleClass, int fourClass, double p, int direction,
-                                          double& speed) {
+                                          double& speed, double* timeInSection) const {
   const double L = std::fabs(m_dEnd - m_dStart);
   if (m_nTrafficType == ETrafficType::SignalPractical) {
-    m_dTimeInSection = t;
+    if (timeInSection != nullptr) *timeInSection = t;
     speed = m_dSpeedStart;
     return std::min(L, L * t / GetSignalTravelTime(p, direction));
   }
   if (m_nTrafficType == ETrafficType::SignalSimplified) {
-    m_dTimeInSection = t;
+    if (timeInSection != nullptr) *timeInSection = t;
     speed = m_dSpeedStart;
     return std::min(L, m_dSpeedStart / 3.6 * t);
   }
@@ -184,7 +185,7 @@ double CTrafficLane::GetHeavyVehicleShare() const {
 
 int CTrafficLane::IsFourClass() const { return m_nVolume[EVehicleClass::Medium] != 0 ? 1 : 0; }
 
-double CTrafficLane::GetStationAtTime(double t, int vehicleClass, double& speed) {
+double CTrafficLane::GetStationAtTime(double t, int vehicleClass, double& speed, std::vector<double>* sectionTimes) const {
   // Forward lanes are entered at their start and their sections driven in
   // stored order; reverse lanes at their end, the sections from the last,
   // every distance taken toward smaller stations.
@@ -198,7 +199,8 @@ double CTrafficLane::GetStationAtTime(double t, int vehicleClass, double& speed)
   double r = t;
   const int count = static_cast<int>(m_sections.size());
   for (int k = 0; k < count; ++k) {
-    CRunningSection& section = m_sections[static_cast<size_t>(forward ? k : count - 1 - k)];
+    const size_t index = static_cast<size_t>(forward ? k : count - 1 - k);
+    const CRunningSection& section = m_sections[index];
     const double entry = forward ? section.m_dStart : section.m_dEnd;
     const double gap = sign * (entry - b);
     if (gap > 0) {
@@ -212,7 +214,10 @@ double CTrafficLane::GetStationAtTime(double t, int vehicleClass, double& speed)
       b = entry;
     }
     const double T = section.GetTravelTime(vehicleClass, fourClass, p, m_nDirection);
-    if (r - T <= 0) return b + sign * section.GetPositionAtTime(r, vehicleClass, fourClass, p, m_nDirection, speed);
+    if (r - T <= 0) {
+      double* timeInSection = sectionTimes != nullptr ? &sectionTimes->at(index) : nullptr;
+      return b + sign * section.GetPositionAtTime(r, vehicleClass, fourClass, p, m_nDirection, speed, timeInSection);
+    }
     r -= T;
     b = forward ? section.m_dEnd : section.m_dStart;
   }

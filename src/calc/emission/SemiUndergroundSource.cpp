@@ -171,7 +171,7 @@ bool CCanalRoad::GetVirtualSourcePosition(const CPolyline& polyline, const CRoad
 double CCanalRoad::CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
                              double LWA, std::vector<double>& held, CPropagationCache* cache) const {
   held.clear();
-  const CCurrentRoad current = GetCurrentRoad(model);
+  const CCurrentRoad current = GetCurrentRoad(model, point);
   const CRoad& road = current.road;
   const double W = road.m_dWidth;
   const double b = m_dOpeningWidth;

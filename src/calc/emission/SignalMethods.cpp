@@ -39,7 +39,7 @@ constexpr double kQueueSpacing = 6.0;  // m per vehicle, scaled by 1 + p
 
 double Energy(double level) { return std::pow(10.0, level / 10.0); }
 
-// The model's current ground line, road and lane, which the signal methods
+// The point's current ground line, road and lane, which the signal methods
 // compute for.
 struct CurrentLane {
   const CGroundLine& groundLine;
@@ -47,22 +47,18 @@ struct CurrentLane {
   const CTrafficLane& lane;
 };
 
-CurrentLane GetCurrentLane(const CRoadTrafficNoise& model) {
-  const auto [g, r] = GetCurrentRoad(model);
-  const CTrafficLane& l = model.m_nCurBridge < 0
-                              ? r.m_lanes.at(static_cast<size_t>(model.m_nCurLane))
-                              : r.m_bridges.at(static_cast<size_t>(model.m_nCurBridge))
-                                    .m_virtualLanes.at(static_cast<size_t>(model.m_nCurLane));
-  return {g, r, l};
+CurrentLane GetCurrentLane(const CRoadTrafficNoise& model, const CPredictivePoint& point) {
+  const auto [g, r] = GetCurrentRoad(model, point);
+  return {g, r, model.GetCurrentLane(point)};
 }
 
-// Label of a section of the model's current lane for a message.
-CString CurrentSectionLabel(const CRoadTrafficNoise& model, const CTrafficLane& lane, const CRunningSection* section) {
+// Label of a section of the point's current lane for a message.
+CString CurrentSectionLabel(const CPredictivePoint& point, const CTrafficLane& lane, const CRunningSection* section) {
   int index = -1;
   for (size_t k = 0; k < lane.m_sections.size(); ++k)
     if (&lane.m_sections[k] == section) index = static_cast<int>(k);
   return GetSectionLabel(
-      GetLaneLabel(model.m_nCurGroundLine, model.m_nCurRoad, model.m_nCurBridge, model.m_nCurLane), index);
+      GetLaneLabel(point.m_nCurGroundLine, point.m_nCurRoad, point.m_nCurBridge, point.m_nCurLane), index);
 }
 
 // The signal methods' sources get details while any class of the lane is
@@ -141,9 +137,10 @@ struct SignalPatternSetup {
   int n;      // vehicles stopping on red
 };
 
-SignalPatternSetup BeginSignalPatterns(const CRunningSection& section, const CRoadTrafficNoise& model) {
-  const CurrentLane current = GetCurrentLane(model);
-  section.CheckSignalData(CurrentSectionLabel(model, current.lane, &section));
+SignalPatternSetup BeginSignalPatterns(const CRunningSection& section, const CRoadTrafficNoise& model,
+                                       const CPredictivePoint& point) {
+  const CurrentLane current = GetCurrentLane(model, point);
+  section.CheckSignalData(CurrentSectionLabel(point, current.lane, &section));
   CheckTimeStep(model.m_dTimeStep);
   return {current, model.m_dTimeStep, std::fabs(section.m_dEnd - section.m_dStart), section.m_dSpeedStart / 3.6,
           section.GetRedStopCount()};
@@ -271,7 +268,7 @@ void CRunningSection::CalcPracticalSignalPatterns(CPredictivePoint& point, doubl
   red.clear();
   greenHeld.clear();
   redHeld.clear();
-  const auto [current, dt, L, v, n] = BeginSignalPatterns(*this, model);
+  const auto [current, dt, L, v, n] = BeginSignalPatterns(*this, model, point);
   CDetailCounter greenDetails(current.lane), redDetails(current.lane);
   const bool permitted = IsDetailPermitted(current.lane);
   auto stationAt = [&](double d) { return direction != 0 ? m_dStart + d : m_dEnd - d; };
@@ -364,7 +361,7 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
                                                   std::vector<double>& pattern, CHeldLevelList& held) const {
   pattern.clear();
   held.clear();
-  const auto [current, dt, L, v, n] = BeginSignalPatterns(*this, model);
+  const auto [current, dt, L, v, n] = BeginSignalPatterns(*this, model, point);
   const double steady = GetMeanPowerLevel(m_dSpeedStart, ERunningState::Steady, p, current.road);
   const double pulling = GetMeanPowerLevel(m_dSpeedStart, ERunningState::Accelerating, p, current.road);
   // Where the queue pulls away, the vehicles passing on green run steadily
@@ -397,7 +394,8 @@ void CRunningSection::CalcSimplifiedSignalPattern(CPredictivePoint& point, doubl
   AppendPatternValues(point, pattern);
 }
 
-double CRunningSection::GetSignalLevelAtStep(double dt, std::vector<double>& held) const {
+double CRunningSection::GetSignalLevelAtStep(const CSignalPatterns& patterns, double timeInSection, double dt,
+                                             std::vector<double>& held) const {
   held.clear();
   const bool practical = m_nTrafficType == ETrafficType::SignalPractical;
   if (!practical && m_nTrafficType != ETrafficType::SignalSimplified) throw CString(kSignalLogicError);
@@ -405,16 +403,16 @@ double CRunningSection::GetSignalLevelAtStep(double dt, std::vector<double>& hel
   // The step is the number of whole steps that fit in the time in the
   // section with more than a microsecond to spare: dt/2 is step 0, 3dt/2
   // step 1. A step beyond both patterns finds nothing.
-  const double x = (m_dTimeInSection - 1e-6) / dt;
+  const double x = (timeInSection - 1e-6) / dt;
   const double step = x > 0 ? std::ceil(x) - 1 : 0.0;
-  const size_t longest = std::max(m_GreenPattern.size(), m_RedPattern.size());
+  const size_t longest = std::max(patterns.green.size(), patterns.red.size());
   if (!(step < static_cast<double>(longest))) return kNoSoundLevel;
   const size_t i = static_cast<size_t>(step);
   const int index = static_cast<int>(i);
 
   if (!practical) {
-    if (const auto* h = FindHeld(m_GreenHeldLevels, index)) held.push_back(h->second);
-    return i < m_GreenPattern.size() ? m_GreenPattern[i] : kNoSoundLevel;
+    if (const auto* h = FindHeld(patterns.greenHeld, index)) held.push_back(h->second);
+    return i < patterns.green.size() ? patterns.green[i] : kNoSoundLevel;
   }
 
   // One marching vehicle stands for the cycle's mixture: N_c - n vehicles
@@ -423,12 +421,12 @@ double CRunningSection::GetSignalLevelAtStep(double dt, std::vector<double>& hel
   const int n = GetRedStopCount();
   const double greenShare = static_cast<double>(m_nCycleVolume - n) / m_nCycleVolume;
   const double redShare = static_cast<double>(n) / m_nCycleVolume;
-  const bool hasGreen = i < m_GreenPattern.size(), hasRed = i < m_RedPattern.size();
-  const double E = (hasGreen ? greenShare * Energy(m_GreenPattern[i]) : 0.0) +
-                   (hasRed ? redShare * Energy(m_RedPattern[i]) : 0.0);
+  const bool hasGreen = i < patterns.green.size(), hasRed = i < patterns.red.size();
+  const double E = (hasGreen ? greenShare * Energy(patterns.green[i]) : 0.0) +
+                   (hasRed ? redShare * Energy(patterns.red[i]) : 0.0);
 
-  const auto* greenHeld = FindHeld(m_GreenHeldLevels, index);
-  const auto* redHeld = FindHeld(m_RedHeldLevels, index);
+  const auto* greenHeld = FindHeld(patterns.greenHeld, index);
+  const auto* redHeld = FindHeld(patterns.redHeld, index);
   const double H = (greenHeld ? greenShare * Energy(greenHeld->second) : 0.0) +
                    (redHeld ? redShare * Energy(redHeld->second) : 0.0);
   if (H > 0) held.push_back(10.0 * std::log10(H));

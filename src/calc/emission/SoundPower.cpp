@@ -304,10 +304,9 @@ int CTrafficLane::FindSection(double station) const {
   return -1;
 }
 
-double CTrafficLane::GetSoundPowerAt(double station, double V, const CRoadTrafficNoise& model, int vehicleClass,
-                                     double& dLgrad) const {
+double CTrafficLane::GetSoundPowerAt(double station, double V, const CGroundLine& groundLine, const CRoad& road,
+                                     int vehicleClass, double& dLgrad) const {
   dLgrad = 0;
-  const auto [groundLine, road] = GetCurrentRoad(model);
   const int index = FindSection(station);
   // Outside every section the vehicle runs steadily in general traffic.
   if (index < 0) return CRunningSection().GetSoundPowerLevel(V, road, vehicleClass, IsFourClass());

@@ -43,9 +43,9 @@ double GetPavementDiffractionCoefficient(int pavement) {
   }
 }
 
-CCurrentRoad GetCurrentRoad(const CRoadTrafficNoise& model) {
-  const CGroundLine& groundLine = model.m_groundLines.at(static_cast<std::size_t>(model.m_nCurGroundLine));
-  return {groundLine, groundLine.m_roads.at(static_cast<std::size_t>(model.m_nCurRoad))};
+CCurrentRoad GetCurrentRoad(const CRoadTrafficNoise& model, const CPredictivePoint& point) {
+  const CGroundLine& groundLine = model.m_groundLines.at(static_cast<std::size_t>(point.m_nCurGroundLine));
+  return {groundLine, groundLine.m_roads.at(static_cast<std::size_t>(point.m_nCurRoad))};
 }
 
 double CRoad::GetDiffractionCoefficient(double station) const {

@@ -18,7 +18,7 @@ namespace {
 
 class CPropagationSourceLevels : public CSourceLevelPort {
  public:
-  CPropagationSourceLevels(CRoadTrafficNoise& model, const CRoad& road, CPredictivePoint& point)
+  CPropagationSourceLevels(const CRoadTrafficNoise& model, const CRoad& road, CPredictivePoint& point)
       : m_model(model), m_road(road), m_point(point) {}
 
   double GetDiffractionCoefficient(double station) const override { return m_road.GetDiffractionCoefficient(station); }
@@ -35,9 +35,9 @@ class CPropagationSourceLevels : public CSourceLevelPort {
   }
 
  private:
-  // The cache, emptied whenever the model's current lane has changed.
+  // The cache, emptied whenever the point's current lane has changed.
   CPropagationCache& GetLaneCache() {
-    const std::pair lane{m_model.m_nCurBridge, m_model.m_nCurLane};
+    const std::pair lane{m_point.m_nCurBridge, m_point.m_nCurLane};
     if (lane != m_lane) {
       m_cache.Clear();
       m_lane = lane;
@@ -45,7 +45,7 @@ class CPropagationSourceLevels : public CSourceLevelPort {
     return m_cache;
   }
 
-  CRoadTrafficNoise& m_model;
+  const CRoadTrafficNoise& m_model;
   const CRoad& m_road;
   CPredictivePoint& m_point;
   CPropagationCache m_cache;
@@ -54,7 +54,7 @@ class CPropagationSourceLevels : public CSourceLevelPort {
 
 class CPropagationFactory : public CSourceLevelFactory {
  public:
-  std::unique_ptr<CSourceLevelPort> MakePort(CRoadTrafficNoise& model, const CRoad& road,
+  std::unique_ptr<CSourceLevelPort> MakePort(const CRoadTrafficNoise& model, const CRoad& road,
                                              CPredictivePoint& point) override {
     return std::make_unique<CPropagationSourceLevels>(model, road, point);
   }

@@ -14,8 +14,9 @@ class CSourceLevelFactory {
  public:
   virtual ~CSourceLevelFactory() = default;
   // The port for the sources of the road at the point. The port may keep
-  // the three references for as long as it lives.
-  virtual std::unique_ptr<CSourceLevelPort> MakePort(CRoadTrafficNoise& model, const CRoad& road,
+  // the three references for as long as it lives. A run on several threads
+  // calls it from each of them at once.
+  virtual std::unique_ptr<CSourceLevelPort> MakePort(const CRoadTrafficNoise& model, const CRoad& road,
                                                      CPredictivePoint& point) = 0;
 };
 

@@ -162,7 +162,7 @@ double CalcPortalLevel(const CTunnel& tunnel, const CRoadTrafficNoise& model, co
                        const CPredictivePoint& point, double LWA, int which, std::vector<double>& held,
                        CPropagationCache* cache) {
   const bool end = which == ETunnelPortal::End;
-  const CCurrentRoad current = GetCurrentRoad(model);
+  const CCurrentRoad current = GetCurrentRoad(model, point);
   const CPolyline& line = current.groundLine.m_polyline;
   CTunnelPortal portal;
   const int used =
@@ -271,7 +271,7 @@ double CTunnel::CalcPortalSources(const CRoadTrafficNoise& model, const CPredict
                                   const CRectObstacle& sideWall, const CRectObstacle& topWall,
                                   const std::vector<CVector3D>& sources, std::vector<double>& held,
                                   CPropagationCache* cache, int which) const {
-  const CRoad& road = GetCurrentRoad(model).road;
+  const CRoad& road = GetCurrentRoad(model, point).road;
 
   // Direct sound of the interior source. The faces come after the scene of
   // the portal's jamb top and serve every source of the portal.

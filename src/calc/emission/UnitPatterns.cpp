@@ -34,38 +34,12 @@ namespace {
 
 double Energy(double level) { return std::pow(10.0, level / 10.0); }
 
-// Releases a vector's storage, not only its elements.
-template <class V>
-void Release(V& v) {
-  V().swap(v);
-}
-
-// The signal patterns belong to the lane being marched only: they are
-// emptied when its march ends, also when a cancel or an error ends it.
-class SignalPatternRelease {
- public:
-  explicit SignalPatternRelease(CTrafficLane& lane) : m_lane(lane) {}
-  ~SignalPatternRelease() {
-    for (CRunningSection& s : m_lane.m_sections) {
-      Release(s.m_GreenPattern);
-      Release(s.m_RedPattern);
-      Release(s.m_GreenHeldLevels);
-      Release(s.m_RedHeldLevels);
-    }
-  }
-  SignalPatternRelease(const SignalPatternRelease&) = delete;
-  SignalPatternRelease& operator=(const SignalPatternRelease&) = delete;
-
- private:
-  CTrafficLane& m_lane;
-};
-
 // A level that is no finite number would reach the patterns, the breakdown
 // and the result file; the march stops with a text naming the lane and the
 // source instead.
-void CheckFinite(double value, const CRoadTrafficNoise& model, const char16_t* what, const CVector3D& P) {
+void CheckFinite(double value, const CPredictivePoint& point, const char16_t* what, const CVector3D& P) {
   if (std::isfinite(value)) return;
-  throw GetLaneLabel(model.m_nCurGroundLine, model.m_nCurRoad, model.m_nCurBridge, model.m_nCurLane) +
+  throw GetLaneLabel(point.m_nCurGroundLine, point.m_nCurRoad, point.m_nCurBridge, point.m_nCurLane) +
       Format(u"の音源(X[m] %.3f, Y[m] %.3f, Z[m] %.3f)の%sが有限の値ではありません", P.x, P.y, P.z, what);
 }
 
@@ -80,14 +54,14 @@ struct MarchPlace {
 };
 
 // Throws the text named as the run's checks name theirs: preceded by the
-// label of the model's current lane and of the section. A text that names
+// label of the point's current lane and of the section. A text that names
 // the lane already is passed on as it is. A station that cannot be found
 // comes from a section the vehicle cannot be driven through: the check of
 // the sections finds it and throws its text with its label.
-[[noreturn]] void ThrowNamed(const CString& text, const CTrafficLane& lane, const CRoadTrafficNoise& model,
+[[noreturn]] void ThrowNamed(const CString& text, const CTrafficLane& lane, const CPredictivePoint& point,
                              const MarchPlace& place) {
   const CString laneLabel =
-      GetLaneLabel(model.m_nCurGroundLine, model.m_nCurRoad, model.m_nCurBridge, model.m_nCurLane);
+      GetLaneLabel(point.m_nCurGroundLine, point.m_nCurRoad, point.m_nCurBridge, point.m_nCurLane);
   if (text.starts_with(laneLabel)) throw text;
   if (place.finding) CheckSectionTravel(lane, laneLabel);
   throw LabelText(place.section >= 0 ? GetSectionLabel(laneLabel, place.section) : laneLabel, text);
@@ -114,12 +88,14 @@ bool IsWithinEffectiveDistance(const CVector3D& P, const CPredictivePoint& point
 }
 
 // Computes the signal patterns of the lane's sections near signalised
-// intersections and keeps them in the sections.
-void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoadTrafficNoise& model,
-                        CSourceLevelPort& levels, MarchPlace& place) {
+// intersections, one entry per section (empty for the others).
+void CalcSignalPatterns(const CTrafficLane& lane, CPredictivePoint& point, const CRoadTrafficNoise& model,
+                        CSourceLevelPort& levels, MarchPlace& place, std::vector<CSignalPatterns>& signals) {
   const double p = lane.GetHeavyVehicleShare();
+  signals.assign(lane.m_sections.size(), {});
   for (size_t k = 0; k < lane.m_sections.size(); ++k) {
-    CRunningSection& s = lane.m_sections[k];
+    const CRunningSection& s = lane.m_sections[k];
+    CSignalPatterns& patterns = signals[k];
     place.section = static_cast<int>(k);
     const bool practical = s.m_nTrafficType == ETrafficType::SignalPractical;
     if (!practical && s.m_nTrafficType != ETrafficType::SignalSimplified) continue;
@@ -128,11 +104,10 @@ void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoad
                          EBreakdownMode::NewLine, 1);
     MoveBreakdownDepth(point, 1);
     if (practical)
-      s.CalcPracticalSignalPatterns(point, p, lane.m_nDirection, model, levels, s.m_GreenPattern, s.m_RedPattern,
-                                    s.m_GreenHeldLevels, s.m_RedHeldLevels);
+      s.CalcPracticalSignalPatterns(point, p, lane.m_nDirection, model, levels, patterns.green, patterns.red,
+                                    patterns.greenHeld, patterns.redHeld);
     else
-      s.CalcSimplifiedSignalPattern(point, p, lane.m_nDirection, model, levels, s.m_GreenPattern,
-                                    s.m_GreenHeldLevels);
+      s.CalcSimplifiedSignalPattern(point, p, lane.m_nDirection, model, levels, patterns.green, patterns.greenHeld);
     MoveBreakdownDepth(point, -1);
   }
   place.section = -1;
@@ -140,11 +115,10 @@ void CalcSignalPatterns(CTrafficLane& lane, CPredictivePoint& point, const CRoad
 
 // The level at the point of a vehicle source outside the signal sections,
 // with the energy sum of the held levels that came back (0 for none).
-std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoadTrafficNoise& model,
-                                            const CGroundLine& groundLine, const CRoad& road,
+std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CGroundLine& groundLine, const CRoad& road,
                                             CSourceLevelPort& levels, const CVector3D& P, int vehicleClass,
                                             double station, double speed, double LWA, double dLgrad) {
-  CheckFinite(LWA + dLgrad, model, kPowerLabel, P);
+  CheckFinite(LWA + dLgrad, point, kPowerLabel, P);
   point.WriteBreakdown(u"音源", EBreakdownMode::NewLine, 1);
   point.WritePosition(P);
   WriteBreakdownText(point, EBreakdownMode::Append, [&] {
@@ -159,7 +133,7 @@ std::pair<double, double> CalcVehicleSource(CPredictivePoint& point, const CRoad
   const double L = levels.CalcSourceLevel(sound, held);
   double S = 0;
   for (double h : held) S += Energy(h);
-  CheckFinite(L + S, model, kLevelLabel, P);
+  CheckFinite(L + S, point, kLevelLabel, P);
 
   MoveBreakdownDepth(point, -1);
   WriteBreakdownText(point, EBreakdownMode::NewLine, [&] { return Format(u"A特性音圧レベル[dB]→, %.2f", L); });
@@ -236,17 +210,20 @@ double GetExposureLevel(const std::vector<double>& pattern, double dt) {
 }
 
 void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficNoise& model,
-                                    CSourceLevelPort& levels, std::vector<std::vector<double>>& patterns) {
+                                    CSourceLevelPort& levels, std::vector<std::vector<double>>& patterns) const {
   patterns.assign(EVehicleClass::kCount, {});
   std::vector<CHeldLevelList> held(EVehicleClass::kCount);
   const double dt = model.m_dTimeStep;
   CheckTimeStep(dt);
-  const auto [groundLine, road] = GetCurrentRoad(model);
+  const auto [groundLine, road] = GetCurrentRoad(model, point);
 
-  const SignalPatternRelease release(*this);
+  // The signal patterns and the time the marching vehicle has spent in
+  // each signal section belong to this march only.
+  std::vector<CSignalPatterns> signals;
+  std::vector<double> sectionTimes(m_sections.size(), 0.0);
   MarchPlace place;
   try {
-    CalcSignalPatterns(*this, point, model, levels, place);
+    CalcSignalPatterns(*this, point, model, levels, place, signals);
 
     const double lateral = m_dOffset + road.m_dHorizontalOffset;
     const double height = road.m_dVerticalOffset + 0.01;
@@ -264,7 +241,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
         const double t = (static_cast<double>(step) + 0.5) * dt;
         double speed;
         place = {-1, true};
-        const double u = GetStationAtTime(t, c, speed);
+        const double u = GetStationAtTime(t, c, speed, &sectionTimes);
         place = {FindSection(u), false};
         if (!InRange(u, m_dStart, m_dEnd)) break;
         const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
@@ -272,20 +249,21 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
 
         point.m_bBreakdownOutput = details.Next(m_bOutput[c] != 0, u);
         double dLgrad;
-        const double LWA = GetSoundPowerAt(u, speed, model, c, dLgrad);
+        const double LWA = GetSoundPowerAt(u, speed, groundLine, road, c, dLgrad);
         if (silent) {
-          if (LWA != kPowerBySignalMethod) CheckFinite(LWA + dLgrad, model, kPowerLabel, P);
+          if (LWA != kPowerBySignalMethod) CheckFinite(LWA + dLgrad, point, kPowerLabel, P);
           continue;
         }
         double L = kNoSoundLevel, S = 0;
         if (LWA != kPowerBySignalMethod) {
           std::tie(L, S) =
-              CalcVehicleSource(point, model, groundLine, road, levels, P, c, u, speed, LWA, dLgrad);
+              CalcVehicleSource(point, groundLine, road, levels, P, c, u, speed, LWA, dLgrad);
         } else if (place.section >= 0) {
           // The vehicle is in a signal section: the value of the step it has
           // reached there.
           std::vector<double> signalHeld;
-          L = m_sections[static_cast<size_t>(place.section)].GetSignalLevelAtStep(dt, signalHeld);
+          const size_t k = static_cast<size_t>(place.section);
+          L = m_sections[k].GetSignalLevelAtStep(signals[k], sectionTimes[k], dt, signalHeld);
           for (double h : signalHeld) S += Energy(h);
         }
         pattern.push_back(L);
@@ -295,7 +273,7 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
       MoveBreakdownDepth(point, -1);
     }
   } catch (const CString& text) {
-    ThrowNamed(text, *this, model, place);
+    ThrowNamed(text, *this, point, place);
   }
 
   for (int c = 0; c < EVehicleClass::kCount; ++c)
@@ -311,8 +289,8 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
   if (!(V >= 40)) return;
   const double dt = model.m_dTimeStep;
   CheckTimeStep(dt);
-  const auto [groundLine, road] = GetCurrentRoad(model);
-  const CElevatedBridge& bridge = road.m_bridges.at(static_cast<size_t>(model.m_nCurBridge));
+  const auto [groundLine, road] = GetCurrentRoad(model, point);
+  const CElevatedBridge& bridge = road.m_bridges.at(static_cast<size_t>(point.m_nCurBridge));
   const double LWA = GetElevatedStructurePower(V, bridge.m_nBridgeKind);
 
   std::vector<double>& pattern = patterns.front();
@@ -330,7 +308,7 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
       const CVector3D P = groundLine.m_polyline.GetPointAt(u, lateral, height);
       if (!IsWithinEffectiveDistance(P, point)) continue;
 
-      CheckFinite(LWA, model, kPowerLabel, P);
+      CheckFinite(LWA, point, kPowerLabel, P);
       point.m_bBreakdownOutput = details.Next(m_bOutput[EVehicleClass::Large] != 0, u);
       WriteBreakdownText(point, EBreakdownMode::NewLine, [&] {
         return Format(u"高架構造物音の仮想点音源X[m]→, %.3f, Y[m]→, %.3f, Z[m]→, %.3f, A特性音響パワーレベル[dB]→, %.1f",
@@ -347,11 +325,11 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
       // Its held levels are not used.
       std::vector<double> held;
       const double L = levels.CalcOpenAirLevel(sound, held);
-      CheckFinite(L, model, kLevelLabel, P);
+      CheckFinite(L, point, kLevelLabel, P);
       MoveBreakdownDepth(point, -1);
       pattern.push_back(L);
     }
   } catch (const CString& text) {
-    ThrowNamed(text, *this, model, MarchPlace());
+    ThrowNamed(text, *this, point, MarchPlace());
   }
 }

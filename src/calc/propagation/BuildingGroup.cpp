@@ -36,13 +36,6 @@ constexpr double kSourceLineHalf = 5.0;
 // Half the width of the strip in which the built-up share is measured, m.
 constexpr double kStripHalfWidth = 7.5;
 
-// The lane the calculation is computing: a lane of the current road, or a
-// virtual lane of its current elevated road.
-const CTrafficLane& CurrentLane(const CRoad& road, int bridge, int lane) {
-  if (bridge < 0) return road.m_lanes.at(static_cast<std::size_t>(lane));
-  return road.m_bridges.at(static_cast<std::size_t>(bridge)).m_virtualLanes.at(static_cast<std::size_t>(lane));
-}
-
 }  // namespace
 
 double CBuildingGroupFigures::DistanceFromLane(const CVertex2D& pt) const {
@@ -179,9 +172,9 @@ double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredi
   const double hP = GetGroundHeight(P);
 
   // The segment of the current lane's line nearest to the source.
-  const CGroundLine& groundLine = m_groundLines.at(static_cast<std::size_t>(m_nCurGroundLine));
-  const CRoad& road = groundLine.m_roads.at(static_cast<std::size_t>(m_nCurRoad));
-  const CTrafficLane& lane = CurrentLane(road, m_nCurBridge, m_nCurLane);
+  const CGroundLine& groundLine = m_groundLines.at(static_cast<std::size_t>(point.m_nCurGroundLine));
+  const CRoad& road = groundLine.m_roads.at(static_cast<std::size_t>(point.m_nCurRoad));
+  const CTrafficLane& lane = GetCurrentLane(point);
   CVector3D laneStart, laneEnd, nearest;
   if (!groundLine.m_polyline.GetNearestPoint2D(S, lane.m_dOffset + road.m_dHorizontalOffset, laneStart, laneEnd,
                                                nearest))

@@ -309,7 +309,7 @@ void CRoadTrafficNoise::BuildObstacles(const CVector3D& S, const CPredictivePoin
   for (const CUndersideLine& underside : index.GetUndersideLines()) {
     undersides.clear();
     underside.AppendObstacles(S, point, search, undersides);
-    const int own = static_cast<int>(underside.GetGroundLineIndex()) == m_nCurGroundLine ? 1 : 0;
+    const int own = static_cast<int>(underside.GetGroundLineIndex()) == point.m_nCurGroundLine ? 1 : 0;
     for (CRectObstacle& face : undersides) {
       face.m_bOnSourceGroundLine = own;
       obstacles.push_back(face);

@@ -47,19 +47,19 @@ void AppendPatternValues(const CPredictivePoint& point, const std::vector<double
   for (double v : values) point.WriteBreakdown(Format(u", %.1f", v + offset), EBreakdownMode::Append);
 }
 
-double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSourceLevelPort& levels) {
+double CRoad::CalcLevel(CPredictivePoint& point, const CRoadTrafficNoise& model, CSourceLevelPort& levels) const {
   const double dt = model.m_dTimeStep;
   const double T = model.m_dTargetTime;
   double E = 0;
   std::vector<std::vector<double>> patterns;
 
   for (size_t b = 0; b < m_lanes.size(); ++b) {
-    CTrafficLane& lane = m_lanes[b];
+    const CTrafficLane& lane = m_lanes[b];
     const int number = static_cast<int>(b) + 1;
     point.m_bBreakdownOutput = 1;
     WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"車線No.%dの計算", number);
     MoveBreakdownDepth(point, 1);
-    model.m_nCurLane = static_cast<int>(b);
+    point.m_nCurLane = static_cast<int>(b);
     lane.CalcUnitPatterns(point, model, levels, patterns);
 
     for (int i = 0; i < EVehicleClass::kCount; ++i) {
@@ -92,8 +92,8 @@ double CRoad::CalcLevel(CPredictivePoint& point, CRoadTrafficNoise& model, CSour
       point.m_bBreakdownOutput = 1;
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"高架No.%d_仮想車線No.%d", bridgeNumber, laneNumber);
       MoveBreakdownDepth(point, 1);
-      model.m_nCurBridge = static_cast<int>(b);
-      model.m_nCurLane = static_cast<int>(k);
+      point.m_nCurBridge = static_cast<int>(b);
+      point.m_nCurLane = static_cast<int>(k);
       lane.CalcElevatedStructurePattern(point, model, levels, patterns);
 
       const std::vector<double>& pattern = patterns.front();

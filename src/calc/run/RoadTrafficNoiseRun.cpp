@@ -326,7 +326,7 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
   CheckInputLimits(*this);
 }
 
-double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels) {
+double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels) const {
   double groundHeight;
   if (!IsValidPredictionPoint(point.m_ptPosition, groundHeight)) {
     point.m_bBreakdownOutput = 1;
@@ -337,15 +337,15 @@ double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFa
   double E = 0;
   for (size_t g = 0; g < m_groundLines.size(); ++g) {
     for (size_t r = 0; r < m_groundLines[g].m_roads.size(); ++r) {
-      m_nCurGroundLine = static_cast<int>(g);
-      m_nCurRoad = static_cast<int>(r);
-      m_nCurBridge = -1;
-      m_nCurLane = -1;
+      point.m_nCurGroundLine = static_cast<int>(g);
+      point.m_nCurRoad = static_cast<int>(r);
+      point.m_nCurBridge = -1;
+      point.m_nCurLane = -1;
       const int gNumber = static_cast<int>(g) + 1, rNumber = static_cast<int>(r) + 1;
       point.m_bBreakdownOutput = 1;
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"地表線No.%d_道路No.%d", gNumber, rNumber);
       MoveBreakdownDepth(point, 1);
-      CRoad& road = m_groundLines[g].m_roads[r];
+      const CRoad& road = m_groundLines[g].m_roads[r];
       const std::unique_ptr<CSourceLevelPort> port = levels.MakePort(*this, road, point);
       const double L = road.CalcLevel(point, *this, *port);
       point.m_bBreakdownOutput = 1;
