@@ -56,9 +56,12 @@ class CRoadTrafficNoise : public CLongJob {
   CRoadTrafficNoise& operator=(CRoadTrafficNoise&&) = default;
 
   // The calculation (defined by the calculation library), with the
-  // propagation of the program.
+  // propagation of the program. The points of a list or grid are computed
+  // on m_nThreadCount worker threads, which only read the model; each
+  // point's breakdown reaches the file in the points' order.
   int Run() override;
-  // The same run with the sources' levels taken from levels.
+  // The same run with the sources' levels taken from levels, whose MakePort
+  // the workers call at once.
   int Run(CSourceLevelFactory& levels);
   // Orders the roads of every ground line by vertical offset, equal offsets
   // (and offsets that are no number, which go last) in their stored order.
@@ -79,6 +82,9 @@ class CRoadTrafficNoise : public CLongJob {
   // valid receiver or the scene has no road.
   // The point's current indices are set on the way; the model is only read.
   double CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels) const;
+  // Point `index` of the `count` points of a list or grid, prepared for the
+  // run: its breakdown block and its level, which it also receives.
+  double CalcListedPoint(CPredictivePoint& point, int index, int count, CSourceLevelFactory& levels) const;
 
   // The model part of the document file. Loading empties the two vectors
   // first and reads the rest over the current values.
@@ -145,4 +151,7 @@ class CRoadTrafficNoise : public CLongJob {
   // The index of the run under way (defined by the calculation library);
   // none outside a run.
   CRunIndexPointer m_runIndex;
+  // Worker threads that compute the points of a run; 0: one per hardware
+  // thread. Never stored. Every count writes the same files.
+  int m_nThreadCount = 0;
 };

@@ -252,7 +252,8 @@ TEST_F(CalculationRun, SinglePointErrorShownAsWarning) {
   EXPECT_EQ(prompts[1].icon, EMessageIcon::Warning);
 }
 
-// Asks the job to stop when the given step begins.
+// Asks the job to stop when the given step is posted (that many points are
+// done).
 class CancellingSink : public RecordingJobSink {
  public:
   CancellingSink(CLongJob& job, int step) : m_job(job), m_step(step) {}
@@ -266,8 +267,8 @@ class CancellingSink : public RecordingJobSink {
   int m_step;
 };
 
-TEST_F(CalculationRun, CancelAtTheSecondPointEndsTheBreakdownAfterTheFirst) {
-  CancellingSink cancelling(model, 2);
+TEST_F(CalculationRun, CancelAfterTheFirstPointEndsTheBreakdownAfterIt) {
+  CancellingSink cancelling(model, 1);
   ui.ExpectSaveFile(PathOf("b.csv"));
   EXPECT_EQ(RunModel(&cancelling), 0);
   EXPECT_EQ(cancelling.Statuses(), std::vector<int>{kCancelled});

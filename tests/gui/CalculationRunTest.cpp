@@ -29,6 +29,7 @@
 #include "app/EditDialogTable.h"
 #include "app/MainFrm.h"
 #include "dialogs/DialogLongJob.h"
+#include "editing/PredictionSetup.h"
 #include "examples/ExampleScene.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
@@ -216,7 +217,12 @@ TEST_F(CalculationRun, TwoPointsWriteTheResultFileOfKerodinCalcAndTheRoadsStayOr
 
 TEST_F(CalculationRun, CancelEndsTheRunAndLeavesTheDocumentAsItWas) {
   // The example's grid of 104 points takes seconds.
-  CKerodinDoc* doc = Open(MakeExampleScene(), "example.krd");
+  // The example over a grid of 41 x 41 points, which takes seconds on
+  // every processor the run uses.
+  CRoadTrafficNoise example = MakeExampleScene();
+  example.m_calcInfo.m_nDivH = example.m_calcInfo.m_nDivV = 40;
+  GenerateHorizontalGrid(example.m_calcInfo, MakeExampleViewRecord().m_viewData, example);
+  CKerodinDoc* doc = Open(example, "example.krd");
   s.m_ui.ExpectSaveFile(std::nullopt);
   s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   CDialogLongJob* dialog = Start(doc);
@@ -224,9 +230,10 @@ TEST_F(CalculationRun, CancelEndsTheRunAndLeavesTheDocumentAsItWas) {
   const archive_test::Bytes before = archive_test::Store(doc->m_committedModel);
   const bool modified = doc->IsModified();
   const CString path = doc->GetPathName();
-  // The window goes on while the worker computes: the progress shows point
-  // after point.
-  ASSERT_TRUE(WaitUntil([&] { return Status().startsWith(QStringLiteral("2 / 104 ")); })) << Status().toStdString();
+  // The window goes on while the workers compute: the progress shows the
+  // points done.
+  const QRegularExpression progress(QStringLiteral("^\\d+ / 1681 "));
+  ASSERT_TRUE(WaitUntil([&] { return progress.match(Status()).hasMatch(); })) << Status().toStdString();
   DialogDriver(*dialog).Click(IDCANCEL);
   EXPECT_FALSE(DialogDriver(*dialog).IsEnabled(IDCANCEL));
   EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::Calculating)) << "open until the job has ended";

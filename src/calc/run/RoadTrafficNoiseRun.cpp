@@ -15,6 +15,7 @@
 #include "calc/run/BreakdownLines.h"
 #include "calc/emission/Emission.h"
 #include "calc/run/InputLimitChecks.h"
+#include "calc/run/OrderedWork.h"
 #include "calc/emission/March.h"
 #include "calc/propagation/SceneIndex.h"
 #include "calc/emission/SourceLevels.h"
@@ -183,6 +184,30 @@ void PreparePoint(CPredictivePoint& point, CRoadTrafficNoise& model, CTextFileWr
   point.m_dEffectiveDistance = model.m_dEffectiveDistance;
   // A run that was cancelled may have left the output off.
   point.m_bBreakdownOutput = 1;
+}
+
+// What a worker keeps of one point until its turn to be written: the
+// point's breakdown (converted, in memory), its level or its error.
+struct PointSlot {
+  CTextFileWriter text;
+  double level = 0;
+  std::exception_ptr error;
+};
+
+// Points a worker may have computed ahead of the one written last, so that
+// the breakdowns held in memory stay bounded however detailed they are.
+constexpr int kPointsInFlightPerWorker = 2;
+
+// Whether the error is the cancel of the job (int -1, as every write and
+// every step of a march throws it).
+bool IsCancel(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (int code) {
+    return code == -1;
+  } catch (...) {
+    return false;
+  }
 }
 
 // The text of a calculation error in flight, if it is one.
@@ -359,6 +384,19 @@ double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFa
   return E > 0 ? 10.0 * std::log10(E) : kNoSoundLevel;
 }
 
+double CRoadTrafficNoise::CalcListedPoint(CPredictivePoint& point, int index, int count,
+                                          CSourceLevelFactory& levels) const {
+  point.WriteBreakdown(Format(u"予測点[%d/%d]", index + 1, count), EBreakdownMode::NewLine, index == 0 ? 0 : 1, 2);
+  point.WritePosition(point.m_ptPosition);
+  MoveBreakdownDepth(point, 1);
+  const double L = CalcPointLevel(point, levels);
+  point.m_result.m_dValue = L;
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点[%d/%d], 等価騒音レベルLAeqT[dB]→, %.1f", index + 1,
+                       count, L);
+  MoveBreakdownDepth(point, -1);
+  return L;
+}
+
 int CRoadTrafficNoise::Run() { return Run(GetPropagationSourceLevels()); }
 
 int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
@@ -395,14 +433,14 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
   const int mode = m_calcInfo.m_nMode;
 
   if (mode == EPredictionMode::Single) {
-    CPredictivePoint& point = m_calcInfo.m_point;
+    CPredictivePoint point = m_calcInfo.m_point;
     PreparePoint(point, *this, breakdown, depth);
     try {
       point.WriteBreakdown(u"予測点", EBreakdownMode::NewLine, 0, 2);
       point.WritePosition(point.m_ptPosition);
       MoveBreakdownDepth(point, 1);
       const double L = CalcPointLevel(point, levels);
-      point.m_result.m_dValue = L;
+      m_calcInfo.m_point.m_result.m_dValue = L;
       point.m_bBreakdownOutput = 1;
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点の等価騒音レベルLAeqT[dB]→, %.1f", L);
       MoveBreakdownDepth(point, -1);
@@ -423,25 +461,65 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
 
   std::vector<CPredictivePoint>& points = mode == EPredictionMode::Multiple ? m_calcInfo.m_points : m_calcInfo.m_gridPoints;
   const int N = static_cast<int>(points.size());
-  try {
-    for (int i = 0; i < N; ++i) {
-      CPredictivePoint& point = points[static_cast<size_t>(i)];
-      PostNextStep(i + 1, N);
-      PreparePoint(point, *this, breakdown, depth);
-      point.WriteBreakdown(Format(u"予測点[%d/%d]", i + 1, N), EBreakdownMode::NewLine, i == 0 ? 0 : 1, 2);
-      point.WritePosition(point.m_ptPosition);
-      MoveBreakdownDepth(point, 1);
-      const double L = CalcPointLevel(point, levels);
-      point.m_result.m_dValue = L;
-      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点[%d/%d], 等価騒音レベルLAeqT[dB]→, %.1f", i + 1, N, L);
-      MoveBreakdownDepth(point, -1);
+  const int threads = GetWorkerCount(m_nThreadCount, N);
+  // Each point is computed on a copy of its own, with its breakdown in a
+  // buffer of its own; the model is only read until every point is done.
+  std::vector<PointSlot> slots(static_cast<size_t>(threads * kPointsInFlightPerWorker));
+  std::vector<double> pointLevels(static_cast<size_t>(N));
+  std::exception_ptr failure;
+  bool writeFailed = false;
+  const auto compute = [&](int i, int s) {
+    PointSlot& slot = slots[static_cast<size_t>(s)];
+    slot.error = nullptr;
+    slot.text.Close();
+    if (breakdown.IsOpen()) slot.text.OpenInMemory();
+    int pointDepth = 0;
+    CPredictivePoint point = points[static_cast<size_t>(i)];
+    PreparePoint(point, *this, slot.text, pointDepth);
+    try {
+      slot.level = CalcListedPoint(point, i, N, levels);
+    } catch (...) {
+      slot.error = std::current_exception();
     }
-  } catch (...) {
-    // The progress dialog shows a stored text, so the reason of the failure
-    // is kept (a cancel and a failed write leave theirs or none).
-    if (const std::optional<CString> text = CurrentErrorText()) SetMessageOnce(*text);
+  };
+  // In the points' order: the breakdown of each, then its progress. Once
+  // cancel is asked for, no point is written; the first failed point leaves
+  // what it wrote and ends the run.
+  const auto deliver = [&](int i, int s) {
+    PointSlot& slot = slots[static_cast<size_t>(s)];
+    if (IsCancelRequested() || (slot.error && IsCancel(slot.error))) return false;
+    try {
+      if (breakdown.IsOpen()) breakdown.WriteBytes(slot.text.TakeBytes());
+    } catch (const CFileException&) {
+      writeFailed = true;
+      return false;
+    }
+    if (slot.error) {
+      failure = slot.error;
+      return false;
+    }
+    pointLevels[static_cast<size_t>(i)] = slot.level;
+    PostNextStep(i + 1, N);
+    return true;
+  };
+  RunInOrder(N, threads, static_cast<int>(slots.size()), compute, deliver);
+  if (writeFailed) {
+    SetMessageOnce(kWriteFailed);
     return fail();
   }
+  if (failure) {
+    // The progress dialog shows a stored text, so the reason of the failure
+    // is kept.
+    try {
+      std::rethrow_exception(failure);
+    } catch (...) {
+      if (const std::optional<CString> text = CurrentErrorText()) SetMessageOnce(*text);
+    }
+    return fail();
+  }
+  // A cancel that no point noticed still ends the run.
+  if (IsCancelRequested()) return fail();
+  for (int i = 0; i < N; ++i) points[static_cast<size_t>(i)].m_result.m_dValue = pointLevels[static_cast<size_t>(i)];
 
   CTextFileWriter result;
   if (const std::optional<CString> path = askSaveFile(kResultRequest)) {

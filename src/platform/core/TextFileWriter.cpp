@@ -55,6 +55,29 @@ bool CTextFileWriter::Open(const std::filesystem::path& path, std::string* error
   return true;
 }
 
+void CTextFileWriter::OpenInMemory() {
+  if (IsOpen()) {
+    try {
+      Close();
+    } catch (const CFileException&) {
+    }
+  }
+  m_bInMemory = true;
+  m_buffer.clear();
+}
+
+std::string CTextFileWriter::TakeBytes() {
+  std::string bytes;
+  if (m_bInMemory) bytes.swap(m_buffer);
+  return bytes;
+}
+
+void CTextFileWriter::WriteBytes(std::string_view bytes) {
+  if (!IsOpen()) throw CFileException("text writer: write to a file that is not open", EBADF);
+  m_buffer += bytes;
+  if (m_fd >= 0 && m_buffer.size() >= kFlushThreshold) Flush();
+}
+
 void CTextFileWriter::WriteString(std::u16string_view text) {
   if (!IsOpen()) throw CFileException("text writer: write to a file that is not open", EBADF);
   std::size_t begin = 0;
@@ -66,7 +89,7 @@ void CTextFileWriter::WriteString(std::u16string_view text) {
     }
   }
   AppendConverted(text.substr(begin));
-  if (m_buffer.size() >= kFlushThreshold) Flush();
+  if (m_fd >= 0 && m_buffer.size() >= kFlushThreshold) Flush();
 }
 
 void CTextFileWriter::AppendConverted(std::u16string_view text) {
@@ -119,6 +142,11 @@ void CTextFileWriter::Flush() {
 }
 
 void CTextFileWriter::Close() {
+  if (m_bInMemory) {
+    m_bInMemory = false;
+    m_buffer.clear();
+    return;
+  }
   if (!IsOpen()) return;
   int error = 0;
   std::string what;

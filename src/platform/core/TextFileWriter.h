@@ -5,6 +5,10 @@
 // are checked, and a failure raises CFileException. Close the file
 // explicitly to learn of a failure in the last buffered bytes: the destructor
 // closes too but can report nothing.
+//
+// A writer opened in memory converts the same way but keeps the bytes until
+// they are taken, so that text made on one thread can be written to a file
+// by another, byte for byte as if it had been written there.
 
 #include <cstddef>
 #include <filesystem>
@@ -34,7 +38,16 @@ class CTextFileWriter {
   // Creates or truncates the file. Returns false, with the reason in
   // *error when given, when it cannot be opened. An open file is closed first.
   bool Open(const std::filesystem::path& path, std::string* error = nullptr);
-  bool IsOpen() const { return m_fd >= 0; }
+  // Opens the writer in memory, empty; an open file is closed first.
+  void OpenInMemory();
+  bool IsOpen() const { return m_fd >= 0 || m_bInMemory; }
+
+  // The bytes a writer in memory holds (code page 932, CR LF), which it
+  // then no longer holds.
+  std::string TakeBytes();
+  // Appends bytes already converted (those of TakeBytes) as they are;
+  // raises CFileException as WriteString does.
+  void WriteBytes(std::string_view bytes);
 
   // Converts and appends the text; raises CFileException when a write of
   // the buffered bytes to the file fails.
@@ -49,6 +62,7 @@ class CTextFileWriter {
   void Flush();
 
   int m_fd = -1;
+  bool m_bInMemory = false;
   void* m_iconv;  // iconv_t, UTF-16LE to CP932
   std::string m_buffer;
   std::filesystem::path m_path;
