@@ -3,6 +3,7 @@
 // that records every source it is given and answers by a rule of the test,
 // and a factory of such ports.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -42,7 +43,8 @@ class FakeSourceLevels : public CSourceLevelPort {
 };
 
 // Makes one FakeSourceLevels per road and point, all with the same rule,
-// and counts the sources they were given.
+// and counts the sources they were given. The run's workers use it at once:
+// the rule must be safe to call from several threads.
 class FakeSourceLevelFactory : public CSourceLevelFactory {
  public:
   explicit FakeSourceLevelFactory(LevelRule rule) : m_rule(std::move(rule)) {}
@@ -52,8 +54,8 @@ class FakeSourceLevelFactory : public CSourceLevelFactory {
     return std::make_unique<CountingPort>(*this, point);
   }
 
-  int ports = 0;
-  int sources = 0;
+  std::atomic<int> ports{0};
+  std::atomic<int> sources{0};
 
  private:
   class CountingPort : public FakeSourceLevels {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -315,6 +317,86 @@ TEST_F(CalculationRun, FilesThatCannotBeWrittenFailTheRun) {
     EXPECT_EQ(fresh.sources, c.sources);
     EXPECT_EQ(ui.Unanswered(), 0u);
   }
+}
+
+// A grid of 100 points on eight workers: what the run writes and how it
+// ends when it is cancelled, when its breakdown cannot be written or when
+// points fail, whichever worker gets there first.
+class ParallelRun : public CalculationRun {
+ protected:
+  ParallelRun() {
+    MakeGrid(9, 9);
+    model.m_nThreadCount = 8;
+  }
+  static constexpr int kPoints = 100;
+
+  // The level line that closes the block of point `number` (from 1).
+  static std::string PointEnd(int number) {
+    const int c = (number - 1) / 10, k = (number - 1) % 10;
+    return "\r\n , ◆予測点[" + std::to_string(number) + "/100], 等価騒音レベルLAeqT[dB]→, " +
+           std::to_string(51 + 10 * c + k) + ".0";
+  }
+};
+
+TEST_F(ParallelRun, CancelEndsPromptlyAfterTheLastPointWritten) {
+  CancellingSink cancelling(model, 3);
+  ui.ExpectSaveFile(PathOf("b.csv"));
+  EXPECT_EQ(RunModel(&cancelling), 0);
+  EXPECT_EQ(cancelling.Statuses(), std::vector<int>{kCancelled});
+  // Three points written whole, nothing of any other.
+  const std::string text = FromCp932(Read("b.csv"));
+  const std::string last = PointEnd(3);
+  ASSERT_GE(text.size(), last.size());
+  EXPECT_EQ(text.substr(text.size() - last.size()), last);
+  EXPECT_EQ(text.find("予測点[4/100]"), std::string::npos);
+  // No worker starts a point more than two per worker beyond the last
+  // written, and none goes on once it sees the cancel.
+  EXPECT_LE(levels.ports, 3 + 2 * 8);
+  EXPECT_EQ(cancelling.Steps().size(), 3u);
+}
+
+TEST_F(ParallelRun, ABreakdownThatCannotBeWrittenStopsTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // Every source detailed: each point writes some hundred bytes more, and
+  // the writes reach the device long before the last point.
+  CTrafficLane& lane = model.m_groundLines[0].m_roads[0].m_lanes[0];
+  std::fill(std::begin(lane.m_bOutput), std::end(lane.m_bOutput), 1);
+  lane.m_dOutputTo = lane.m_dEnd;
+  lane.m_nOutputCount = 10;
+  ui.ExpectSaveFile(u"/dev/full");
+  EXPECT_EQ(RunModel(), 0);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
+  EXPECT_EQ(model.m_strMessage, u"テキストファイル出力失敗!");
+  EXPECT_LT(levels.ports, kPoints);
+  EXPECT_EQ(ui.Unanswered(), 0u);
+}
+
+TEST_F(ParallelRun, TheFirstFailingPointInOrderWins) {
+  // Point 4 (y = 40) fails late, every point from 6 on at once: a worker
+  // may well see a later failure first.
+  FakeSourceLevelFactory failing([](const CSound&, const CPredictivePoint& point, std::vector<double>&) -> double {
+    const double y = point.m_ptPosition.y;
+    if (y == 40) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      throw CString(u"4点目で失敗");
+    }
+    if (y >= 60) throw CString(u"後の点で失敗");
+    return 50;
+  });
+  ui.ExpectSaveFile(PathOf("b.csv"));
+  model.PrepareToStart(&sink, &ui);
+  EXPECT_EQ(model.Run(failing), 0);
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
+  EXPECT_EQ(model.m_strMessage, u"地表線No.1_道路No.1_車線No.1: 4点目で失敗");
+  EXPECT_EQ(sink.Steps().size(), 3u);
+  // The breakdown holds the three points and the start of the fourth, as
+  // the run on one thread leaves it, and nothing of a later point.
+  const std::string text = FromCp932(Read("b.csv"));
+  EXPECT_NE(text.find("予測点[3/100], 等価騒音レベル"), std::string::npos);
+  EXPECT_NE(text.find("★予測点[4/100]"), std::string::npos);
+  EXPECT_EQ(text.find("予測点[4/100], 等価騒音レベル"), std::string::npos);
+  EXPECT_EQ(text.find("予測点[5/100]"), std::string::npos);
+  EXPECT_EQ(text.find("予測点[6/100]"), std::string::npos);
 }
 
 TEST_F(CalculationRun, AnErrorInTheCalculationFailsWithItsText) {

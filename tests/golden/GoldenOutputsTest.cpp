@@ -2,7 +2,8 @@
 // result files written, each file's byte length and 64-bit FNV-1a hash
 // compared with the values stored in tests/data/golden-outputs.txt. A change
 // meant only to make the calculation faster must leave every byte of every
-// file as it is.
+// file as it is. Every scene runs on one worker thread and on eight, and
+// both must write the stored bytes.
 //
 // KERODIN_GOLDEN_UPDATE=1 makes the test write the stored values from this
 // build instead of comparing: only for an intended change of the output.
@@ -174,10 +175,11 @@ std::vector<GoldenScene> MakeScenes() {
   return scenes;
 }
 
-// Runs the scene on this thread, answering the save dialogs with files in
-// the folder and a grid's layout question with the scene's layout; the
-// fingerprints of the files written.
-std::vector<Fingerprint> RunScene(GoldenScene& scene, const TestTempDir& dir) {
+// Runs the scene from this thread on the workers, answering the save
+// dialogs with files in the folder and a grid's layout question with the
+// scene's layout; the fingerprints of the files written.
+std::vector<Fingerprint> RunScene(GoldenScene& scene, int threads, const TestTempDir& dir) {
+  scene.model.m_nThreadCount = threads;
   const bool single = scene.model.m_calcInfo.m_nMode == EPredictionMode::Single;
   const bool grid = scene.model.m_calcInfo.m_nMode == EPredictionMode::HorizontalGrid ||
                     scene.model.m_calcInfo.m_nMode == EPredictionMode::VerticalGrid;
@@ -243,11 +245,17 @@ void WriteStored(const std::vector<Fingerprint>& written) {
 
 TEST(GoldenOutputs, EveryFileOfEverySceneIsAsStored) {
   TestTempDir dir("golden");
-  std::vector<Fingerprint> written;
-  for (GoldenScene& scene : MakeScenes()) {
-    SCOPED_TRACE(scene.name);
-    for (const Fingerprint& f : RunScene(scene, dir)) written.push_back(f);
+  // The files of one thread, then those of eight.
+  constexpr int kThreadCounts[] = {1, 8};
+  std::vector<Fingerprint> byCount[2];
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(std::to_string(kThreadCounts[t]) + " threads");
+    for (GoldenScene& scene : MakeScenes()) {
+      SCOPED_TRACE(scene.name);
+      for (const Fingerprint& f : RunScene(scene, kThreadCounts[t], dir)) byCount[t].push_back(f);
+    }
   }
+  const std::vector<Fingerprint>& written = byCount[0];
 
   // A run that failed has no output to compare or keep.
   ASSERT_FALSE(::testing::Test::HasFailure()) << "a run failed: the stored values are neither compared nor written";
@@ -259,14 +267,18 @@ TEST(GoldenOutputs, EveryFileOfEverySceneIsAsStored) {
   }
 
   const std::vector<Fingerprint> stored = ReadStored();
-  for (const Fingerprint& f : written) {
-    const auto it = std::find_if(stored.begin(), stored.end(), [&](const Fingerprint& s) { return s.name == f.name; });
-    if (it == stored.end()) {
-      ADD_FAILURE() << f.name << " has no stored value (written: " << Line(f) << ").\n" << kHowToRegenerate;
-    } else if (it->length != f.length || it->hash != f.hash) {
-      ADD_FAILURE() << "The output changed: " << f.name << "\n  stored:  " << it->length << " bytes, hash "
-                    << HashText(it->hash) << "\n  written: " << f.length << " bytes, hash " << HashText(f.hash) << "\n"
-                    << kHowToRegenerate;
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(std::to_string(kThreadCounts[t]) + " threads");
+    for (const Fingerprint& f : byCount[t]) {
+      const auto it =
+          std::find_if(stored.begin(), stored.end(), [&](const Fingerprint& s) { return s.name == f.name; });
+      if (it == stored.end()) {
+        ADD_FAILURE() << f.name << " has no stored value (written: " << Line(f) << ").\n" << kHowToRegenerate;
+      } else if (it->length != f.length || it->hash != f.hash) {
+        ADD_FAILURE() << "The output changed: " << f.name << "\n  stored:  " << it->length << " bytes, hash "
+                      << HashText(it->hash) << "\n  written: " << f.length << " bytes, hash " << HashText(f.hash)
+                      << "\n" << kHowToRegenerate;
+      }
     }
   }
   for (const Fingerprint& s : stored)
