@@ -1,12 +1,14 @@
 // kerodin-calc: runs the calculation of a document file without the
 // program's window, exactly as the program runs it.
 //
-//   kerodin-calc SCENE.krd [--breakdown FILE] [--result FILE] [--layout xyz|matrix]
+//   kerodin-calc SCENE.krd [--breakdown FILE] [--result FILE] [--layout xyz|matrix] [--threads N]
 //
 // The run's save dialogs are answered with the given files (a missing
 // option is the dialog cancelled), its layout question with --layout (XYZ
-// when absent), its message boxes are printed on standard output. Ctrl-C
-// asks the run to stop; a second one ends the program at once.
+// when absent), its message boxes are printed on standard output. The
+// points are computed on N worker threads (one per hardware thread when
+// absent); the files are the same for every N. Ctrl-C asks the run to
+// stop; a second one ends the program at once.
 //
 // Exit status: 0 the run succeeded, 1 it failed or was refused (the reason
 // on standard error), 2 it was cancelled, 3 the file could not be read.
@@ -45,11 +47,24 @@ struct Options {
   std::optional<std::string> breakdown;
   std::optional<std::string> result;
   bool matrix = false;
+  int threads = 0;  // 0: one per hardware thread
 };
+
+// The most worker threads --threads accepts.
+constexpr int kMaxThreads = 1024;
+
+// The thread count of --threads: a whole number from 1 to kMaxThreads in
+// decimal digits, nothing else.
+std::optional<int> ParseThreadCount(const std::string& text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int count = std::stoi(text);
+  if (count < 1 || count > kMaxThreads) return std::nullopt;
+  return count;
+}
 
 int Usage(const std::string& problem) {
   std::cerr << "kerodin-calc: " << problem << "\n"
-            << "usage: kerodin-calc SCENE.krd [--breakdown FILE] [--result FILE] [--layout xyz|matrix]\n";
+            << "usage: kerodin-calc SCENE.krd [--breakdown FILE] [--result FILE] [--layout xyz|matrix] [--threads N]\n";
   return kExitFailed;
 }
 
@@ -57,10 +72,14 @@ int Usage(const std::string& problem) {
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--breakdown" || arg == "--result" || arg == "--layout") {
+    if (arg == "--breakdown" || arg == "--result" || arg == "--layout" || arg == "--threads") {
       if (i + 1 >= argc) return arg + " needs a value";
       const std::string value = argv[++i];
-      if (arg == "--breakdown") {
+      if (arg == "--threads") {
+        const std::optional<int> count = ParseThreadCount(value);
+        if (!count) return "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) + ", not " + value;
+        options.threads = *count;
+      } else if (arg == "--breakdown") {
         options.breakdown = value;
       } else if (arg == "--result") {
         options.result = value;
@@ -171,6 +190,7 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 
+  model.m_nThreadCount = options.threads;
   CommandLineUi ui(options);
   CommandLineSink sink;
   model.PrepareToStart(&sink, &ui);

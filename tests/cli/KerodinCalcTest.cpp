@@ -116,6 +116,15 @@ TEST_F(KerodinCalc, WritesBothFilesAndSucceeds) {
   EXPECT_EQ(ReadBytes(result), kHeader +
                                   "\r\n0.000 10.000 -130.0 1.200\r\n0.000 20.000 -130.0 1.200\r\n");
   EXPECT_EQ(FromCp932(ReadBytes(breakdown)).rfind("★予測点[1/2], X[m]→, 0.000", 0), 0u);
+
+  // Any number of worker threads writes the same files.
+  for (const char* threads : {"1", "2", "16"}) {
+    const std::string b = (m_dir / "b.csv").string(), r = (m_dir / "r.txt").string();
+    const Outcome t = Run({scene, "--breakdown", b, "--result", r, "--threads", threads});
+    EXPECT_EQ(t.status, 0) << threads << ": " << t.err;
+    EXPECT_EQ(ReadBytes(b), ReadBytes(breakdown)) << threads;
+    EXPECT_EQ(ReadBytes(r), ReadBytes(result)) << threads;
+  }
 }
 
 TEST_F(KerodinCalc, LayoutOfAGrid) {
@@ -173,11 +182,21 @@ TEST_F(KerodinCalc, UnreadableFileExitsWithThree) {
 
 TEST_F(KerodinCalc, WrongUseIsRefused) {
   const std::vector<std::vector<std::string>> uses = {
-      {}, {"a.krd", "b.krd"}, {"a.krd", "--layout", "table"}, {"a.krd", "--result"}, {"a.krd", "--fast"}};
+      {}, {"a.krd", "b.krd"}, {"a.krd", "--layout", "table"}, {"a.krd", "--result"}, {"a.krd", "--fast"},
+      {"a.krd", "--threads"}};
   for (const auto& args : uses) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 1) << args.size();
     EXPECT_NE(o.err.find("usage: kerodin-calc"), std::string::npos) << o.err;
+  }
+
+  // A thread count that is no whole number from 1 to 1024 is named, before
+  // the scene is read.
+  for (const char* count : {"0", "-2", "two", "3x", "", " 4", "+4", "1025", "99999999999", "2.5"}) {
+    const Outcome o = Run({"a.krd", "--threads", count});
+    EXPECT_EQ(o.status, 1) << count;
+    EXPECT_NE(o.err.find(std::string("--threads takes a whole number from 1 to 1024, not ") + count), std::string::npos)
+        << o.err;
   }
 }
 
