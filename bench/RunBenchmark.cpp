@@ -1,4 +1,4 @@
-// Speed of the calculation on one thread, without breakdown or result file:
+// Speed of the calculation, without breakdown or result file:
 // whole grid runs over the example scene, alone, with a finer grid and
 // within a neighbourhood of walls and buildings far from every line of
 // sight, and one point beside a road whose ground line has many vertices.
@@ -10,13 +10,15 @@
 // The runs that take long at today's speed are left out unless a
 // --benchmark_filter names them (see main below and bench/README.md).
 //
-// Each benchmark's scene is its name and its named arguments. A thread
-// count of the run will be one more named argument (/threads:N); Google
-// Benchmark's own Threads() runs the benchmark's body on several threads at
-// once, which is not that.
+// Each benchmark's scene is its name and its named arguments; the last,
+// /threads:N, is the run's count of worker threads (0: one per hardware
+// thread), and the times are wall-clock times. Google Benchmark's own
+// Threads() runs the benchmark's body on several threads at once, which is
+// not that.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -44,10 +46,12 @@ class NoFilesUi : public UiPort {
   void ShowMessage(const CString&, EMessageIcon) override {}
 };
 
-// The program's source levels, counting the sources computed at a point.
+// The program's source levels, counting the sources computed at a point
+// (the workers count into one counter).
 class CountingPort : public CSourceLevelPort {
  public:
-  CountingPort(std::unique_ptr<CSourceLevelPort> inner, long& count) : m_inner(std::move(inner)), m_count(count) {}
+  CountingPort(std::unique_ptr<CSourceLevelPort> inner, std::atomic<long>& count)
+      : m_inner(std::move(inner)), m_count(count) {}
   double GetDiffractionCoefficient(double station) const override {
     return m_inner->GetDiffractionCoefficient(station);
   }
@@ -62,7 +66,7 @@ class CountingPort : public CSourceLevelPort {
 
  private:
   std::unique_ptr<CSourceLevelPort> m_inner;
-  long& m_count;
+  std::atomic<long>& m_count;
 };
 
 class CountingLevels : public CSourceLevelFactory {
@@ -71,11 +75,13 @@ class CountingLevels : public CSourceLevelFactory {
                                              CPredictivePoint& point) override {
     return std::make_unique<CountingPort>(GetPropagationSourceLevels().MakePort(model, road, point), pairs);
   }
-  long pairs = 0;
+  std::atomic<long> pairs{0};
 };
 
-// Runs copies of the model on this thread and sets the counters.
-void RunModel(benchmark::State& state, const CRoadTrafficNoise& original) {
+// Runs copies of the model on the worker count of the benchmark's argument
+// `threadsArgument` and sets the counters.
+void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int threadsArgument) {
+  const int threads = static_cast<int>(state.range(threadsArgument));
   NoFilesUi ui;
   long pairs = 0;
   std::size_t points = 0;
@@ -83,6 +89,7 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original) {
     state.PauseTiming();
     CRoadTrafficNoise model = original;
     model.m_pUi = &ui;
+    model.m_nThreadCount = threads;
     CountingLevels levels;
     state.ResumeTiming();
     if (model.Run(levels) != 1) state.SkipWithError("the run did not succeed");
@@ -104,30 +111,41 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original) {
 
 // The example scene as examples/example.krd holds it: its grid of 13 x 8
 // points.
-void BM_ExampleGridRun(benchmark::State& state) { RunModel(state, MakeExampleScene()); }
-BENCHMARK(BM_ExampleGridRun)->Unit(benchmark::kSecond)->Iterations(3);
+void BM_ExampleGridRun(benchmark::State& state) { RunModel(state, MakeExampleScene(), 0); }
+BENCHMARK(BM_ExampleGridRun)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 // The example scene with a grid of 41 x 41 points over its plan.
-void BM_ExampleGrid40x40Run(benchmark::State& state) { RunModel(state, MakeExampleGridScene(40)); }
-BENCHMARK(BM_ExampleGrid40x40Run)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_ExampleGrid40x40Run(benchmark::State& state) { RunModel(state, MakeExampleGridScene(40), 0); }
+BENCHMARK(BM_ExampleGrid40x40Run)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The example scene beside 1 000 walls and 1 000 buildings that no line of
 // sight comes near: its pairs are the example's, and its time per pair
 // against the example's is what the far obstacles cost.
-void BM_ExampleFarObstaclesRun(benchmark::State& state) { RunModel(state, MakeExampleFarObstaclesScene()); }
-BENCHMARK(BM_ExampleFarObstaclesRun)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_ExampleFarObstaclesRun(benchmark::State& state) { RunModel(state, MakeExampleFarObstaclesScene(), 0); }
+BENCHMARK(BM_ExampleFarObstaclesRun)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // One point beside a road 1 km long whose ground line and barrier have the
 // vertex count of the argument; the sources are the same whatever the
 // count, so the time per point shows what each vertex costs.
 void BM_LongGroundLinePoint(benchmark::State& state) {
-  RunModel(state, MakeLongLineScene(static_cast<int>(state.range(0))));
+  RunModel(state, MakeLongLineScene(static_cast<int>(state.range(0))), 1);
 }
 BENCHMARK(BM_LongGroundLinePoint)
-    ->ArgName("vertices")
-    ->Arg(200)
-    ->Arg(800)
-    ->Arg(3200)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{200, 800, 3200}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
@@ -139,14 +157,12 @@ BENCHMARK(BM_LongGroundLinePoint)
 // faces in the search rectangle; every sequence of one or two reflecting
 // faces is a path to try.
 void BM_CurvedWallsPoint(benchmark::State& state) {
-  RunModel(state, MakeCurvedWallsScene(static_cast<int>(state.range(0))));
+  RunModel(state, MakeCurvedWallsScene(static_cast<int>(state.range(0))), 1);
 }
 BENCHMARK(BM_CurvedWallsPoint)
-    ->ArgName("vertices")
-    ->Arg(51)
-    ->Arg(201)
-    ->Arg(401)
-    ->Arg(1001)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{51, 201, 401, 1001}, {1, 0}})
+    ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

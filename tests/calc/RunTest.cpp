@@ -399,6 +399,30 @@ TEST_F(ParallelRun, TheFirstFailingPointInOrderWins) {
   EXPECT_EQ(text.find("予測点[6/100]"), std::string::npos);
 }
 
+// The program's own propagation on four workers, cancelled in the middle:
+// the workers share the model, its index and the level factory (the
+// ThreadSanitizer build of scripts/tsan.sh checks them here).
+TEST(ParallelSceneRun, CancelInTheMiddleOnFourWorkers) {
+  CRoadTrafficNoise model = MakeReflectingWallsScene(1);
+  std::vector<CPredictivePoint>& points = model.m_calcInfo.m_points;
+  const std::vector<CPredictivePoint> four = points;
+  for (int k = 0; k < 5; ++k) points.insert(points.end(), four.begin(), four.end());
+  ASSERT_EQ(points.size(), 24u);
+  model.m_nThreadCount = 4;
+  TestTempDir dir("parallel-scene");
+  ScriptedUiPort ui;
+  ui.ExpectSaveFile(Utf8ToUtf16((dir / "b.csv").string()));
+  CancellingSink cancelling(model, 5);
+  model.PrepareToStart(&cancelling, &ui);
+  EXPECT_EQ(model.Run(), 0);
+  EXPECT_EQ(cancelling.Statuses(), std::vector<int>{kCancelled});
+  EXPECT_EQ(cancelling.Steps().size(), 5u);
+  const std::string text = FromCp932(ReadBytes((dir / "b.csv").string()));
+  const std::string lastLine = text.substr(text.rfind("\r\n") + 2);
+  EXPECT_EQ(lastLine.rfind(" , ◆予測点[5/24], 等価騒音レベルLAeqT[dB]→, ", 0), 0u) << lastLine;
+  EXPECT_EQ(text.find("予測点[6/24]"), std::string::npos);
+}
+
 TEST_F(CalculationRun, AnErrorInTheCalculationFailsWithItsText) {
   FakeSourceLevelFactory failing([](const CSound&, const CPredictivePoint&, std::vector<double>&) -> double {
     throw CString(u"伝搬計算できません");
