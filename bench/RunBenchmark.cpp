@@ -109,32 +109,26 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int th
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Whole runs of a scene timed by the wall clock, in seconds, on one worker
+// thread and on one per hardware thread.
+void OnOneAndAllThreads(benchmark::internal::Benchmark* b) {
+  b->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kSecond);
+}
+
 // The example scene as examples/example.krd holds it: its grid of 13 x 8
 // points.
 void BM_ExampleGridRun(benchmark::State& state) { RunModel(state, MakeExampleScene(), 0); }
-BENCHMARK(BM_ExampleGridRun)->ArgName("threads")->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ExampleGridRun)->Apply(OnOneAndAllThreads)->Iterations(3);
 
 // The example scene with a grid of 41 x 41 points over its plan.
 void BM_ExampleGrid40x40Run(benchmark::State& state) { RunModel(state, MakeExampleGridScene(40), 0); }
-BENCHMARK(BM_ExampleGrid40x40Run)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(BM_ExampleGrid40x40Run)->Apply(OnOneAndAllThreads)->Iterations(1);
 
 // The example scene beside 1 000 walls and 1 000 buildings that no line of
 // sight comes near: its pairs are the example's, and its time per pair
 // against the example's is what the far obstacles cost.
 void BM_ExampleFarObstaclesRun(benchmark::State& state) { RunModel(state, MakeExampleFarObstaclesScene(), 0); }
-BENCHMARK(BM_ExampleFarObstaclesRun)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+BENCHMARK(BM_ExampleFarObstaclesRun)->Apply(OnOneAndAllThreads)->Iterations(1);
 
 // One point beside a road 1 km long whose ground line and barrier have the
 // vertex count of the argument; the sources are the same whatever the

@@ -471,12 +471,11 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
   const auto compute = [&](int i, int s) {
     PointSlot& slot = slots[static_cast<size_t>(s)];
     slot.error = nullptr;
-    slot.text.Close();
-    if (breakdown.IsOpen()) slot.text.OpenInMemory();
-    int pointDepth = 0;
-    CPredictivePoint point = points[static_cast<size_t>(i)];
-    PreparePoint(point, *this, slot.text, pointDepth);
     try {
+      if (breakdown.IsOpen()) slot.text.OpenInMemory();
+      int pointDepth = 0;
+      CPredictivePoint point = points[static_cast<size_t>(i)];
+      PreparePoint(point, *this, slot.text, pointDepth);
       slot.level = CalcListedPoint(point, i, N, levels);
     } catch (...) {
       slot.error = std::current_exception();
