@@ -3,7 +3,10 @@
 # runs the tests; any report of a race fails them. The calculation's worker
 # thread is covered by the job's own tests, kerodin-calc with Ctrl-C, and the
 # calculation run from the window (progress, its dialogs, cancel in the
-# middle, documents and the application closed under a running job).
+# middle, documents and the application closed under a running job); the
+# workers that compute the points by the run tests on eight workers and by a
+# run of a scene on four cancelled in the middle (ParallelSceneRun), and by
+# the golden runs on eight.
 #
 # Not part of ./test: the build takes some minutes. Warnings are not errors
 # here: instrumented Boost.Geometry draws false "may be used uninitialized"
