@@ -1,7 +1,9 @@
 // The calculation run: orders the roads of every ground line by height,
 // checks that the scene can be computed, asks for the breakdown file,
 // computes LAeq,T at every prediction point as the energy sum of its roads'
-// levels, and writes the result file or shows the single point's level.
+// levels (the points of a list or grid on worker threads that only read the
+// model, their breakdowns written in the points' order), and writes the
+// result file or shows the single point's level.
 
 #include <algorithm>
 #include <cmath>
