@@ -912,13 +912,11 @@ TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
   const double L = RunSinglePoint(model);
   EXPECT_TRUE(std::isfinite(L) && L > 20 && L < 100) << L;
 
-  // The small vehicles' patterns at the point (its copy of the conditions
-  // without the run's handles, which are stale now). Every source is within
-  // the effective distance, so value k belongs to station 6.944 (k + 0.5).
+  // The small vehicles' patterns at the point, with the job and without a
+  // breakdown. Every source is within the effective distance, so value k
+  // belongs to station 6.944 (k + 0.5).
   CPredictivePoint point = model.m_calcInfo.m_point;
   point.m_pJob = &model;
-  point.m_pBreakdownFile = nullptr;
-  point.m_pBreakdownDepth = nullptr;
   std::vector<double> small[2];
   for (int l = 0; l < 2; ++l) {
     point.m_nCurGroundLine = point.m_nCurRoad = 0;
