@@ -46,7 +46,16 @@ TEST_F(TextFileWriterTest, WritesCodePage932WithCrLf) {
       {{unpaired}, "?z?"},
       {{u"", u"ok"}, "ok"},
   };
-  for (const Case& c : cases) EXPECT_EQ(WriteAndRead(c.pieces), c.bytes);
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteAndRead(c.pieces), c.bytes);
+    // Converted in memory, the same bytes, taken once.
+    CTextFileWriter memory;
+    memory.OpenInMemory();
+    EXPECT_TRUE(memory.IsOpen());
+    for (auto p : c.pieces) memory.WriteString(p);
+    EXPECT_EQ(memory.TakeBytes(), c.bytes);
+    EXPECT_EQ(memory.TakeBytes(), "");
+  }
 }
 
 TEST_F(TextFileWriterTest, LargeOutputIsWrittenWhole) {
@@ -56,6 +65,18 @@ TEST_F(TextFileWriterTest, LargeOutputIsWrittenWhole) {
   for (int i = 0; i < 20000; ++i) w.WriteString(u" ,■12345\n");
   w.Close();
   EXPECT_EQ(fs::file_size(path), 20000u * 11u);
+
+  // The same text made in memory in pieces and handed to a file as bytes.
+  CTextFileWriter memory;
+  memory.OpenInMemory();
+  const fs::path handed = m_dir / "handed.csv";
+  ASSERT_TRUE(w.Open(handed));
+  for (int i = 0; i < 20000; ++i) {
+    memory.WriteString(u" ,■12345\n");
+    if (i % 1000 == 999) w.WriteBytes(memory.TakeBytes());
+  }
+  w.Close();
+  EXPECT_EQ(ReadBytes(handed), ReadBytes(path));
 }
 
 TEST_F(TextFileWriterTest, OpenFailureIsReported) {
