@@ -52,7 +52,9 @@ class CRunningSection {
   double m_dStopLine = 50.0;    // station of the stop line, m
   CString m_strMemo;
 
-  // Never stored.
+  // 1: the section stands for the coerced copy of the sound power's
+  // fallback, which falls back no further. Never stored; the run only
+  // reads it.
   int m_bFallback = 0;
 
   void Serialize(CArchive& ar);
