@@ -80,6 +80,9 @@ class CPredictivePoint {
   // on. Throws int -1 while cancel is requested, as a write does. Callers
   // use it to format a text only when it will be written.
   bool IsBreakdownWritable() const;
+  // Throws the job's cancel (int -1) once it has been asked for, so that a
+  // long search inside one source position stops as promptly as the march.
+  void CheckCancel() const;
 
  private:
   // The checks every write makes first: false without a job or an open

@@ -12,6 +12,7 @@
 #include "calc/propagation/DiffractionRoutes.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
+#include "platform/core/LongJob.h"
 
 namespace {
 
@@ -55,6 +56,27 @@ TEST(PathSearch, EmptyListYieldsOnlyTheDirectPath) {
   EXPECT_EQ(nodes[1].m_ptNode, R);
   EXPECT_EQ(nodes[1].m_pReflector, nullptr);
   EXPECT_TRUE(IsStraight(nodes[1]));
+}
+
+// A job that only carries the cancel flag.
+class IdleJob : public CLongJob {
+ public:
+  int Run() override { return 0; }
+};
+
+TEST(PathSearch, ACancelStopsTheSearchOfReflections) {
+  // The search of one source position along long reflecting walls can take
+  // seconds; a cancel must not wait for it to end.
+  const std::vector<CRectObstacle> faces{WallFacingMinusY(10, 5)};
+  IdleJob job;
+  CPredictivePoint receiver = Point({20, 5, 1.2});
+  receiver.m_pJob = &job;
+  std::vector<CPropagationPaths> result;
+  FindPropagationPaths({0, 0, 1}, receiver, faces, result);
+  EXPECT_EQ(result.size(), 2u);
+  job.RequestCancel();
+  result.clear();
+  EXPECT_THROW(FindPropagationPaths({0, 0, 1}, receiver, faces, result), int);
 }
 
 TEST(PathSearch, EachReflectingFaceSideIsACandidate) {

@@ -251,6 +251,7 @@ void EnumerateReflectionSequences(int depth, int length, int count, std::vector<
 
 void SetUpReflectionPath(const std::vector<int>& sequence, const CVector3D& source, const CPredictivePoint& receiver,
                          const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& result) {
+  receiver.CheckCancel();
   for (int number : sequence)
     if (!IsUsable(number, obstacles)) return;
   const std::size_t n = obstacles.size();

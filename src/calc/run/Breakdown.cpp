@@ -28,9 +28,13 @@ void WriteLineBreaks(CTextFileWriter& file, int count) {
 
 }  // namespace
 
+void CPredictivePoint::CheckCancel() const {
+  if (m_pJob != nullptr && m_pJob->IsCancelRequested()) throw -1;
+}
+
 bool CPredictivePoint::HasBreakdownFile() const {
   if (m_pJob == nullptr) return false;
-  if (m_pJob->IsCancelRequested()) throw -1;
+  CheckCancel();
   return m_pBreakdownFile != nullptr && m_pBreakdownFile->IsOpen();
 }
 
