@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QPointer>
@@ -104,9 +105,14 @@ class CalculationRun : public ::testing::Test {
     s.App().m_editDialogs.Register(EEditMode::PredictionEdit,
                                    [](CKerodinDoc& doc, QWidget* parent) { return new StartingDialog(doc, parent); });
     // What the user sees in the status line whenever a prompt comes up.
+    // The progress dialog is looked for among the windows: the run's first
+    // prompt can come up while the start button's click is still being
+    // handled, before Start has the dialog.
     s.m_ui.m_onPrompt = [this](const Prompt&) {
-      if (std::this_thread::get_id() == m_uiThread && m_dialog)
-        m_statusAtPrompt.push_back(DialogDriver(*m_dialog).Text(IDC_JOB_STATUS));
+      if (std::this_thread::get_id() != m_uiThread) return;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = dynamic_cast<CDialogLongJob*>(w))
+          m_statusAtPrompt.push_back(DialogDriver(*dialog).Text(IDC_JOB_STATUS));
     };
   }
 
