@@ -218,10 +218,16 @@ int CPolyline::GetNearestSegment(const CVector3D& Q, CVector3D& outS0, CVector3D
 
 int CPolyline::GetNearestPoint2D(const CVector3D& Q, double x, CVector3D& outS0, CVector3D& outS1,
                                  CVector3D& outNearest) const {
+  double distance = 0;
+  return GetNearestPoint2D(Q, x, 0, m_points.size(), outS0, outS1, outNearest, distance);
+}
+
+int CPolyline::GetNearestPoint2D(const CVector3D& Q, double x, std::size_t first, std::size_t end, CVector3D& outS0,
+                                 CVector3D& outS1, CVector3D& outNearest, double& outDistance) const {
   double best = kInfinity;
   int found = 0;
   const CVertex2D q = Plan(Q);
-  for (size_t i = 0; i + 1 < m_points.size(); ++i) {
+  for (size_t i = first; i < end && i + 1 < m_points.size(); ++i) {
     CVector3D a, b;
     m_points[i].OffsetSegmentHorizontal(m_points[i + 1], x, a, b);
     const CVertex2D pa = Plan(a);
@@ -249,6 +255,7 @@ int CPolyline::GetNearestPoint2D(const CVector3D& Q, double x, CVector3D& outS0,
       outS0 = a;
       outS1 = b;
       outNearest = nearest;
+      outDistance = distance;
       found = 1;
     }
   }

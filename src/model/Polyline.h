@@ -7,6 +7,7 @@
 // The point, station and segment operations need at least one point; on an
 // empty polyline they answer with the origin, station 0 or "no segment".
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,11 @@ class CPolyline {
   // interpolated along the segment; 0 for fewer than two points.
   int GetNearestPoint2D(const CVector3D& Q, double x, CVector3D& outS0, CVector3D& outS1,
                         CVector3D& outNearest) const;
+  // The same over the segments first to end - 1 only (those that exist), the
+  // first of equally near ones; distance is the plan distance from Q to the
+  // point.
+  int GetNearestPoint2D(const CVector3D& Q, double x, std::size_t first, std::size_t end, CVector3D& outS0,
+                        CVector3D& outS1, CVector3D& outNearest, double& distance) const;
 
   bool operator==(const CPolyline&) const = default;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "calc/propagation/GroundCrossing.h"
@@ -460,10 +462,7 @@ TEST_F(GroundModelTest, ValidPredictionPoint) {
 // What the ground model answers for points and lines of sight all over the
 // scene, as numbers: heights, kinds and bands, and every crossing of the
 // profiles.
-std::vector<double> GroundAnswers(const CRoadTrafficNoise& model) {
-  std::vector<CVector3D> points;
-  for (double x : {-40.0, 0.0, 25.0, 50.0, 75.0, 100.0, 140.0})
-    for (double y : {-30.0, -6.0, -3.0, 0.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0}) points.push_back({x, y, 2});
+std::vector<double> GroundAnswers(const CRoadTrafficNoise& model, const std::vector<CVector3D>& points) {
   std::vector<double> answers;
   const auto add = [&](const CVector3D& p) { answers.insert(answers.end(), {p.x, p.y, p.z}); };
   for (const CVector3D& P : points) {
@@ -488,6 +487,13 @@ std::vector<double> GroundAnswers(const CRoadTrafficNoise& model) {
   return answers;
 }
 
+std::vector<double> GroundAnswers(const CRoadTrafficNoise& model) {
+  std::vector<CVector3D> points;
+  for (double x : {-40.0, 0.0, 25.0, 50.0, 75.0, 100.0, 140.0})
+    for (double y : {-30.0, -6.0, -3.0, 0.0, 5.0, 10.0, 15.0, 20.0, 30.0, 60.0}) points.push_back({x, y, 2});
+  return GroundAnswers(model, points);
+}
+
 TEST_F(GroundModelTest, ARunsIndexChangesNoAnswer) {
   // In a run the scans pass over the ground lines that lie far from what
   // they look for: every answer stays the same to the bit.
@@ -495,6 +501,49 @@ TEST_F(GroundModelTest, ARunsIndexChangesNoAnswer) {
   const CSceneIndex index(model);
   const CRunIndexScope scope(model, index);
   EXPECT_EQ(GroundAnswers(model), without);
+}
+
+TEST(GroundModelLongLinesTest, ARunsIndexChangesNoAnswer) {
+  // On long lines the scans pass over runs of segments that lie far. An arc
+  // round the origin, whose centre is about equally near every segment, and
+  // a zigzag that runs back over itself higher up, so that equally near
+  // segments lie in different runs and the first of them must win; points
+  // all over, and on the vertices where runs meet.
+  std::vector<CVector3D> arc, zigzag;
+  for (int i = 0; i <= 60; ++i) {
+    const double a = 0.1 * i;
+    arc.push_back({40 * std::cos(a), 40 * std::sin(a), 2 * std::sin(3 * a)});
+  }
+  for (int i = 0; i <= 50; ++i) {
+    const int along = i <= 25 ? i : 50 - i;
+    zigzag.push_back({-60.0 + 4 * along, -50.0 + 3 * (along % 2), 0.1 * i});
+  }
+  CRoadTrafficNoise model;
+  for (const std::vector<CVector3D>* line : {&arc, &zigzag}) {
+    // Kinds that tell the sides apart, so that a segment run the other way
+    // gives another kind.
+    CGroundLine g = MakeLine(*line);
+    g.m_nLeftGroundKind = EGroundKind::Grassland;
+    g.m_leftAbsorption = MakeUniformBand(0.5);
+    g.m_nRightGroundKind = EGroundKind::SoftFarmland;
+    g.m_rightAbsorption = MakeUniformBand(0.3);
+    model.m_groundLines.push_back(g);
+  }
+  std::vector<CVector3D> points;
+  for (double x = -75; x <= 55; x += 6.5)
+    for (double y = -65; y <= 50; y += 5.75) points.push_back({x, y, 2});
+  for (const std::vector<CVector3D>* line : {&arc, &zigzag})
+    for (std::size_t k : {15, 16, 17, 32, 48})
+      if (k < line->size()) {
+        const CVector3D& v = (*line)[k];
+        points.push_back({v.x, v.y, v.z + 1});
+        points.push_back({v.x + 0.5, v.y - 0.5, v.z + 1});
+      }
+  points.push_back({0, 0, 2});
+  const std::vector<double> without = GroundAnswers(model, points);
+  const CSceneIndex index(model);
+  const CRunIndexScope scope(model, index);
+  EXPECT_EQ(GroundAnswers(model, points), without);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,6 +37,75 @@ constexpr double kFartherMargin = 1e-6;
 const CSceneIndex::CGroundLineBox* GroundLineBox(const CRoadTrafficNoise& model, std::size_t g) {
   const CSceneIndex* index = model.m_runIndex.Get();
   return index != nullptr ? &index->GetGroundLineBox(g) : nullptr;
+}
+
+// The boxes of a ground line's own segments in runs, when a scan of the
+// line may pass over a run that lies too far: in a run, on a line without
+// shoulders (whose scans take its own segments). Null when every segment is
+// to be looked at.
+const std::vector<CPlanBox>* SegmentGroups(const CSceneIndex::CGroundLineBox* box) {
+  return box != nullptr && !box->hasShoulders ? &box->groups : nullptr;
+}
+
+constexpr std::size_t kSegmentsPerGroup = CSceneIndex::CGroundLineBox::kSegmentsPerGroup;
+
+// The run of segments whose box lies nearest to p.
+std::size_t NearestRun(const std::vector<CPlanBox>& groups, const CVertex2D& p) {
+  std::size_t nearest = 0;
+  double nearestBox = std::numeric_limits<double>::infinity();
+  for (std::size_t j = 0; j < groups.size(); ++j) {
+    const double d = groups[j].GetDistance(p);
+    if (d < nearestBox) {
+      nearestBox = d;
+      nearest = j;
+    }
+  }
+  return nearest;
+}
+
+// The distance from p to the nearest of the segments in the run whose box
+// lies nearest to p: no segment farther than this (by more than rounding)
+// can be the nearest of the line.
+double NearestRunDistance(const std::vector<CPlanBox>& groups, const std::vector<CVector3D>& pts,
+                          const CVertex2D& p) {
+  double distance = std::numeric_limits<double>::infinity();
+  const std::size_t first = NearestRun(groups, p) * kSegmentsPerGroup;
+  for (std::size_t k = first; k < first + kSegmentsPerGroup && k + 1 < pts.size(); ++k) {
+    CVertex2D n;
+    distance = std::min(distance, p.GetDistanceToSegment(Plan(pts[k]), Plan(pts[k + 1]), n));
+  }
+  return distance;
+}
+
+// CPolyline::GetNearestPoint2D of a ground line (not moved), passing over
+// the runs of its segments that lie farther from P than a segment of the
+// nearest run or than bound: the same point whenever it is nearer than
+// bound. distance is the plan distance to it.
+int NearestGroundPoint(const CPolyline& line, const std::vector<CPlanBox>& groups, const CVector3D& P, double bound,
+                       CVector3D& A, CVector3D& B, CVector3D& N, double& distance) {
+  const CVertex2D p = Plan(P);
+  double reach = bound;
+  if (!groups.empty()) {
+    const std::size_t first = NearestRun(groups, p) * kSegmentsPerGroup;
+    CVector3D a, b, n;
+    double d = 0;
+    if (line.GetNearestPoint2D(P, 0, first, first + kSegmentsPerGroup, a, b, n, d)) reach = std::min(reach, d);
+  }
+  int found = 0;
+  for (std::size_t j = 0; j < groups.size(); ++j) {
+    if (groups[j].GetDistance(p) > reach + kFartherMargin) continue;
+    CVector3D a, b, n;
+    double d = 0;
+    const std::size_t first = j * kSegmentsPerGroup;
+    if (!line.GetNearestPoint2D(P, 0, first, first + kSegmentsPerGroup, a, b, n, d) || (found && !(d < distance)))
+      continue;
+    A = a;
+    B = b;
+    N = n;
+    distance = d;
+    found = 1;
+  }
+  return found;
 }
 
 // The segments a ground line offers to the height scan for the point Q: those
@@ -116,12 +186,26 @@ int CrossGroundSegment(const CVector3D& S, const CVector3D& R, const CVector3D& 
   return 1;
 }
 
+namespace {
+
+// The plan box of the line of sight S-R, and the margin by which a box of
+// ground segments is widened so as to meet it whenever one of the segments
+// is crossed: a crossing lies within the tolerance of an end beyond both
+// segments, and no segment is longer than the line's extent allows.
+struct CSightBox {
+  CPlanBox box;
+  double margin = 0;
+  CSightBox(const CVector3D& S, const CVector3D& R, const CSceneIndex::CGroundLineBox& line)
+      : box(CPlanBox::Of(std::array<CVertex2D, 2>{Plan(S), Plan(R)})),
+        margin(2 * kCrossingEndTolerance * (box.GetExtent() + line.box.GetExtent())) {}
+  bool MayCross(const CPlanBox& segments) const { return segments.Widened(margin).Meets(box); }
+};
+
+}  // namespace
+
 bool MayCrossGroundLine(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R) {
   const CSceneIndex::CGroundLineBox* box = GroundLineBox(model, g);
-  if (box == nullptr) return true;
-  // A crossing lies within the tolerance of an end beyond both segments.
-  const CPlanBox sight = CPlanBox::Of(std::array<CVertex2D, 2>{Plan(S), Plan(R)});
-  return box->box.Widened(2 * kCrossingEndTolerance * (sight.GetExtent() + box->box.GetExtent())).Meets(sight);
+  return box == nullptr || CSightBox(S, R, *box).MayCross(box->box);
 }
 
 bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B) {
@@ -203,7 +287,17 @@ double CRoadTrafficNoise::GetGroundHeight(const CVector3D& P) const {
     bool onToe = false;
     const std::vector<CVector3D>& pts = HeightScanPoints(g, box, P, toe, onToe);
     const std::vector<CVector3D>& own = g.m_polyline.m_points;
+    // A run of segments farther than a segment already known cannot hold
+    // the nearest point.
+    const std::vector<CPlanBox>* groups = SegmentGroups(box);
+    double reach = std::numeric_limits<double>::infinity();
+    if (groups != nullptr) reach = std::min(found ? bestDistance : reach, NearestRunDistance(*groups, pts, p));
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+      if (groups != nullptr && k % kSegmentsPerGroup == 0 &&
+          (*groups)[k / kSegmentsPerGroup].GetDistance(p) > reach + kFartherMargin) {
+        k += kSegmentsPerGroup - 1;
+        continue;
+      }
       const CVector3D& A = pts[k];
       const CVector3D& B = pts[k + 1];
       CVertex2D n;
@@ -237,7 +331,16 @@ double CRoadTrafficNoise::GetGroundHeight(const CVector3D& P) const {
     std::optional<CGroundLine> toe;
     bool onToe = false;
     const std::vector<CVector3D>& pts = HeightScanPoints(g, box, M, toe, onToe);
+    const std::vector<CPlanBox>* groups = SegmentGroups(box);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+      // The same for each run of segments.
+      if (groups != nullptr && k % kSegmentsPerGroup == 0) {
+        const CPlanBox& run = (*groups)[k / kSegmentsPerGroup];
+        if (!run.ReachesBehind(p, w) || (crossed && run.GetDistance(p) > beyondDistance + kFartherMargin)) {
+          k += kSegmentsPerGroup - 1;
+          continue;
+        }
+      }
       const CVector3D& A = pts[k];
       const CVector3D& B = pts[k + 1];
       const CVertex2D a = Plan(A);
@@ -267,8 +370,13 @@ int CRoadTrafficNoise::GetGroundSurface(const CVector3D& P, CBand& band) const {
     const CSceneIndex::CGroundLineBox* box = GroundLineBox(*this, gi);
     if (winner && box != nullptr && box->box.GetDistance(Plan(P)) > bestDistance + kFartherMargin) continue;
     CVector3D A, B, N;
-    if (!g.m_polyline.GetNearestPoint2D(P, 0, A, B, N)) continue;
-    const double d = (Plan(N) - Plan(P)).GetLength();
+    double d = 0;
+    if (box != nullptr
+            ? !NearestGroundPoint(g.m_polyline, box->groups, P,
+                                  winner ? bestDistance : std::numeric_limits<double>::infinity(), A, B, N, d)
+            : !g.m_polyline.GetNearestPoint2D(P, 0, A, B, N))
+      continue;
+    d = (Plan(N) - Plan(P)).GetLength();
     if (winner && !(d < bestDistance)) continue;
     winner = &g;
     bestDistance = d;
@@ -310,7 +418,15 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
     const bool toeAtReceiver = toeEnd == 2;
 
     const std::vector<CVector3D>& pts = g.m_polyline.m_points;
+    // Runs of segments apart from the line of sight are passed over.
+    const CSceneIndex::CGroundLineBox* box = GroundLineBox(*this, gi);
+    const std::optional<CSightBox> sight =
+        box != nullptr ? std::optional<CSightBox>(std::in_place, S, R, *box) : std::nullopt;
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+      if (sight && k % kSegmentsPerGroup == 0 && !sight->MayCross(box->groups[k / kSegmentsPerGroup])) {
+        k += kSegmentsPerGroup - 1;
+        continue;
+      }
       const CVector3D& A = pts[k];
       const CVector3D& B = pts[k + 1];
       const CVertex2D a = Plan(A);

@@ -1,5 +1,7 @@
 #include "calc/propagation/SceneIndex.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "calc/propagation/GroundLineGeometry.h"
@@ -90,7 +92,13 @@ CSceneIndex::CSceneIndex(const CRoadTrafficNoise& model) {
   for (std::size_t g = 0; g < model.m_groundLines.size(); ++g) {
     const CGroundLine& line = model.m_groundLines[g];
     CGroundLineBox& ground = m_groundLines.emplace_back();
-    ground.box = CPlanBox::Of(line.m_polyline.m_points);
+    const std::vector<CVector3D>& points = line.m_polyline.m_points;
+    ground.box = CPlanBox::Of(points);
+    constexpr std::size_t G = CGroundLineBox::kSegmentsPerGroup;
+    for (std::size_t first = 0; first + 1 < points.size(); first += G) {
+      const std::size_t end = std::min(first + G + 1, points.size());
+      ground.groups.push_back(CPlanBox::Of(std::span(points.begin() + first, points.begin() + end)));
+    }
     for (const CWall& wall : line.m_walls)
       ground.hasShoulders = ground.hasShoulders || wall.m_nKind == EWallKind::Shoulder;
     for (const CWall& wall : line.m_walls)

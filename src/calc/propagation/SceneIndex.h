@@ -109,11 +109,15 @@ class CSceneIndex {
   // and bridges.
   const std::vector<CUndersideLine>& GetUndersideLines() const { return m_undersides; }
   // What the ground model asks of a ground line: the plan box of its points,
-  // and whether a shoulder stands on it (whose toe-of-slope line then takes
-  // part in its scans).
+  // whether a shoulder stands on it (whose toe-of-slope line then takes part
+  // in its scans), and the boxes of its segments in runs of kSegmentsPerGroup
+  // (group j holds segments j * kSegmentsPerGroup on), so that a scan of a
+  // long line passes over the runs that lie too far.
   struct CGroundLineBox {
+    static constexpr std::size_t kSegmentsPerGroup = 16;
     CPlanBox box;
     bool hasShoulders = false;
+    std::vector<CPlanBox> groups;
   };
   const CGroundLineBox& GetGroundLineBox(std::size_t g) const { return m_groundLines[g]; }
 
