@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "TestFaces.h"
+#include "calc/propagation/ObstacleFaces.h"
 
 namespace {
 
 using test_faces::Near;
+using test_faces::UprightAtX;
+using test_faces::UprightAtY;
 
 double RouteLength(const CVector3D& A, const CVector3D& E1, const CVector3D& E2, const CVector3D& B) {
   return (E1 - A).GetLength() + (E2 - E1).GetLength() + (B - E2).GetLength();
@@ -149,6 +154,48 @@ TEST(TwoEdgeRoute, JoinedEdgesGiveTheRouteOverPointsOfBoth) {
       EXPECT_EQ(found, 0);
     }
   }
+}
+
+// An obstacle list finds the joins of all its edges at once, comparing only
+// ends that lie close in x: it must find what the check of each pair finds.
+// Faces end to end, round the corner of two walls, a shared end off by less
+// than the shared-end distance and one off by more, a face far from the
+// others in the list's order that joins them, an edge of no length and a
+// corner that is not a number.
+TEST(TwoEdgeRoute, AnObstacleListFindsTheJoinsOfEachPairOfEdges) {
+  std::vector<CRectObstacle> faces = {
+      UprightAtY(0, 0, 2, 0, 3),         UprightAtY(0, 2, 4, 0, 3),         UprightAtX(4, 0, 2, 0, 3),
+      UprightAtY(0, 4 + 0.4e-9, 6, 0, 3), UprightAtY(0, 4 + 3e-9, 6, 1, 3), UprightAtY(5, 1, 1, 0, 3),
+      UprightAtX(0, -2, 0, 0, 3),         UprightAtY(0, -2, 0, 0, 3),
+      UprightAtY(0, 2, std::numeric_limits<double>::quiet_NaN(), 0, 3),
+  };
+  // A wall of faces end to end makes the list long enough to have its joins
+  // worked out at once.
+  for (int i = 0; i < 40; ++i) faces.push_back(UprightAtY(20, 2.0 * i, 2.0 * i + 2, 0, 3));
+  const CObstacleFaces list(faces);
+  int joins = 0;
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    for (int j = 0; j < 4; ++j)
+      for (std::size_t k = 0; k < faces.size(); ++k)
+        for (int x = 0; x < 4; ++x) {
+          if (i == k && j == x) continue;
+          SCOPED_TRACE(testing::Message() << "face " << i << " edge " << j << ", face " << k << " edge " << x);
+          const CObstacleFaces::CGeometry& g = list.GetGeometry(i);
+          const CObstacleFaces::CGeometry& h = list.GetGeometry(k);
+          CEdgeJoin expected;
+          const bool joined = g.edgeDirections[j] != CVector3D() && h.edgeDirections[x] != CVector3D() &&
+                              FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x],
+                                           h.corners[(x + 1) & 3], h.edgeDirections[x], expected);
+          CEdgeJoin found;
+          ASSERT_EQ(list.GetEdgeJoin(i, j, k, x, found), joined);
+          if (!joined) continue;
+          ++joins;
+          EXPECT_EQ(found.V, expected.V);
+          EXPECT_EQ(found.fromP, expected.fromP);
+          EXPECT_EQ(found.fromQ, expected.fromQ);
+          EXPECT_EQ(found.meetsAtV, expected.meetsAtV);
+        }
+  EXPECT_GE(joins, 40);
 }
 
 }  // namespace

@@ -521,7 +521,10 @@ class CRouteSearch {
       return false;
     const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
     const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
-    return u == CVector3D() || v == CVector3D() || !IsNoRouteShorterThanOverJoin(m_A, m_B, j0, j1, u, x0, x1, v);
+    if (u == CVector3D() || v == CVector3D()) return true;
+    CEdgeJoin join;
+    return !m_obstacles.GetEdgeJoin(F1.index, j, F2.index, x, join) ||
+           !IsNoRouteShorterThanOverJoin(m_A, m_B, join, u, v);
   }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,

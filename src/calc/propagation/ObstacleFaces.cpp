@@ -1,7 +1,10 @@
 #include "calc/propagation/ObstacleFaces.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,6 +46,66 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
     for (const CGeometry& g : m_geometry) reaches.push_back(g.reach);
     m_tree = std::make_unique<CSpaceBoxTree>(reaches);
   }
+  if (faces.size() >= kIndexedFaces) FindEdgeJoins();
+}
+
+void CObstacleFaces::FindEdgeJoins() {
+  // The ends of every edge with a direction, by x: two ends close enough to
+  // be shared lie within a sliver of x of each other, so only neighbours in
+  // this order are compared.
+  struct CEnd {
+    double x;
+    std::size_t edge;
+  };
+  std::vector<CEnd> ends;
+  for (std::size_t i = 0; i < m_geometry.size(); ++i)
+    for (int k = 0; k < 4; ++k) {
+      if (m_geometry[i].edgeDirections[k] == CVector3D()) continue;
+      for (const CVector3D& end : {m_geometry[i].corners[k], m_geometry[i].corners[(k + 1) & 3]})
+        if (std::isfinite(end.x)) ends.push_back({end.x, 4 * i + static_cast<std::size_t>(k)});
+    }
+  std::sort(ends.begin(), ends.end(), [](const CEnd& a, const CEnd& b) { return a.x < b.x; });
+  // Wider than any shared end's distance in x, rounding included [m].
+  constexpr double kSliver = 1e-8;
+  std::vector<std::pair<std::size_t, std::size_t>> near;
+  for (std::size_t a = 0; a < ends.size(); ++a)
+    for (std::size_t b = a + 1; b < ends.size() && ends[b].x - ends[a].x <= kSliver; ++b)
+      if (ends[a].edge != ends[b].edge) {
+        near.emplace_back(ends[a].edge, ends[b].edge);
+        near.emplace_back(ends[b].edge, ends[a].edge);
+      }
+  std::sort(near.begin(), near.end());
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  m_firstJoin.assign(4 * m_geometry.size() + 1, 0);
+  for (const auto& [first, second] : near) {
+    const CGeometry& g = m_geometry[first / 4];
+    const CGeometry& h = m_geometry[second / 4];
+    const int j = static_cast<int>(first % 4), x = static_cast<int>(second % 4);
+    CEdgeJoin join;
+    if (!FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x], h.corners[(x + 1) & 3],
+                      h.edgeDirections[x], join))
+      continue;
+    m_joins.push_back({second, join});
+    ++m_firstJoin[first + 1];
+  }
+  for (std::size_t e = 0; e + 1 < m_firstJoin.size(); ++e) m_firstJoin[e + 1] += m_firstJoin[e];
+}
+
+bool CObstacleFaces::GetEdgeJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& join) const {
+  const CGeometry& g = m_geometry[i];
+  const CGeometry& h = m_geometry[k];
+  if (g.edgeDirections[j] == CVector3D() || h.edgeDirections[x] == CVector3D()) return false;
+  if (m_firstJoin.empty())
+    return FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x], h.corners[(x + 1) & 3],
+                        h.edgeDirections[x], join);
+  const std::size_t first = 4 * i + static_cast<std::size_t>(j);
+  const std::size_t second = 4 * k + static_cast<std::size_t>(x);
+  for (std::size_t e = m_firstJoin[first]; e < m_firstJoin[first + 1]; ++e)
+    if (m_joins[e].edge == second) {
+      join = m_joins[e].join;
+      return true;
+    }
+  return false;
 }
 
 int CObstacleFaces::IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside,

@@ -15,6 +15,7 @@
 
 #include "calc/propagation/BoxTree.h"
 #include "calc/propagation/RectObstacle.h"
+#include "calc/propagation/TwoEdgeRoute.h"
 #include "model/Boxes.h"
 #include "model/Vector3D.h"
 
@@ -95,8 +96,24 @@ class CObstacleFaces {
   // that is no part of it.
   std::size_t IndexOf(const CRectObstacle* face) const;
 
+  // How edge j of face i joins edge x of face k (FindEdgeJoin, the first
+  // edge's ends before the second's); false when they share no end or
+  // either has no direction. A long list has the joins of all its edges
+  // worked out at once; a short one works out each asked for.
+  bool GetEdgeJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& join) const;
+
  private:
+  void FindEdgeJoins();
+
   const std::vector<CRectObstacle>& m_faces;
   std::vector<CGeometry> m_geometry;
   std::unique_ptr<CSpaceBoxTree> m_tree;  // of the reaches, for a long list
+  // The joins of each edge (number 4 * face + edge) with the others, from
+  // m_firstJoin[edge] to m_firstJoin[edge + 1] in m_joins.
+  struct CJoinEntry {
+    std::size_t edge = 0;  // the other edge's number
+    CEdgeJoin join;
+  };
+  std::vector<std::size_t> m_firstJoin;
+  std::vector<CJoinEntry> m_joins;
 };

@@ -67,6 +67,24 @@ constexpr double kJoinOffset = 1e-7;
 
 }  // namespace
 
+bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, const CVector3D& q0,
+                  const CVector3D& q1, const CVector3D& v, CEdgeJoin& join) {
+  for (const CVector3D* pEnd : {&p0, &p1})
+    for (const CVector3D* qEnd : {&q0, &q1}) {
+      const CVector3D gap = *pEnd - *qEnd;
+      if (!(Dot(gap, gap) <= kSharedEnd * kSharedEnd)) continue;
+      join.V = *pEnd;
+      join.fromP = pEnd == &p0 ? 1.0 : -1.0;
+      join.fromQ = qEnd == &q0 ? 1.0 : -1.0;
+      // The search's own test of the meeting point, which must find it at V.
+      CVector3D meet[2];
+      join.meetsAtV = GetClosestPointsOfLinesAlong(meet, p0, u, q0, v) != 0 &&
+                      (meet[1] - meet[0]).GetLength() < kSamePoint && (meet[0] - join.V).GetLength() <= kJoinOffset;
+      return true;
+    }
+  return false;
+}
+
 // The bound: for points E1 = V + e1 and E2 = V + e2 of the segments, a and
 // b the unit directions of V - A and B - V and any c with |c| <= 1, the
 // convexity of the length gives
@@ -76,33 +94,21 @@ constexpr double kJoinOffset = 1e-7;
 // (c - b).e2 >= 0, which holds along both segments when it holds for their
 // directions from V. Along a wall of many faces, the faces that join at a
 // corner give such a pair unless the route runs nearly along the wall.
-bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
-                                  const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v) {
-  // The shared end V, and the signs that turn u and v into the directions
-  // of the segments from V.
-  const CVector3D* shared = nullptr;
-  double fromP = 0.0, fromQ = 0.0;
-  for (const CVector3D* pEnd : {&p0, &p1})
-    for (const CVector3D* qEnd : {&q0, &q1}) {
-      const CVector3D gap = *pEnd - *qEnd;
-      if (shared == nullptr && Dot(gap, gap) <= kSharedEnd * kSharedEnd) {
-        shared = pEnd;
-        fromP = pEnd == &p0 ? 1.0 : -1.0;
-        fromQ = qEnd == &q0 ? 1.0 : -1.0;
-      }
-    }
-  if (shared == nullptr) return false;
-  const CVector3D& V = *shared;
-  const CVector3D uP = fromP * u, uQ = fromQ * v;
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
+                                  const CVector3D& v) {
+  const CVector3D& V = join.V;
+  const CVector3D uP = join.fromP * u, uQ = join.fromQ * v;
   CVector3D a = V - A, b = B - V;
   if (!(a.Normalize() > kSamePoint && b.Normalize() > kSamePoint)) return false;
   bool bounded = false;
   for (const CVector3D& c : {a, b, -uP, uQ}) bounded = bounded || (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0);
-  if (!bounded) return false;
-  // The search's own test of the meeting point, which must find it at V.
-  CVector3D meet[2];
-  return GetClosestPointsOfLinesAlong(meet, p0, u, q0, v) != 0 && (meet[1] - meet[0]).GetLength() < kSamePoint &&
-         (meet[0] - V).GetLength() <= kJoinOffset;
+  return bounded && join.meetsAtV;
+}
+
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                  const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v) {
+  CEdgeJoin join;
+  return FindEdgeJoin(p0, p1, u, q0, q1, v, join) && IsNoRouteShorterThanOverJoin(A, B, join, u, v);
 }
 
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,

@@ -42,6 +42,24 @@ bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const 
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                                   const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v);
 
+// Where the segments p0-p1 (unit direction u) and q0-q1 (v) join, which
+// needs neither A nor B: their shared end V (the first pair of ends close
+// enough, p0 before p1 and q0 before q1), the signs that turn u and v into
+// the segments' directions from V, and whether their lines meet at V as the
+// searches find it.
+struct CEdgeJoin {
+  CVector3D V;
+  double fromP = 0.0;
+  double fromQ = 0.0;
+  bool meetsAtV = false;
+};
+// False when the segments share no end.
+bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, const CVector3D& q0,
+                  const CVector3D& q1, const CVector3D& v, CEdgeJoin& join);
+// IsNoRouteShorterThanOverJoin for segments that join as join says.
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
+                                  const CVector3D& v);
+
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
 // the three shapes, else 0. Two crossed edges keep their route order; in the
 // other shapes E1 is the point nearer to S.
