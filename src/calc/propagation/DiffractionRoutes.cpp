@@ -271,16 +271,22 @@ int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
   return blockedByExcluded ? 1 : 0;
 }
 
-void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
-                   const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
-                   const CExcluded& excluded, CDiffractionPath& route) {
+// A face whose plane A-B meets beside the face, not at A: where (M) and
+// from which side (s, that of A).
+struct CPassedFace {
+  std::size_t index = 0;
+  CVector3D M;
+  int s = 0;
+};
+
+// The near misses of A-B at the edges of the faces it passes beside, in
+// their order.
+void AddNearMissesAt(const std::vector<CPassedFace>& passed, const CVector3D& A, const CVector3D& B, int kindA,
+                     int kindB, const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB,
+                     double touch, const CObstacleFaces& obstacles, CDiffractionPath& route) {
   const CVector3D u = LineDirection(A, B);
-  for (std::size_t f = 0; f < obstacles.size(); ++f) {
+  for (const auto& [f, M, s] : passed) {
     const CRectObstacle& face = obstacles[f];
-    if (excluded.Contains(&face)) continue;
-    CVector3D M;
-    int inside = 0, s = 0, sideOfB = 0;
-    if (!obstacles.IntersectSegment(f, A, B, M, inside, s, sideOfB) || inside || s == 0) continue;
     const CVector3D* c = obstacles.GetGeometry(f).corners;
     const CVector3D* d = obstacles.GetGeometry(f).edgeDirections;
     for (int i = 0; i < 4; ++i) {
@@ -310,6 +316,23 @@ void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
       if (keep) route.m_nearMiss.push_back(wall);
     }
   }
+}
+
+// The faces that A-B passes beside, not excluded, in the list's order.
+void AddPassedFace(const CObstacleFaces& obstacles, std::size_t f, const CVector3D& A, const CVector3D& B,
+                   std::vector<CPassedFace>& passed) {
+  CVector3D M;
+  int inside = 0, s = 0, sideOfB = 0;
+  if (obstacles.IntersectSegment(f, A, B, M, inside, s, sideOfB) && !inside && s != 0) passed.push_back({f, M, s});
+}
+
+void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
+                   const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                   const CExcluded& excluded, CDiffractionPath& route) {
+  std::vector<CPassedFace> passed;
+  for (std::size_t f = 0; f < obstacles.size(); ++f)
+    if (!excluded.Contains(&obstacles[f])) AddPassedFace(obstacles, f, A, B, passed);
+  AddNearMissesAt(passed, A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, route);
 }
 
 // The search of one leg's routes. The faces that A-B meets (their plane) and
@@ -342,6 +365,8 @@ class CRouteSearch {
       // sees it: a start on the plane passes neither over nor beside.
       int sideOfB = 0;
       if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) continue;
+      // The straight route's near misses look at the same meetings.
+      if (!met.inside && met.sideOfA != 0) m_passed.push_back({i, met.crossing, met.sideOfA});
       // A face in the plane of a reflector the leg starts or ends on only
       // touches the leg there.
       if ((met.sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
@@ -359,8 +384,8 @@ class CRouteSearch {
     if (IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded, m_faceA, m_faceB)) return;
     CDiffractionPath& route = m_node.m_routes.emplace_back();
     if (m_fullCheck)
-      AddNearMisses(m_A, m_B, m_kindA, m_kindB, m_faceA, m_sideA, m_faceB, m_sideB, m_touch, m_obstacles,
-                    m_excluded, route);
+      AddNearMissesAt(m_passed, m_A, m_B, m_kindA, m_kindB, m_faceA, m_sideA, m_faceB, m_sideB, m_touch, m_obstacles,
+                      route);
   }
 
   // Routes over one edge of a face that A-B passes through (a detour: passes
@@ -623,6 +648,7 @@ class CRouteSearch {
   bool m_fullCheck;
   COnePath& m_node;
   std::vector<CMetFace> m_met;
+  std::vector<CPassedFace> m_passed;  // for the straight route's near misses
   // For each met face, the others whose wider spans overlap (m_met indices,
   // found on first use), and the exact spans worked out so far.
   std::vector<std::pair<std::size_t, std::size_t>> m_pairs;
