@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/propagation/GroundCrossing.h"
+#include "calc/propagation/GroundEffectSegment.h"
 #include "calc/propagation/SceneIndex.h"
 #include "model/RoadTrafficNoise.h"
 
@@ -460,8 +461,8 @@ TEST_F(GroundModelTest, ValidPredictionPoint) {
 }
 
 // What the ground model answers for points and lines of sight all over the
-// scene, as numbers: heights, kinds and bands, and every crossing of the
-// profiles.
+// scene, as numbers: heights, kinds and bands, every crossing of the
+// profiles and the stretches of ground under them.
 std::vector<double> GroundAnswers(const CRoadTrafficNoise& model, const std::vector<CVector3D>& points) {
   std::vector<double> answers;
   const auto add = [&](const CVector3D& p) { answers.insert(answers.end(), {p.x, p.y, p.z}); };
@@ -482,6 +483,16 @@ std::vector<double> GroundAnswers(const CRoadTrafficNoise& model, const std::vec
         add(c.m_ptBeforeSegStart);
         add(c.m_ptAfterSegEnd);
         answers.insert(answers.end(), {static_cast<double>(c.m_nKindBefore), static_cast<double>(c.m_nKindAfter)});
+      }
+      // The stretches of ground under the same line of sight.
+      std::vector<CGroundEffectSegment> stretches;
+      model.CollectGroundEffectSegments(points[i], points[k], {}, stretches);
+      answers.push_back(static_cast<double>(stretches.size()));
+      for (const CGroundEffectSegment& g : stretches) {
+        add(g.m_ptStart);
+        add(g.m_ptEnd);
+        answers.insert(answers.end(),
+                       {g.m_dStartGroundHeight, g.m_dEndGroundHeight, static_cast<double>(g.m_nGroundKind)});
       }
     }
   return answers;

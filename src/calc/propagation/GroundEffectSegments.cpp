@@ -4,6 +4,7 @@
 // the ground lines.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "calc/propagation/GroundEffectSegment.h"
 #include "calc/propagation/GroundLineGeometry.h"
 #include "calc/propagation/RectObstacle.h"
+#include "model/Boxes.h"
 #include "model/GroundLine.h"
 #include "model/PlanPolygon.h"
 #include "model/RoadTrafficNoise.h"
@@ -29,6 +31,11 @@ constexpr double kShortestStretch = 3.0;
 // Two cut points of a face's outline closer than this are one [m]: the
 // single-precision value of 0.01.
 constexpr double kSamePoint = static_cast<double>(0.01f);
+
+// How far outside the plan boxes of a leg and of a face's outline a point
+// may lie that SplitSegment finds inside the outline or on both: rounding
+// alone, with room to spare [m].
+constexpr double kSplitReach = 1e-3;
 
 // The leg's height at its plan point x, along its plan length.
 CVector3D OnLeg(const CVector3D& A, const CVector3D& B, const CVertex2D& x) {
@@ -73,7 +80,13 @@ void CollectOverGroundLines(const CRoadTrafficNoise& model, const CVector3D& A, 
     const int toeEnd = GetToeOfSlopeAtEnds(g, A, B, toe);
     const std::vector<CVector3D>& pts = g.m_polyline.m_points;
     const std::vector<CVector3D>& toePts = toe.m_polyline.m_points;
+    // Runs of segments apart from the leg are passed over.
+    const CGroundSightRuns runs(model, gi, A, B);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+      if (const std::size_t apart = runs.GetSegmentsApart(k)) {
+        k += apart - 1;
+        continue;
+      }
       const CVector3D& P0 = pts[k];
       const CVector3D& P1 = pts[k + 1];
       if (Plan(P0) == Plan(P1)) continue;
@@ -118,8 +131,13 @@ void CollectOverGroundLines(const CRoadTrafficNoise& model, const CVector3D& A, 
 void Collect(const CRoadTrafficNoise& model, const CVector3D& A, const CVector3D& B,
              const std::vector<CRectObstacle>& faces, std::size_t from, std::vector<CGroundEffectSegment>& out) {
   std::vector<CPiece> outside, inside;
+  const CPlanBox leg = CPlanBox::Of(std::array<CVertex2D, 2>{Plan(A), Plan(B)}).Widened(kSplitReach);
   for (std::size_t i = from; i < faces.size(); ++i) {
     const CRectObstacle& face = faces[i];
+    // A face whose outline lies apart from the leg in plan does not split it.
+    CVertex2D outline[4];
+    face.m_rect.GetPlanCorners(outline);
+    if (!leg.Meets(CPlanBox::Of(outline))) continue;
     if (GetDistanceToPlane(A, face.m_rect.m_pt) <= kStartFaceDistance) continue;
     const int side = face.GetSide(A);
     if (side == 0) continue;

@@ -5,7 +5,9 @@
 // beyond its ends.
 
 #include <cstddef>
+#include <vector>
 
+#include "model/Boxes.h"
 #include "model/GroundLine.h"
 #include "model/Vector3D.h"
 #include "model/Vertex2D.h"
@@ -35,6 +37,23 @@ int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector
 // cannot cross ground line g (number in the model) as CrossGroundSegment
 // finds crossings: the boxes of both lie apart. True outside a run.
 bool MayCrossGroundLine(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R);
+
+// The runs of ground line g's own segments (number g in the model) that the
+// plan segment S-R lies apart from, in the run under way on the model, so
+// that a scan for crossings (CrossGroundSegment) can pass over them.
+class CGroundSightRuns {
+ public:
+  CGroundSightRuns(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R);
+  // How many segments from segment k on S-R cannot cross: those of the run
+  // that k begins, when its box lies apart from S-R; else 0 (and always 0
+  // outside a run).
+  std::size_t GetSegmentsApart(std::size_t k) const;
+
+ private:
+  const std::vector<CPlanBox>* m_runs = nullptr;
+  CPlanBox m_sight;
+  double m_margin = 0;
+};
 
 // The toe-of-slope line of a shoulder of g on whose slope side S lies, else
 // one on whose slope side R lies, written into toe: 1 for S's, 2 for R's, 0

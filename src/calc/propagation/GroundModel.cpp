@@ -49,6 +49,25 @@ const std::vector<CPlanBox>* SegmentGroups(const CSceneIndex::CGroundLineBox* bo
 
 constexpr std::size_t kSegmentsPerGroup = CSceneIndex::CGroundLineBox::kSegmentsPerGroup;
 
+// A point the second height scan takes as crossed lies on the line through
+// p along w, no farther from its segment's first end than the segment is
+// long: so within the run's longest segment, and rounding, of the run's
+// box [m].
+constexpr double kLineReachSlack = 1e-3;
+
+// False when the box lies wholly on one side of the line through p along w.
+bool MayMeetLine(const CPlanBox& box, const CVertex2D& p, const CVertex2D& w) {
+  bool left = false, right = false;
+  for (const CVertex2D& corner :
+       {CVertex2D(box.minX, box.minY), CVertex2D(box.maxX, box.minY), CVertex2D(box.minX, box.maxY),
+        CVertex2D(box.maxX, box.maxY)}) {
+    const double side = Cross(w, corner - p);
+    left = left || !(side < 0);
+    right = right || !(side > 0);
+  }
+  return left && right;
+}
+
 // The run of segments whose box lies nearest to p.
 std::size_t NearestRun(const std::vector<CPlanBox>& groups, const CVertex2D& p) {
   std::size_t nearest = 0;
@@ -208,6 +227,21 @@ bool MayCrossGroundLine(const CRoadTrafficNoise& model, std::size_t g, const CVe
   return box == nullptr || CSightBox(S, R, *box).MayCross(box->box);
 }
 
+CGroundSightRuns::CGroundSightRuns(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S,
+                                   const CVector3D& R) {
+  const CSceneIndex::CGroundLineBox* box = GroundLineBox(model, g);
+  if (box == nullptr) return;
+  const CSightBox sight(S, R, *box);
+  m_runs = &box->groups;
+  m_sight = sight.box;
+  m_margin = sight.margin;
+}
+
+std::size_t CGroundSightRuns::GetSegmentsApart(std::size_t k) const {
+  if (m_runs == nullptr || k % kSegmentsPerGroup != 0) return 0;
+  return (*m_runs)[k / kSegmentsPerGroup].Widened(m_margin).Meets(m_sight) ? 0 : kSegmentsPerGroup;
+}
+
 bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B) {
   const CVertex2D ab = Plan(B) - Plan(A);
   const double sideS = Cross(ab, Plan(S) - Plan(A));
@@ -335,8 +369,10 @@ double CRoadTrafficNoise::GetGroundHeight(const CVector3D& P) const {
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
       // The same for each run of segments.
       if (groups != nullptr && k % kSegmentsPerGroup == 0) {
-        const CPlanBox& run = (*groups)[k / kSegmentsPerGroup];
-        if (!run.ReachesBehind(p, w) || (crossed && run.GetDistance(p) > beyondDistance + kFartherMargin)) {
+        const std::size_t j = k / kSegmentsPerGroup;
+        const CPlanBox& run = (*groups)[j];
+        if (!run.ReachesBehind(p, w) || (crossed && run.GetDistance(p) > beyondDistance + kFartherMargin) ||
+            !MayMeetLine(run.Widened(box->longest[j] + kLineReachSlack), p, w)) {
           k += kSegmentsPerGroup - 1;
           continue;
         }
@@ -419,12 +455,10 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
 
     const std::vector<CVector3D>& pts = g.m_polyline.m_points;
     // Runs of segments apart from the line of sight are passed over.
-    const CSceneIndex::CGroundLineBox* box = GroundLineBox(*this, gi);
-    const std::optional<CSightBox> sight =
-        box != nullptr ? std::optional<CSightBox>(std::in_place, S, R, *box) : std::nullopt;
+    const CGroundSightRuns runs(*this, gi, S, R);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
-      if (sight && k % kSegmentsPerGroup == 0 && !sight->MayCross(box->groups[k / kSegmentsPerGroup])) {
-        k += kSegmentsPerGroup - 1;
+      if (const std::size_t apart = runs.GetSegmentsApart(k)) {
+        k += apart - 1;
         continue;
       }
       const CVector3D& A = pts[k];

@@ -118,6 +118,7 @@ class CSceneIndex {
     CPlanBox box;
     bool hasShoulders = false;
     std::vector<CPlanBox> groups;
+    std::vector<double> longest;  // the plan length of each group's longest segment
   };
   const CGroundLineBox& GetGroundLineBox(std::size_t g) const { return m_groundLines[g]; }
 
