@@ -150,6 +150,8 @@ CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference, con
   if (!(d > 2 * kSpanMargin * (1.0 + kSpanAngleRounding))) return span;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (int k = 0; k < 4; ++k) {
+    // A corner above or below the one before (a vertical face) adds nothing.
+    if (k > 0 && c[k].x == c[k - 1].x && c[k].y == c[k - 1].y) continue;
     const CVertex2D v = CVertex2D{c[k].x, c[k].y} - apex;
     const double angle = PseudoAngle(Dot(reference, v), Cross(reference, v));
     lo = std::min(lo, angle);
@@ -157,7 +159,8 @@ CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference, con
   }
   // Half a turn or more in angle is 2 or more here.
   if (!(hi - lo < 2.0 - kSpanAngleRounding)) return span;
-  const double widen = std::asin(kSpanMargin / d) + 2 * kSpanAngleRounding;
+  // asin x <= x pi / 2 for x in [0, 1], where asin is convex.
+  const double widen = kSpanMargin / d * (std::numbers::pi / 2) + 2 * kSpanAngleRounding;
   lo -= widen;
   hi += widen;
   if (lo < -2.0 || hi > 2.0) return span;
@@ -429,7 +432,7 @@ class CRouteSearch {
         const CVector3D& j0 = F1.corners[j];
         const CVector3D& j1 = F1.corners[(j + 1) & 3];
         for (std::size_t e = m_firstPair[a]; e < m_firstPair[a + 1]; ++e) {
-          const std::size_t b = m_pairs[e].second;
+          const std::size_t b = m_partners[e];
           const CMetFace& F2 = m_met[b];
           if (F2.face == F1.face || (detour && F2.inside)) continue;
           for (int x = 0; x < 4; ++x) {
@@ -472,18 +475,23 @@ class CRouteSearch {
   // those checks, and IsPair keeps exactly the pairs whose spans overlap.
   void FindFacePairs() {
     const std::size_t n = m_met.size();
-    std::vector<CPlanSpan> fromA(n), fromB(n);
+    // Scratch kept by the thread: a leg's search needs them once.
+    thread_local std::vector<CPlanSpan> fromA, fromB;
+    thread_local std::vector<std::size_t> order, open, next;
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> pairs;  // as the sweep finds them
+    fromA.resize(n);
+    fromB.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       fromA[i] = GetWidePlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
       fromB[i] = GetWidePlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
     }
-    m_pairs.clear();
+    pairs.clear();
     auto pair = [&](std::size_t i, std::size_t k) {
       if (!Overlaps(fromB[i], fromB[k])) return;
-      m_pairs.emplace_back(i, k);
-      m_pairs.emplace_back(k, i);
+      pairs.emplace_back(i, k);
+      pairs.emplace_back(k, i);
     };
-    std::vector<std::size_t> order;
+    order.clear();
     for (std::size_t i = 0; i < n; ++i) {
       if (!fromA[i].all) {
         order.push_back(i);
@@ -495,7 +503,7 @@ class CRouteSearch {
         if (k != i && !(fromA[k].all && k < i)) pair(i, k);
     }
     std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t k) { return fromA[i].lo < fromA[k].lo; });
-    std::vector<std::size_t> open;  // spans begun before and not yet ended
+    open.clear();  // spans begun before and not yet ended
     for (std::size_t i : order) {
       std::erase_if(open, [&](std::size_t k) { return fromA[k].hi < fromA[i].lo; });
       for (std::size_t k : open) pair(k, i);
@@ -503,10 +511,15 @@ class CRouteSearch {
     }
     // In one list, by face and then partner: each face's partners in list
     // order, from m_firstPair[a] to m_firstPair[a + 1].
-    std::sort(m_pairs.begin(), m_pairs.end());
     m_firstPair.assign(n + 1, 0);
-    for (const auto& [a, b] : m_pairs) ++m_firstPair[a + 1];
+    for (const auto& [a, b] : pairs) ++m_firstPair[a + 1];
     for (std::size_t i = 0; i < n; ++i) m_firstPair[i + 1] += m_firstPair[i];
+    m_partners.resize(pairs.size());
+    next.assign(m_firstPair.begin(), m_firstPair.end() - 1);
+    for (const auto& [a, b] : pairs) m_partners[next[a]++] = b;
+    for (std::size_t i = 0; i < n; ++i)
+      std::sort(m_partners.begin() + static_cast<std::ptrdiff_t>(m_firstPair[i]),
+                m_partners.begin() + static_cast<std::ptrdiff_t>(m_firstPair[i + 1]));
     m_spans.assign(n, {});
     m_pairsFound = true;
   }
@@ -651,7 +664,7 @@ class CRouteSearch {
   std::vector<CPassedFace> m_passed;  // for the straight route's near misses
   // For each met face, the others whose wider spans overlap (m_met indices,
   // found on first use), and the exact spans worked out so far.
-  std::vector<std::pair<std::size_t, std::size_t>> m_pairs;
+  std::vector<std::size_t> m_partners;
   std::vector<std::size_t> m_firstPair;
   std::vector<CExactSpans> m_spans;
   bool m_pairsFound = false;
