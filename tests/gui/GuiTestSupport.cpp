@@ -8,9 +8,11 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "app/KerodinDoc.h"
@@ -87,38 +89,34 @@ QString DialogDriver::SelectedText(int id) const {
 }
 
 void WhenModal(std::function<void(QWidget* modal)> script) {
-  // Polls until the modal dialog is up, runs the script, then checks once
-  // more that the dialog went. The polling ends with the dialog.
+  // Polls until a modal dialog is up, runs the script on it, then checks once
+  // more that this dialog went; the polling ends with it. A dialog opened
+  // after it belongs to a script of its own: the check looks at the
+  // script's dialog alone, or it could close the next one before that
+  // one's script gets to it.
   auto* poll = new QTimer(qApp);
+  auto target = std::make_shared<QPointer<QWidget>>();
   auto done = std::make_shared<bool>(false);
   poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, script, done] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
+  QObject::connect(poll, &QTimer::timeout, [poll, script, done, target] {
     if (!*done) {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible()) return;
       *done = true;
+      *target = modal;
       script(modal);
       return;
     }
-    // Still open after the script: close it so that the test goes on.
-    ADD_FAILURE() << "the modal dialog stayed open after its script";
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(QDialog::Rejected);
+    if (QWidget* dialog = target->data(); dialog != nullptr && dialog->isVisible()) {
+      // Still open after the script: close it so that the test goes on.
+      ADD_FAILURE() << "the modal dialog stayed open after its script";
+      if (auto* d = qobject_cast<QDialog*>(dialog)) d->done(QDialog::Rejected);
+    }
     poll->stop();
     poll->deleteLater();
   });
   QObject::connect(qApp, &QObject::destroyed, poll, &QObject::deleteLater);
   poll->start();
-  // The poll ends by itself once the dialog has gone after its script.
-  auto* reaper = new QTimer(poll);
-  reaper->setInterval(5);
-  QObject::connect(reaper, &QTimer::timeout, [poll, done] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (*done && (modal == nullptr || !modal->isVisible())) {
-      poll->stop();
-      poll->deleteLater();
-    }
-  });
-  reaper->start();
 }
 
 TempSettings::TempSettings() : m_dir("settings") {
