@@ -333,8 +333,9 @@ void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
                    const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                    const CExcluded& excluded, CDiffractionPath& route) {
   std::vector<CPassedFace> passed;
-  for (std::size_t f = 0; f < obstacles.size(); ++f)
+  obstacles.ForEachPlaneMet(A, B, [&](std::size_t f) {
     if (!excluded.Contains(&obstacles[f])) AddPassedFace(obstacles, f, A, B, passed);
+  });
   AddNearMissesAt(passed, A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, route);
 }
 
@@ -359,28 +360,27 @@ class CRouteSearch {
         m_base(base),
         m_fullCheck(fullCheck != 0),
         m_node(node) {
-    m_met.reserve(obstacles.size());
-    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+    obstacles.ForEachPlaneMet(A, B, [&](std::size_t i) {
       const CRectObstacle& face = obstacles[i];
-      if (excluded.Contains(&face)) continue;
+      if (excluded.Contains(&face)) return;
       CMetFace met;
       // The side of A as the meeting test snaps it, as the blocking test
       // sees it: a start on the plane passes neither over nor beside.
       int sideOfB = 0;
-      if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) continue;
+      if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) return;
       // The straight route's near misses look at the same meetings.
       if (!met.inside && met.sideOfA != 0) m_passed.push_back({i, met.crossing, met.sideOfA});
       // A face in the plane of a reflector the leg starts or ends on only
       // touches the leg there.
       if ((met.sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
           (sideOfB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
-        continue;
+        return;
       met.face = &face;
       met.index = i;
       const CVector3D* c = obstacles.GetGeometry(i).corners;
       std::copy(c, c + 4, met.corners);
       m_met.push_back(met);
-    }
+    });
   }
 
   void AddStraightRoute() {

@@ -41,6 +41,8 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
                           CRectObstacle::MakeInsideTest(c),
                           box.Widened(kInsideReach)});
   }
+  m_planes.reserve(m_geometry.size());
+  for (const CGeometry& g : m_geometry) m_planes.push_back({g.corners[0], g.normal});
   if (faces.size() >= kIndexedFaces) {
     std::vector<CSpaceBox> reaches;
     for (const CGeometry& g : m_geometry) reaches.push_back(g.reach);

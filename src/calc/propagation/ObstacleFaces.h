@@ -92,6 +92,19 @@ class CObstacleFaces {
     return false;
   }
 
+  // Calls visit(i) in list order for each face i whose plane the segment P-Q
+  // meets as IntersectSegment finds it (it returns 0 for every other face).
+  // The test reads a compact copy of the planes, so that a scan of a long
+  // list stays within the cache.
+  template <class Visit>
+  void ForEachPlaneMet(const CVector3D& P, const CVector3D& Q, Visit visit) const {
+    for (std::size_t i = 0; i < m_planes.size(); ++i) {
+      const CPlane& plane = m_planes[i];
+      if (MeetsPlaneAt(GetPlaneOffset(plane.origin, plane.normal, P), GetPlaneOffset(plane.origin, plane.normal, Q)))
+        visit(i);
+    }
+  }
+
   // The position of the face in the list; the size of the list for a face
   // that is no part of it.
   std::size_t IndexOf(const CRectObstacle* face) const;
@@ -107,6 +120,13 @@ class CObstacleFaces {
 
   const std::vector<CRectObstacle>& m_faces;
   std::vector<CGeometry> m_geometry;
+  // The first corner and the normal of each face, as IntersectSegment takes
+  // them.
+  struct CPlane {
+    CVector3D origin;
+    CVector3D normal;
+  };
+  std::vector<CPlane> m_planes;
   std::unique_ptr<CSpaceBoxTree> m_tree;  // of the reaches, for a long list
   // The joins of each edge (number 4 * face + edge) with the others, from
   // m_firstJoin[edge] to m_firstJoin[edge + 1] in m_joins.

@@ -151,20 +151,15 @@ CQuadrilateralTest CRectObstacle::MakeInsideTest(const CVector3D c[4]) {
 
 int MeetFacePlane(const CVector3D& c0, const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
                   int& sideP, int& sideQ) {
-  double t = Dot(P - c0, n);
-  double u = Dot(Q - c0, n);
-  if (std::fabs(t) < kFacePlaneTolerance) t = 0.0;
-  if (std::fabs(u) < kFacePlaneTolerance) u = 0.0;
+  const double t = GetPlaneOffset(c0, n, P);
+  const double u = GetPlaneOffset(c0, n, Q);
   sideP = (t > 0.0) - (t < 0.0);
   sideQ = (u > 0.0) - (u < 0.0);
   // A segment in the plane (or a face that spans no plane) meets nothing.
-  if (t == 0.0 && u == 0.0) return 0;
-  if ((t >= 0.0 && u <= 0.0) || (t <= 0.0 && u >= 0.0)) {
-    const double v = std::fabs(t) / (std::fabs(t) + std::fabs(u));
-    X = P + v * (Q - P);
-    return 1;
-  }
-  return 0;
+  if (!MeetsPlaneAt(t, u)) return 0;
+  const double v = std::fabs(t) / (std::fabs(t) + std::fabs(u));
+  X = P + v * (Q - P);
+  return 1;
 }
 
 CBand CRectObstacle::GetSideBands(const CVector3D& P, CBand& other) const {

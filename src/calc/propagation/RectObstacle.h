@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <cmath>
+
 #include "model/Band.h"
 #include "model/MyRect.h"
 #include "model/Vector3D.h"
@@ -170,6 +172,19 @@ class CRectObstacle {
   // defining points); null when P lies on the plane.
   const int* ReflDiffractionFlagsFacing(const CVector3D& P) const;
 };
+
+// The distance of P from the plane through c0 with the unit normal n, as the
+// meeting test takes it: 0 within kFacePlaneTolerance.
+inline double GetPlaneOffset(const CVector3D& c0, const CVector3D& n, const CVector3D& P) {
+  const double t = Dot(P - c0, n);
+  return std::fabs(t) < kFacePlaneTolerance ? 0.0 : t;
+}
+
+// A segment whose ends lie at the plane offsets t and u meets the plane:
+// its ends are not both on one side, nor both on the plane.
+inline bool MeetsPlaneAt(double t, double u) {
+  return !(t == 0.0 && u == 0.0) && ((t >= 0.0 && u <= 0.0) || (t <= 0.0 && u >= 0.0));
+}
 
 // Where the segment P-Q meets the plane through c0 with the unit normal n,
 // as CRectObstacle::IntersectSegment finds it: 1 with the meeting point in X,
