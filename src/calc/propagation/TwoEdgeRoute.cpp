@@ -111,13 +111,6 @@ bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const 
   return FindEdgeJoin(p0, p1, u, q0, q1, v, join) && IsNoRouteShorterThanOverJoin(A, B, join, u, v);
 }
 
-bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
-                                  const CVector3D& q0, const CVector3D& q1) {
-  CVector3D u = p1 - p0, v = q1 - q0;
-  if (!(u.Normalize() > 0.0 && v.Normalize() > 0.0)) return false;
-  return IsNoRouteShorterThanOverJoin(A, B, p0, p1, u, q0, q1, v);
-}
-
 namespace {
 
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up

@@ -35,10 +35,8 @@ int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, 
 // points within both segments: wherever they end within both, they give 0
 // for a route no shorter than the one over the meeting point, and
 // FindShortestTwoEdgePointsOnSegments gives 0 at once.
-bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
-                                  const CVector3D& q0, const CVector3D& q1);
-// The same with the unit directions u of p1 - p0 and v of q1 - q0
-// (normalized by CVector3D::Normalize), for a caller that has them.
+// u and v are the unit directions of p1 - p0 and q1 - q0 (normalized by
+// CVector3D::Normalize).
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                                   const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v);
 
