@@ -73,15 +73,15 @@ void CollectOverGroundLines(const CRoadTrafficNoise& model, const CVector3D& A, 
   std::vector<LegCrossing> crossings;
   for (std::size_t gi = 0; gi < model.m_groundLines.size(); ++gi) {
     const CGroundLine& g = model.m_groundLines[gi];
-    if (!g.m_bGenerateSurface || !MayCrossGroundLine(model, gi, A, B)) continue;
+    // Runs of segments apart from the leg are passed over.
+    const CGroundSightRuns runs(model, gi, A, B);
+    if (!g.m_bGenerateSurface || !runs.MayCrossLine()) continue;
     // A shoulder's toe-of-slope line on A's side, else on B's: the ground on
     // that side of the shoulder line is the toe's.
     CGroundLine toe;
     const int toeEnd = GetToeOfSlopeAtEnds(g, A, B, toe);
     const std::vector<CVector3D>& pts = g.m_polyline.m_points;
     const std::vector<CVector3D>& toePts = toe.m_polyline.m_points;
-    // Runs of segments apart from the leg are passed over.
-    const CGroundSightRuns runs(model, gi, A, B);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
       if (const std::size_t apart = runs.GetSegmentsApart(k)) {
         k += apart - 1;

@@ -5,8 +5,8 @@
 // beyond its ends.
 
 #include <cstddef>
-#include <vector>
 
+#include "calc/propagation/SceneIndex.h"
 #include "model/Boxes.h"
 #include "model/GroundLine.h"
 #include "model/Vector3D.h"
@@ -33,24 +33,24 @@ bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, c
 int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B,
                            CVector3D& X);
 
-// False when, in the run under way on the model, the plan segment S-R
-// cannot cross ground line g (number in the model) as CrossGroundSegment
-// finds crossings: the boxes of both lie apart. True outside a run.
-bool MayCrossGroundLine(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R);
-
-// The runs of ground line g's own segments (number g in the model) that the
-// plan segment S-R lies apart from, in the run under way on the model, so
-// that a scan for crossings (CrossGroundSegment) can pass over them.
+// Ground line g (number g in the model) against the plan segment S-R, in
+// the run under way on the model: whether S-R may cross the line at all,
+// and the runs of its own segments that S-R lies apart from, so that a scan
+// for crossings (CrossGroundSegment) can pass over them. Outside a run
+// every segment may be crossed.
 class CGroundSightRuns {
  public:
   CGroundSightRuns(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R);
+  // False when the boxes of S-R and of the whole line lie apart.
+  bool MayCrossLine() const;
   // How many segments from segment k on S-R cannot cross: those of the run
-  // that k begins, when its box lies apart from S-R; else 0 (and always 0
-  // outside a run).
+  // that k begins, when its box lies apart from S-R; else 0.
   std::size_t GetSegmentsApart(std::size_t k) const;
 
  private:
-  const std::vector<CPlanBox>* m_runs = nullptr;
+  bool MayCross(const CPlanBox& segments) const;
+
+  const CSceneIndex::CGroundLineBox* m_line = nullptr;
   CPlanBox m_sight;
   double m_margin = 0;
 };

@@ -205,41 +205,26 @@ int CrossGroundSegment(const CVector3D& S, const CVector3D& R, const CVector3D& 
   return 1;
 }
 
-namespace {
-
-// The plan box of the line of sight S-R, and the margin by which a box of
-// ground segments is widened so as to meet it whenever one of the segments
-// is crossed: a crossing lies within the tolerance of an end beyond both
-// segments, and no segment is longer than the line's extent allows.
-struct CSightBox {
-  CPlanBox box;
-  double margin = 0;
-  CSightBox(const CVector3D& S, const CVector3D& R, const CSceneIndex::CGroundLineBox& line)
-      : box(CPlanBox::Of(std::array<CVertex2D, 2>{Plan(S), Plan(R)})),
-        margin(2 * kCrossingEndTolerance * (box.GetExtent() + line.box.GetExtent())) {}
-  bool MayCross(const CPlanBox& segments) const { return segments.Widened(margin).Meets(box); }
-};
-
-}  // namespace
-
-bool MayCrossGroundLine(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S, const CVector3D& R) {
-  const CSceneIndex::CGroundLineBox* box = GroundLineBox(model, g);
-  return box == nullptr || CSightBox(S, R, *box).MayCross(box->box);
-}
-
 CGroundSightRuns::CGroundSightRuns(const CRoadTrafficNoise& model, std::size_t g, const CVector3D& S,
                                    const CVector3D& R) {
   const CSceneIndex::CGroundLineBox* box = GroundLineBox(model, g);
   if (box == nullptr) return;
-  const CSightBox sight(S, R, *box);
-  m_runs = &box->groups;
-  m_sight = sight.box;
-  m_margin = sight.margin;
+  // A crossing lies within the tolerance of an end beyond both segments, and
+  // no segment is longer than the line's extent allows.
+  m_line = box;
+  m_sight = CPlanBox::Of(std::array<CVertex2D, 2>{Plan(S), Plan(R)});
+  m_margin = 2 * kCrossingEndTolerance * (m_sight.GetExtent() + box->box.GetExtent());
 }
 
+bool CGroundSightRuns::MayCross(const CPlanBox& segments) const {
+  return segments.Widened(m_margin).Meets(m_sight);
+}
+
+bool CGroundSightRuns::MayCrossLine() const { return m_line == nullptr || MayCross(m_line->box); }
+
 std::size_t CGroundSightRuns::GetSegmentsApart(std::size_t k) const {
-  if (m_runs == nullptr || k % kSegmentsPerGroup != 0) return 0;
-  return (*m_runs)[k / kSegmentsPerGroup].Widened(m_margin).Meets(m_sight) ? 0 : kSegmentsPerGroup;
+  if (m_line == nullptr || k % kSegmentsPerGroup != 0) return 0;
+  return MayCross(m_line->groups[k / kSegmentsPerGroup]) ? 0 : kSegmentsPerGroup;
 }
 
 bool IsStartLeftOf(const CVector3D& S, const CVector3D& R, const CVector3D& A, const CVector3D& B) {
@@ -444,7 +429,9 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
   std::vector<CGroundCrossing> found;
   for (std::size_t gi = 0; gi < m_groundLines.size(); ++gi) {
     const CGroundLine& g = m_groundLines[gi];
-    if (!g.m_bGenerateSurface || !MayCrossGroundLine(*this, gi, S, R)) continue;
+    // Runs of segments apart from the line of sight are passed over.
+    const CGroundSightRuns runs(*this, gi, S, R);
+    if (!g.m_bGenerateSurface || !runs.MayCrossLine()) continue;
 
     // A shoulder's toe-of-slope line on the source's side, else on the
     // point's side.
@@ -454,8 +441,6 @@ void CRoadTrafficNoise::GetGroundProfile(const CVector3D& S_, const CVector3D& R
     const bool toeAtReceiver = toeEnd == 2;
 
     const std::vector<CVector3D>& pts = g.m_polyline.m_points;
-    // Runs of segments apart from the line of sight are passed over.
-    const CGroundSightRuns runs(*this, gi, S, R);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
       if (const std::size_t apart = runs.GetSegmentsApart(k)) {
         k += apart - 1;
