@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "TestFaces.h"
@@ -395,3 +397,114 @@ TEST(DiffractionRoutes, SlopedRightAngleWedgeKeepsItsTwoEdgeRouteAlongALine) {
 }
 
 }  // namespace
+
+// The deciding search gives a leg a route exactly when the full search does,
+// and its shortest route touches the leg at the same points, bit for bit.
+// Legs between random points (sources, receivers, and points on faces that
+// reflect) through a zigzag wall of joined faces and scattered faces of all
+// heights and turns, with their tops and sides diffracting; with all of them
+// (found in the index of a long list) and with the first 20 (tested one by
+// one). The counts make sure the legs take every way through the search:
+// open, decided over one edge, decided over two edges although one-edge
+// routes exist, and without any one-edge route.
+TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
+  std::uint64_t state = 12345;
+  auto random = [&](double lo, double hi) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  auto upright = [](const CVector3D& p, const CVector3D& q, double low, double high) {
+    CRectObstacle f;
+    f.m_rect = CMyRect({p.x, p.y, high}, {q.x, q.y, high}, {q.x, q.y, low});
+    SetDiffractionEdges(f, {0, 1, 3});
+    return f;
+  };
+  std::vector<CRectObstacle> faces;
+  for (int i = 0; i < 30; ++i)
+    faces.push_back(upright({-15.0 + i, i % 2 == 0 ? 0.0 : 1.5, 0}, {-14.0 + i, i % 2 == 0 ? 1.5 : 0.0, 0}, 0,
+                            3 + 0.1 * (i % 7)));
+  for (int i = 0; i < 30; ++i) {
+    const CVector3D p{random(-20, 20), random(-20, 20), 0};
+    const double turn = random(0, 6.283), length = random(1, 8);
+    faces.push_back(upright(p, p + CVector3D(length * std::cos(turn), length * std::sin(turn), 0), random(0, 2),
+                            random(2.5, 9)));
+  }
+  const std::vector<CRectObstacle> few(faces.begin(), faces.begin() + 20);
+
+  int open = 0, overOne = 0, overTwo = 0, withoutOne = 0;
+  auto compare = [&](const std::vector<CRectObstacle>& list, const CVector3D& A, const CVector3D& B, int kindA,
+                     const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB) {
+    const int kindB = faceB != nullptr ? kReflection : kReceiver;
+    const std::array<const CRectObstacle*, 2> ends{faceA, faceB};
+    COnePath all, deciding;
+    const int found =
+        FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, 1, all);
+    const int decided =
+        FindDecidingRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, 1, deciding);
+    ASSERT_EQ(decided, found);
+    CVector3D first[2], last[2];
+    const int ends0 = all.GetShortestRouteEnds(first[0], last[0]);
+    ASSERT_EQ(deciding.GetShortestRouteEnds(first[1], last[1]), ends0);
+    if (ends0 != 0) {
+      EXPECT_EQ(first[1], first[0]);
+      EXPECT_EQ(last[1], last[0]);
+    }
+    if (!found) return;
+    const auto edges = [](const CDiffractionPath& r) { return r.m_crossed.size(); };
+    const bool anyOne = std::any_of(all.m_routes.begin(), all.m_routes.end(), [&](auto& r) { return edges(r) == 1; });
+    if (ends0 == 0) {
+      ++open;
+    } else if (!anyOne) {
+      ++withoutOne;
+    } else {
+      (first[0] == last[0] ? overOne : overTwo)++;
+    }
+  };
+  // A point on face f, and the side code of B as seen from it.
+  auto onFace = [&](const CRectObstacle& f) {
+    CVector3D c[4];
+    f.m_rect.GetCorners(c);
+    return c[0] + random(0.1, 0.9) * (c[1] - c[0]) + random(0.1, 0.9) * (c[2] - c[1]);
+  };
+  for (const std::vector<CRectObstacle>* list : std::array<const std::vector<CRectObstacle>*, 2>{&faces, &few}) {
+    for (int leg = 0; leg < 200; ++leg) {
+      const CVector3D A{random(-25, 25), random(-25, 25), random(0.3, 10)};
+      const CVector3D B{random(-25, 25), random(-25, 25), random(0.3, 10)};
+      compare(*list, A, B, kSource, nullptr, 0, nullptr, 0);
+      const CRectObstacle& fa = (*list)[static_cast<std::size_t>(random(0, 19.99))];
+      const CRectObstacle& fb = (*list)[static_cast<std::size_t>(random(0, 19.99))];
+      const CVector3D onA = onFace(fa), onB = onFace(fb);
+      if (const int side = fa.GetSide(B); side != 0) compare(*list, onA, B, kReflection, &fa, side, nullptr, 0);
+      const int sideA = fa.GetSide(onB), sideB = fb.GetSide(onA);
+      if (&fa != &fb && sideA != 0 && sideB != 0) compare(*list, onA, onB, kReflection, &fa, sideA, &fb, sideB);
+    }
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_GT(overOne, 0);
+  EXPECT_GT(overTwo, 0);
+  EXPECT_GT(withoutOne, 0);
+}
+
+// A two-edge route that decides although its faces lie away from the leg: a
+// barrier across the leg that sound passes only round its far side (25.6 m),
+// and two faces hanging 2 to 4 m high on either side of it, under which the
+// leg passes and over whose tops the route runs above the barrier (21.4 m).
+TEST(DiffractionRoutes, TwoEdgeRouteOverFacesAwayFromTheLegDecides) {
+  std::vector<CRectObstacle> faces{UprightAtX(10, -1, 8, 0, 3.5), UprightAtX(6, -3, 3, 2, 4),
+                                   UprightAtX(14, -3, 3, 2, 4)};
+  SetDiffractionEdges(faces[0], {1});
+  const CVector3D A{0, 0, 1}, B{20, 0, 1};
+  COnePath all, deciding;
+  ASSERT_EQ(FindDiffractionRoutes(A, B, kSource, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, 1, all), 1);
+  ASSERT_EQ(all.m_routes.size(), 2u);
+  EXPECT_EQ(all.m_routes[0].m_crossed.size(), 1u);
+  CVector3D first, last;
+  ASSERT_EQ(all.GetShortestRouteEnds(first, last), 1);
+  EXPECT_TRUE(Near(first, {6, 0, 4}));
+  EXPECT_TRUE(Near(last, {14, 0, 4}));
+  ASSERT_EQ(FindDecidingRoutes(A, B, kSource, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, 1, deciding), 1);
+  CVector3D decidedFirst, decidedLast;
+  ASSERT_EQ(deciding.GetShortestRouteEnds(decidedFirst, decidedLast), 1);
+  EXPECT_EQ(decidedFirst, first);
+  EXPECT_EQ(decidedLast, last);
+}

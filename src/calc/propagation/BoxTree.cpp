@@ -95,3 +95,9 @@ void CSpaceBoxTree::FindAlong(const CVector3D& P, const CVector3D& Q, std::vecto
   Query<3>(
       m_tree->tree, ToBox(lo, hi, kQueryWidening), [&](std::size_t i) { return m_boxes[i].MeetsBoxOf(P, Q); }, found);
 }
+
+void CSpaceBoxTree::Find(const CSpaceBox& box, std::vector<std::size_t>& found) const {
+  Query<3>(
+      m_tree->tree, ToBox(box.lo, box.hi, kQueryWidening), [&](std::size_t i) { return m_boxes[i].Meets(box); },
+      found);
+}

@@ -40,6 +40,9 @@ class CSpaceBoxTree {
   // Replaces found by the numbers of the boxes that the box of the segment
   // P-Q meets, ascending.
   void FindAlong(const CVector3D& P, const CVector3D& Q, std::vector<std::size_t>& found) const;
+  // Replaces found by the numbers of the boxes that box meets
+  // (CSpaceBox::Meets), ascending.
+  void Find(const CSpaceBox& box, std::vector<std::size_t>& found) const;
 
  private:
   struct CTree;

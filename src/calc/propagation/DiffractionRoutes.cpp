@@ -343,9 +343,14 @@ void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
 // that are not excluded are gathered once; the edge loops run over them.
 class CRouteSearch {
  public:
+  // forEachCandidate(visit) calls visit for the faces whose plane A-B meets,
+  // or for those of them that the search may need, in list order. Without
+  // nearMisses, no route gets near-miss edges.
+  template <class ForEachCandidate>
   CRouteSearch(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
                const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
-               const CExcluded& excluded, CExcludedFaces base, int fullCheck, COnePath& node)
+               const CExcluded& excluded, CExcludedFaces base, int fullCheck, bool nearMisses, COnePath& node,
+               ForEachCandidate forEachCandidate)
       : m_A(A),
         m_B(B),
         m_kindA(kindA),
@@ -359,8 +364,9 @@ class CRouteSearch {
         m_excluded(excluded),
         m_base(base),
         m_fullCheck(fullCheck != 0),
+        m_nearMisses(m_fullCheck && nearMisses),
         m_node(node) {
-    obstacles.ForEachPlaneMet(A, B, [&](std::size_t i) {
+    forEachCandidate([&](std::size_t i) {
       const CRectObstacle& face = obstacles[i];
       if (excluded.Contains(&face)) return;
       CMetFace met;
@@ -386,7 +392,7 @@ class CRouteSearch {
   void AddStraightRoute() {
     if (IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded, m_faceA, m_faceB)) return;
     CDiffractionPath& route = m_node.m_routes.emplace_back();
-    if (m_fullCheck)
+    if (m_nearMisses)
       AddNearMissesAt(m_passed, m_A, m_B, m_kindA, m_kindB, m_faceA, m_sideA, m_faceB, m_sideB, m_touch, m_obstacles,
                       route);
   }
@@ -409,7 +415,7 @@ class CRouteSearch {
         if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after, nullptr, m_faceB)) continue;
         if (HasRouteOver({E})) continue;
         CDiffractionPath& route = m_node.m_routes.emplace_back();
-        if (m_fullCheck) {
+        if (m_nearMisses) {
           AddPieceNearMisses(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, m_faceA, m_sideA, nullptr, 0, before,
                              route);
           AddPieceNearMisses(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, nullptr, 0, m_faceB, m_sideB, after,
@@ -598,7 +604,7 @@ class CRouteSearch {
       return;
     if (HasRouteOver({E1, E2})) return;
     CDiffractionPath& route = m_node.m_routes.emplace_back();
-    if (m_fullCheck) {
+    if (m_nearMisses) {
       AddPieceNearMisses(m_A, E1, m_kindA, kEdge, m_faceA, m_sideA, nullptr, 0, before, route);
       AddPieceNearMisses(E1, E2, kEdge, kEdge, nullptr, 0, nullptr, 0, between, route);
       AddPieceNearMisses(E2, m_B, kEdge, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
@@ -659,6 +665,7 @@ class CRouteSearch {
   const CExcluded& m_excluded;
   CExcludedFaces m_base;
   bool m_fullCheck;
+  bool m_nearMisses;
   COnePath& m_node;
   std::vector<CMetFace> m_met;
   std::vector<CPassedFace> m_passed;  // for the straight route's near misses
@@ -685,6 +692,40 @@ void CollectCompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle*
   }
 }
 
+// The faces whose reach meets box and whose plane A-B meets, in list order:
+// those of ForEachPlaneMet that may have a point within box.
+template <class Visit>
+void ForEachPlaneMetReaching(const CObstacleFaces& obstacles, const CSpaceBox& box, const CVector3D& A,
+                             const CVector3D& B, Visit visit) {
+  obstacles.ForEachReaching(box, [&](std::size_t i) {
+    if (obstacles.MeetsPlane(i, A, B)) visit(i);
+  });
+}
+
+// How much longer than the shortest route found a route may be and still
+// have its edge points within the box of FindDecidingRoutes: far more than
+// the rounding of route lengths and of the box, and more than a route over
+// edge points within kSameEdgePoint of another's differs from it [m].
+constexpr double kDecidingMargin = 1e-3;
+
+// A box holding every point X with |A X| + |X B| <= length: that of the
+// spheroid with the foci A and B, whose half-width along a unit axis e is
+// sqrt(a^2 (u.e)^2 + b^2 (1 - (u.e)^2)) for the half-axes a along the unit
+// direction u of A-B and b across it.
+CSpaceBox GetFocalBox(const CVector3D& A, const CVector3D& B, double length) {
+  CVector3D u = B - A;
+  const double d = u.Normalize();
+  const double a = 0.5 * length;
+  const double b2 = std::max(0.0, a * a - 0.25 * d * d);
+  auto half = [&](double uk) { return std::sqrt(a * a * uk * uk + b2 * std::max(0.0, 1.0 - uk * uk)); };
+  const CVector3D centre = 0.5 * (A + B);
+  const CVector3D h{half(u.x), half(u.y), half(u.z)};
+  CSpaceBox box;
+  box.Add(centre - h);
+  box.Add(centre + h);
+  return box.Widened(kBoxSlack);
+}
+
 }  // namespace
 
 int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
@@ -706,8 +747,8 @@ int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int
   std::vector<const CRectObstacle*> composite;
   CollectCompositeFaces(obstacles, faceA, faceB, composite);
   const CExcluded all(excluded, composite);
-  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
-                      node);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck, true,
+                      node, [&](auto visit) { obstacles.ForEachPlaneMet(A, B, visit); });
   search.AddStraightRoute();
   search.AddSingleEdgeRoutes(false);
   search.AddTwoEdgeRoutes(false);
@@ -722,8 +763,51 @@ int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kind
                      int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                      CExcludedFaces excluded, int fullCheck, COnePath& node) {
   const CExcluded all(excluded);
-  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, {}, fullCheck, node);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, {}, fullCheck, true, node,
+                      [&](auto visit) { obstacles.ForEachPlaneMet(A, B, visit); });
   search.AddSingleEdgeRoutes(true);
   search.AddTwoEdgeRoutes(true);
   return search.HasRoutes() ? 1 : 0;
+}
+
+int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                       int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                       CExcludedFaces excluded, int fullCheck, COnePath& node) {
+  std::vector<const CRectObstacle*> composite;
+  CollectCompositeFaces(obstacles, faceA, faceB, composite);
+  const CExcluded all(excluded, composite);
+  // An open leg: the straight route comes first, and the shortest route
+  // touches the leg's ends, whatever other routes there are.
+  if (!IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, all, faceA, faceB)) {
+    node.m_routes.emplace_back();
+    return 1;
+  }
+  // The faces that A-B may meet inside, which the routes over one edge of a
+  // face it passes through need; they come before every two-edge route.
+  const std::size_t before = node.m_routes.size();
+  {
+    CSpaceBox along;
+    along.Add(A);
+    along.Add(B);
+    CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
+                        false, node, [&](auto visit) { ForEachPlaneMetReaching(obstacles, along, A, B, visit); });
+    search.AddSingleEdgeRoutes(false);
+  }
+  if (node.m_routes.size() == before)
+    return FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
+                                 fullCheck, node);
+  // A two-edge route decides only when it is shorter than the shortest of
+  // these: then both its edge points lie within the spheroid of the points
+  // whose distances from A and B add up to less, and so do their faces'
+  // reaches. A route over a face beyond it, or one that such a route would
+  // have kept out as the same route, is longer than the shortest found and
+  // decides nothing.
+  double shortest = std::numeric_limits<double>::infinity();
+  for (std::size_t r = before; r < node.m_routes.size(); ++r)
+    shortest = std::min(shortest, GetRouteLength(node.m_routes[r], A, B));
+  const CSpaceBox within = GetFocalBox(A, B, shortest + kDecidingMargin);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck, false,
+                      node, [&](auto visit) { ForEachPlaneMetReaching(obstacles, within, A, B, visit); });
+  search.AddTwoEdgeRoutes(false);
+  return 1;
 }

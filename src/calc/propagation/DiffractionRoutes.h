@@ -81,3 +81,15 @@ int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA
 int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
                      int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                      CExcludedFaces excluded, int fullCheck, COnePath& node);
+
+// The routes of FindDiffractionRoutes that decide where the leg's shortest
+// route touches it, and whether it has a route: the straight route alone
+// when the leg is open; else the routes over one edge of a face A-B passes
+// through and, of those over two edges, at least every one that is shorter
+// than all of them; none with near-miss edges. COnePath::GetShortestRouteEnds
+// then gives what it gives after FindDiffractionRoutes. Where no route over
+// one edge exists, the node gets the routes of FindDiffractionRoutes.
+// Returns 1 when the node has at least one route afterwards.
+int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                       int sideA, const CRectObstacle* faceB, int sideB, double touch,
+                       const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node);

@@ -92,17 +92,36 @@ class CObstacleFaces {
     return false;
   }
 
+  // Calls visit(i) in list order for each face i whose reach meets box (the
+  // faces that may have a point within box); a long list finds them in the
+  // index of the reaches.
+  template <class Visit>
+  void ForEachReaching(const CSpaceBox& box, Visit visit) const {
+    if (m_tree) {
+      std::vector<std::size_t> near;
+      m_tree->Find(box, near);
+      for (std::size_t i : near) visit(i);
+      return;
+    }
+    for (std::size_t i = 0; i < m_faces.size(); ++i)
+      if (m_geometry[i].reach.Meets(box)) visit(i);
+  }
+
+  // True when the segment P-Q meets the plane of face i as IntersectSegment
+  // finds it (ForEachPlaneMet visits the face).
+  bool MeetsPlane(std::size_t i, const CVector3D& P, const CVector3D& Q) const {
+    const CPlane& plane = m_planes[i];
+    return MeetsPlaneAt(GetPlaneOffset(plane.origin, plane.normal, P), GetPlaneOffset(plane.origin, plane.normal, Q));
+  }
+
   // Calls visit(i) in list order for each face i whose plane the segment P-Q
   // meets as IntersectSegment finds it (it returns 0 for every other face).
   // The test reads a compact copy of the planes, so that a scan of a long
   // list stays within the cache.
   template <class Visit>
   void ForEachPlaneMet(const CVector3D& P, const CVector3D& Q, Visit visit) const {
-    for (std::size_t i = 0; i < m_planes.size(); ++i) {
-      const CPlane& plane = m_planes[i];
-      if (MeetsPlaneAt(GetPlaneOffset(plane.origin, plane.normal, P), GetPlaneOffset(plane.origin, plane.normal, Q)))
-        visit(i);
-    }
+    for (std::size_t i = 0; i < m_planes.size(); ++i)
+      if (MeetsPlane(i, P, Q)) visit(i);
   }
 
   // The position of the face in the list; the size of the list for a face

@@ -42,38 +42,41 @@ CVector3D Mirror(const CVector3D& P, const CRectObstacle& face) {
   return CVector3D::MirrorInPlane(P, face.m_rect.m_pt);
 }
 
+// The search of a leg's routes: all of them (FindDiffractionRoutes), or only
+// those that decide where its shortest route touches it (FindDecidingRoutes).
+using RouteSearch = decltype(&FindDiffractionRoutes);
+
 // The routes of the leg from the reflection node `from` (reflecting on the
 // side with code `side`) into `to`, found anew. The far end reflects on its
 // own side, and a receiver stays a receiver: a face met at a receiver on it
 // does not block, as on every other leg into the receiver.
 bool FindRoutesFromReflection(const CObstacleFaces& obstacles, double touch, const COnePath& from, int side,
-                              COnePath& to) {
+                              COnePath& to, RouteSearch search = FindDiffractionRoutes) {
   to.m_routes.clear();
   const bool reflects = to.m_pReflector != nullptr;
   const std::array<const CRectObstacle*, 2> excluded{from.m_pReflector, to.m_pReflector};
-  return FindDiffractionRoutes(from.m_ptNode, to.m_ptNode, EPathPointKind::ReflectionPoint,
-                               reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver,
-                               from.m_pReflector, side, to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles,
-                               excluded, 1, to) != 0;
+  return search(from.m_ptNode, to.m_ptNode, EPathPointKind::ReflectionPoint,
+                reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, from.m_pReflector, side,
+                to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles, excluded, 1, to) != 0;
 }
 
 // The routes of every leg of the path found anew from its nodes' points.
 // false when a leg has no route.
-bool FindEveryLegsRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
+bool FindEveryLegsRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path, RouteSearch search) {
   std::vector<COnePath>& nodes = path.m_nodes;
   for (std::size_t k = 1; k < nodes.size(); ++k) {
     const COnePath& from = nodes[k - 1];
     COnePath& to = nodes[k];
     if (from.m_pReflector != nullptr) {
-      if (!FindRoutesFromReflection(obstacles, touch, from, SideCode(from), to)) return false;
+      if (!FindRoutesFromReflection(obstacles, touch, from, SideCode(from), to, search)) return false;
       continue;
     }
     to.m_routes.clear();
     const std::array<const CRectObstacle*, 1> own{to.m_pReflector};
     const bool reflects = to.m_pReflector != nullptr;
-    if (!FindDiffractionRoutes(from.m_ptNode, to.m_ptNode, EPathPointKind::Source,
-                               reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, nullptr, 0,
-                               to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles, own, 1, to))
+    if (!search(from.m_ptNode, to.m_ptNode, EPathPointKind::Source,
+                reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, nullptr, 0, to.m_pReflector,
+                reflects ? SideCode(to) : 0, touch, obstacles, own, 1, to))
       return false;
   }
   return true;
@@ -100,10 +103,29 @@ void SetNodePoints(CPropagationPaths& path, const std::vector<CVector3D>& points
 // faces' planes); where that step leads to a leg without route or a
 // rejected path, the plain repetition takes over. Returns 0 when the path is
 // rejected.
+//
+// The validation reads no more of a leg's routes than where the shortest
+// touches it, so the rounds find only the routes that decide that; the
+// routes the path keeps are found in full, at the points of the last round,
+// once it has settled.
 int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
   const std::size_t n = path.m_nodes.size();
   std::vector<CVector3D> x(n), f(n), lastF(n), lastR(n);
   bool haveLast = false, stepped = false, accelerate = true;
+  // The legs hold only deciding routes, found at the points the nodes had
+  // when they were searched.
+  bool deciding = false;
+  auto searchLegs = [&] {
+    deciding = true;
+    return FindEveryLegsRoutes(obstacles, touch, path, FindDecidingRoutes);
+  };
+  // All routes of the legs, found at the nodes' present points: the same
+  // legs have routes as in the deciding search there.
+  auto completeLegs = [&] {
+    if (!deciding) return true;
+    deciding = false;
+    return FindEveryLegsRoutes(obstacles, touch, path, FindDiffractionRoutes);
+  };
   for (int round = 0; round < kMaxSettleRounds; ++round) {
     for (std::size_t i = 0; i < n; ++i) x[i] = path.m_nodes[i].m_ptNode;
     if (!ValidatePath(touch, path)) {
@@ -111,7 +133,7 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
       // The secant step went astray: back to the last validated points.
       accelerate = stepped = false;
       SetNodePoints(path, lastF);
-      if (!FindEveryLegsRoutes(obstacles, touch, path)) return 0;
+      if (!searchLegs()) return 0;
       continue;
     }
     double moved = 0, num = 0, den = 0;
@@ -124,19 +146,25 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
       den += Dot(dr, dr);
       lastR[i] = r;
     }
-    if (moved < kSettledMove) return 1;
+    if (moved < kSettledMove) {
+      // The routes kept are those of the points searched last.
+      SetNodePoints(path, x);
+      const bool complete = completeLegs();
+      SetNodePoints(path, f);
+      return complete ? 1 : 0;
+    }
     const double gamma = den > 0 ? num / den : 0.0;
     stepped = false;
     if (accelerate && haveLast && std::isfinite(gamma) && gamma != 0) {
       for (std::size_t i = 0; i < n; ++i) path.m_nodes[i].m_ptNode = f[i] - gamma * (f[i] - lastF[i]);
-      stepped = FindEveryLegsRoutes(obstacles, touch, path);
+      stepped = searchLegs();
       if (!stepped) SetNodePoints(path, f);
     }
     lastF = f;
     haveLast = true;
-    if (!stepped && !FindEveryLegsRoutes(obstacles, touch, path)) return 0;
+    if (!stepped && !searchLegs()) return 0;
   }
-  return ValidatePath(touch, path);
+  return completeLegs() ? ValidatePath(touch, path) : 0;
 }
 
 // The face of face-side number `number` (IsUsable).
