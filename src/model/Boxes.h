@@ -8,6 +8,7 @@
 // almost touch, within its rounding, as meeting.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "model/Vector3D.h"
@@ -91,6 +92,19 @@ class CSpaceBox {
   bool Meets(const CSpaceBox& other) const {
     return lo.x <= other.hi.x && other.lo.x <= hi.x && lo.y <= other.hi.y && other.lo.y <= hi.y && lo.z <= other.hi.z &&
            other.lo.z <= hi.z;
+  }
+
+  // True when the closed box holds P.
+  bool Holds(const CVector3D& P) const {
+    return lo.x <= P.x && P.x <= hi.x && lo.y <= P.y && P.y <= hi.y && lo.z <= P.z && P.z <= hi.z;
+  }
+
+  // The distance from P to the closed box; 0 within it.
+  double GetDistanceTo(const CVector3D& P) const {
+    const double dx = std::max({0.0, lo.x - P.x, P.x - hi.x});
+    const double dy = std::max({0.0, lo.y - P.y, P.y - hi.y});
+    const double dz = std::max({0.0, lo.z - P.z, P.z - hi.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
   }
 
   // True when the closed box meets the box of the segment P-Q.

@@ -805,9 +805,17 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
   double shortest = std::numeric_limits<double>::infinity();
   for (std::size_t r = before; r < node.m_routes.size(); ++r)
     shortest = std::min(shortest, GetRouteLength(node.m_routes[r], A, B));
-  const CSpaceBox within = GetFocalBox(A, B, shortest + kDecidingMargin);
+  const double length = shortest + kDecidingMargin;
+  const CSpaceBox within = GetFocalBox(A, B, length);
   CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck, false,
-                      node, [&](auto visit) { ForEachPlaneMetReaching(obstacles, within, A, B, visit); });
+                      node, [&](auto visit) {
+                        ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
+                          // No point of a reach farther from A and B together
+                          // lies within the spheroid.
+                          const CSpaceBox& reach = obstacles.GetGeometry(i).reach;
+                          if (reach.GetDistanceTo(A) + reach.GetDistanceTo(B) <= length) visit(i);
+                        });
+                      });
   search.AddTwoEdgeRoutes(false);
   return 1;
 }

@@ -116,8 +116,9 @@ int CObstacleFaces::IntersectSegment(std::size_t i, const CVector3D& P, const CV
   inside = 0;
   if (!MeetFacePlane(g.corners[0], g.normal, P, Q, X, sideP, sideQ)) return 0;
   // A meeting point cannot lie on a face whose reach lies apart from the
-  // segment: the inside test is left out.
-  if (MayMeetInside(i, P, Q)) inside = g.insideTest.Contains(X);
+  // segment, nor when it lies outside the reach itself: the inside test is
+  // left out.
+  if (MayMeetInside(i, P, Q) && g.reach.Holds(X)) inside = g.insideTest.Contains(X);
   return 1;
 }
 
