@@ -42,43 +42,60 @@ CVector3D Mirror(const CVector3D& P, const CRectObstacle& face) {
   return CVector3D::MirrorInPlane(P, face.m_rect.m_pt);
 }
 
-// The search of a leg's routes: all of them (FindDiffractionRoutes), or only
-// those that decide where its shortest route touches it (FindDecidingRoutes).
-using RouteSearch = decltype(&FindDiffractionRoutes);
-
 // The routes of the leg from the reflection node `from` (reflecting on the
-// side with code `side`) into `to`, found anew. The far end reflects on its
-// own side, and a receiver stays a receiver: a face met at a receiver on it
-// does not block, as on every other leg into the receiver.
+// side with code `side`) into `to`, found anew: all of them, or with
+// `deciding` only those that decide where its shortest route touches it
+// (FindDecidingRoutes), which the node then records. The far end reflects on
+// its own side, and a receiver stays a receiver: a face met at a receiver on
+// it does not block, as on every other leg into the receiver.
 bool FindRoutesFromReflection(const CObstacleFaces& obstacles, double touch, const COnePath& from, int side,
-                              COnePath& to, RouteSearch search = FindDiffractionRoutes) {
+                              COnePath& to, bool deciding) {
   to.m_routes.clear();
+  to.m_bDecidingRoutes = deciding ? 1 : 0;
   const bool reflects = to.m_pReflector != nullptr;
   const std::array<const CRectObstacle*, 2> excluded{from.m_pReflector, to.m_pReflector};
-  return search(from.m_ptNode, to.m_ptNode, EPathPointKind::ReflectionPoint,
-                reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, from.m_pReflector, side,
-                to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles, excluded, 1, to) != 0;
+  return (deciding ? FindDecidingRoutes : FindDiffractionRoutes)(
+             from.m_ptNode, to.m_ptNode, EPathPointKind::ReflectionPoint,
+             reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, from.m_pReflector, side,
+             to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles, excluded, 1, to) != 0;
 }
 
-// The routes of every leg of the path found anew from its nodes' points.
-// false when a leg has no route.
-bool FindEveryLegsRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path, RouteSearch search) {
-  std::vector<COnePath>& nodes = path.m_nodes;
-  for (std::size_t k = 1; k < nodes.size(); ++k) {
-    const COnePath& from = nodes[k - 1];
-    COnePath& to = nodes[k];
-    if (from.m_pReflector != nullptr) {
-      if (!FindRoutesFromReflection(obstacles, touch, from, SideCode(from), to, search)) return false;
-      continue;
-    }
-    to.m_routes.clear();
-    const std::array<const CRectObstacle*, 1> own{to.m_pReflector};
-    const bool reflects = to.m_pReflector != nullptr;
-    if (!search(from.m_ptNode, to.m_ptNode, EPathPointKind::Source,
-                reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, nullptr, 0, to.m_pReflector,
-                reflects ? SideCode(to) : 0, touch, obstacles, own, 1, to))
-      return false;
-  }
+// The routes of the leg from the source into the node `to`, as above.
+bool FindRoutesFromSource(const CObstacleFaces& obstacles, double touch, const COnePath& from, COnePath& to,
+                          bool deciding) {
+  to.m_routes.clear();
+  to.m_bDecidingRoutes = deciding ? 1 : 0;
+  const std::array<const CRectObstacle*, 1> own{to.m_pReflector};
+  const bool reflects = to.m_pReflector != nullptr;
+  return (deciding ? FindDecidingRoutes : FindDiffractionRoutes)(
+             from.m_ptNode, to.m_ptNode, EPathPointKind::Source,
+             reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, nullptr, 0, to.m_pReflector,
+             reflects ? SideCode(to) : 0, touch, obstacles, own, 1, to) != 0;
+}
+
+// The routes of the leg into node k found anew from its nodes' points.
+bool FindLegRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path, std::size_t k,
+                   bool deciding) {
+  const COnePath& from = path.m_nodes[k - 1];
+  COnePath& to = path.m_nodes[k];
+  return from.m_pReflector != nullptr ? FindRoutesFromReflection(obstacles, touch, from, SideCode(from), to, deciding)
+                                      : FindRoutesFromSource(obstacles, touch, from, to, deciding);
+}
+
+// The deciding routes of every leg of the path found anew from its nodes'
+// points. false when a leg has no route.
+bool FindEveryLegsRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
+  for (std::size_t k = 1; k < path.m_nodes.size(); ++k)
+    if (!FindLegRoutes(obstacles, touch, path, k, true)) return false;
+  return true;
+}
+
+// All routes of the legs that hold only deciding ones, found at the nodes'
+// present points, where those were found: every such leg has a route then
+// too.
+bool CompleteLegsRoutes(const CObstacleFaces& obstacles, double touch, CPropagationPaths& path) {
+  for (std::size_t k = 1; k < path.m_nodes.size(); ++k)
+    if (path.m_nodes[k].m_bDecidingRoutes != 0 && !FindLegRoutes(obstacles, touch, path, k, false)) return false;
   return true;
 }
 
@@ -112,20 +129,7 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
   const std::size_t n = path.m_nodes.size();
   std::vector<CVector3D> x(n), f(n), lastF(n), lastR(n);
   bool haveLast = false, stepped = false, accelerate = true;
-  // The legs hold only deciding routes, found at the points the nodes had
-  // when they were searched.
-  bool deciding = false;
-  auto searchLegs = [&] {
-    deciding = true;
-    return FindEveryLegsRoutes(obstacles, touch, path, FindDecidingRoutes);
-  };
-  // All routes of the legs, found at the nodes' present points: the same
-  // legs have routes as in the deciding search there.
-  auto completeLegs = [&] {
-    if (!deciding) return true;
-    deciding = false;
-    return FindEveryLegsRoutes(obstacles, touch, path, FindDiffractionRoutes);
-  };
+  auto searchLegs = [&] { return FindEveryLegsRoutes(obstacles, touch, path); };
   for (int round = 0; round < kMaxSettleRounds; ++round) {
     for (std::size_t i = 0; i < n; ++i) x[i] = path.m_nodes[i].m_ptNode;
     if (!ValidatePath(touch, path)) {
@@ -149,7 +153,7 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
     if (moved < kSettledMove) {
       // The routes kept are those of the points searched last.
       SetNodePoints(path, x);
-      const bool complete = completeLegs();
+      const bool complete = CompleteLegsRoutes(obstacles, touch, path);
       SetNodePoints(path, f);
       return complete ? 1 : 0;
     }
@@ -164,7 +168,7 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
     haveLast = true;
     if (!stepped && !searchLegs()) return 0;
   }
-  return completeLegs() ? ValidatePath(touch, path) : 0;
+  return CompleteLegsRoutes(obstacles, touch, path) ? ValidatePath(touch, path) : 0;
 }
 
 // The face of face-side number `number` (IsUsable).
@@ -323,7 +327,9 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       if ((aim - point).GetLength() <= touch) return;
       if (next.m_pReflector != nullptr && !IsAnyDiffracted(next) && next.m_pReflector->GetSide(point) != SideCode(next))
         return;
-      if (!FindRoutesFromReflection(obstacles, touch, node, side, next)) return;
+      // Only where the next leg's shortest route touches it is read before
+      // it is found again below; a fork that keeps it completes it.
+      if (!FindRoutesFromReflection(obstacles, touch, node, side, next, true)) return;
       endKind = EPathPointKind::ReflectionPoint;
     }
 
@@ -344,6 +350,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
         start = CVector3D::ProjectOntoPlane(prev.m_ptImage, prevFace.m_rect.m_pt);
     }
     node.m_routes.clear();
+    node.m_bDecidingRoutes = 0;
     const std::array<const CRectObstacle*, 2> excluded{prev.m_pReflector, face};
     if (!FindDiffractionRoutes(start, node.m_ptNode, startKind, endKind, nullptr, 0, face, side, touch, obstacles,
                                excluded, fullCheck, node))
@@ -358,6 +365,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       CPropagationPaths fork = path;
       fork.m_nodes[static_cast<std::size_t>(k)].m_routes.clear();
       fork.m_nodes[static_cast<std::size_t>(k + 1)].m_routes = node.m_routes;
+      fork.m_nodes[static_cast<std::size_t>(k + 1)].m_bDecidingRoutes = 0;
       fork.m_nodes[static_cast<std::size_t>(k)].m_bDone = 1;
       TracePath(obstacles, result, touch, k, fork);
     }
@@ -367,6 +375,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       // image becomes that of the last edge point.
       CPropagationPaths fork = path;
       fork.m_nodes[static_cast<std::size_t>(k)].m_routes.assign(1, CDiffractionPath());
+      fork.m_nodes[static_cast<std::size_t>(k)].m_bDecidingRoutes = 0;
       fork.m_nodes[static_cast<std::size_t>(k - 1)].m_ptImage = Mirror(lastEdge, *prev.m_pReflector);
       fork.m_nodes[static_cast<std::size_t>(k - 1)].m_bDone = 1;
       TracePath(obstacles, result, touch, k - 1, fork);
@@ -382,15 +391,10 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       int inside = 0;
       if (!face->IntersectSegment(node.m_ptImage, after, point, inside)) return;
       node.m_ptNode = point;
-      if (!FindRoutesFromReflection(obstacles, touch, node, side, next)) return;
-      if (k == 1) {
-        node.m_routes.clear();
-        const std::array<const CRectObstacle*, 1> own{face};
-        if (!FindDiffractionRoutes(prev.m_ptNode, node.m_ptNode, EPathPointKind::Source,
-                                   EPathPointKind::ReflectionPoint, nullptr, 0, face, side, touch, obstacles, own, 1,
-                                   node))
-          return;
-      }
+      // These are the legs' last routes before the path settles, which
+      // completes them where they are kept.
+      if (!FindRoutesFromReflection(obstacles, touch, node, side, next, true)) return;
+      if (k == 1 && !FindRoutesFromSource(obstacles, touch, prev, node, true)) return;
     }
   }
   if (!SettlePath(obstacles, touch, path)) return;

@@ -60,6 +60,9 @@ class COnePath {
   CVector3D m_ptNode;   // the source, the reflection point or the receiver
   CVector3D m_ptImage;  // mirror image placing a reflection point; else the node itself
   int m_bDone = 0;      // 1 once the path search has forked this node's alternatives
+  // 1 while the path search holds in m_routes only the routes that decide
+  // where the leg's shortest route touches it (FindDecidingRoutes).
+  int m_bDecidingRoutes = 0;
 
   // 1 when the node has routes and every one is diffracted: first and last
   // then receive the first and last edge points of the shortest route (the
