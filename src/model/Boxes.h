@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "model/Vector3D.h"
 #include "model/Vertex2D.h"
@@ -105,6 +106,27 @@ class CSpaceBox {
     const double dy = std::max({0.0, lo.y - P.y, P.y - hi.y});
     const double dz = std::max({0.0, lo.z - P.z, P.z - hi.z});
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+  }
+
+  // True when the segment P-Q meets the closed box (P + t (Q - P) lies in
+  // it for some t in [0, 1]).
+  bool MeetsSegment(const CVector3D& P, const CVector3D& Q) const {
+    double t0 = 0.0, t1 = 1.0;
+    const double from[3] = {P.x, P.y, P.z}, to[3] = {Q.x, Q.y, Q.z};
+    const double low[3] = {lo.x, lo.y, lo.z}, high[3] = {hi.x, hi.y, hi.z};
+    for (int k = 0; k < 3; ++k) {
+      const double d = to[k] - from[k];
+      if (d == 0.0) {
+        if (from[k] < low[k] || from[k] > high[k]) return false;
+        continue;
+      }
+      double a = (low[k] - from[k]) / d, b = (high[k] - from[k]) / d;
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      if (t0 > t1) return false;
+    }
+    return true;
   }
 
   // True when the closed box meets the box of the segment P-Q.

@@ -726,6 +726,22 @@ CSpaceBox GetFocalBox(const CVector3D& A, const CVector3D& B, double length) {
   return box.Widened(kBoxSlack);
 }
 
+// False when no edge point of a route from A to B over an edge of the face
+// can lie within the spheroid of the points X with |A X| + |X B| <= length:
+// no point of the face's reach does, or no point of any of its edges that
+// has a direction.
+bool MayHoldEdgePointWithin(const CObstacleFaces::CGeometry& g, const CVector3D& A, const CVector3D& B,
+                            double length) {
+  if (g.reach.GetDistanceTo(A) + g.reach.GetDistanceTo(B) > length) return false;
+  for (int k = 0; k < 4; ++k) {
+    const CVector3D& w = g.edgeDirections[k];
+    if (w == CVector3D()) continue;
+    const CVector3D& o = g.corners[k];
+    if (GetShortestRouteOverSegment(A, B, o, w, (g.corners[(k + 1) & 3] - o).GetLength()) <= length) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
@@ -790,7 +806,14 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
     along.Add(A);
     along.Add(B);
     CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
-                        false, node, [&](auto visit) { ForEachPlaneMetReaching(obstacles, along, A, B, visit); });
+                        false, node, [&](auto visit) {
+                          ForEachPlaneMetReaching(obstacles, along, A, B, [&](std::size_t i) {
+                            // A meeting point on the face lies within its reach,
+                            // so A-B meets the reach (up to the rounding of the
+                            // point).
+                            if (obstacles.GetGeometry(i).reach.Widened(kBoxSlack).MeetsSegment(A, B)) visit(i);
+                          });
+                        });
     search.AddSingleEdgeRoutes(false);
   }
   if (node.m_routes.size() == before)
@@ -810,10 +833,7 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
   CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck, false,
                       node, [&](auto visit) {
                         ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
-                          // No point of a reach farther from A and B together
-                          // lies within the spheroid.
-                          const CSpaceBox& reach = obstacles.GetGeometry(i).reach;
-                          if (reach.GetDistanceTo(A) + reach.GetDistanceTo(B) <= length) visit(i);
+                          if (MayHoldEdgePointWithin(obstacles.GetGeometry(i), A, B, length)) visit(i);
                         });
                       });
   search.AddTwoEdgeRoutes(false);

@@ -48,16 +48,6 @@ double PlaceBetween(const CVector3D& o, const CVector3D& w, const CVector3D& F, 
   return f + (g - f) * df / (df + dg);
 }
 
-// The shortest route from A to B over a point of the segment from o along
-// the unit direction w for the length: the point that PlaceBetween finds,
-// held within the segment (the length is convex along the line).
-double ShortestOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& o, const CVector3D& w,
-                           double length) {
-  const double r = std::clamp(PlaceBetween(o, w, A, B), 0.0, length);
-  const CVector3D X = o + r * w;
-  return (X - A).GetLength() + (B - X).GetLength();
-}
-
 // Ends of two segments this close are one shared end [m].
 constexpr double kSharedEnd = 1e-9;
 // Farthest the computed meeting point of the two lines may lie from the
@@ -66,6 +56,15 @@ constexpr double kSharedEnd = 1e-9;
 constexpr double kJoinOffset = 1e-7;
 
 }  // namespace
+
+// The point that PlaceBetween finds, held within the segment (the length is
+// convex along the line).
+double GetShortestRouteOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& o, const CVector3D& w,
+                                   double length) {
+  const double r = std::clamp(PlaceBetween(o, w, A, B), 0.0, length);
+  const CVector3D X = o + r * w;
+  return (X - A).GetLength() + (B - X).GetLength();
+}
 
 bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, const CVector3D& q0,
                   const CVector3D& q1, const CVector3D& v, CEdgeJoin& join) {
@@ -130,7 +129,8 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   double shortestOnSegments = -std::numeric_limits<double>::infinity();
   if (onSegments)
     shortestOnSegments =
-        std::max(ShortestOverSegment(A, B, r.p, r.u, lengthP), ShortestOverSegment(A, B, r.q, r.v, lengthQ)) -
+        std::max(GetShortestRouteOverSegment(A, B, r.p, r.u, lengthP),
+                 GetShortestRouteOverSegment(A, B, r.q, r.v, lengthQ)) -
         kSamePoint;
 
   // Start from the feet of A and B, then let each point settle between its

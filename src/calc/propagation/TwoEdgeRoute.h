@@ -29,6 +29,11 @@ int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, 
                                         const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
                                         CVector3D& E2);
 
+// The length of the shortest route from A to B over a point of the segment
+// from o along the unit direction w for the given length.
+double GetShortestRouteOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& o, const CVector3D& w,
+                                   double length);
+
 // True when the segments p0-p1 and q0-q1 share an end V, their lines meet
 // there as the searches above find it, and no route from A over a point of
 // each segment to B is shorter than A - V - B. The searches then give no
