@@ -8,6 +8,7 @@
 #include <numbers>
 #include <utility>
 
+#include "calc/propagation/ThreadScratch.h"
 #include "calc/propagation/TwoEdgeRoute.h"
 #include "model/Vertex2D.h"
 
@@ -332,11 +333,11 @@ void AddPassedFace(const CObstacleFaces& obstacles, std::size_t f, const CVector
 void AddNearMisses(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
                    const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                    const CExcluded& excluded, CDiffractionPath& route) {
-  std::vector<CPassedFace> passed;
+  CThreadScratch<CPassedFace> passed;
   obstacles.ForEachPlaneMet(A, B, [&](std::size_t f) {
-    if (!excluded.Contains(&obstacles[f])) AddPassedFace(obstacles, f, A, B, passed);
+    if (!excluded.Contains(&obstacles[f])) AddPassedFace(obstacles, f, A, B, *passed);
   });
-  AddNearMissesAt(passed, A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, route);
+  AddNearMissesAt(*passed, A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, route);
 }
 
 // The search of one leg's routes. The faces that A-B meets (their plane) and
@@ -667,8 +668,10 @@ class CRouteSearch {
   bool m_fullCheck;
   bool m_nearMisses;
   COnePath& m_node;
-  std::vector<CMetFace> m_met;
-  std::vector<CPassedFace> m_passed;  // for the straight route's near misses
+  CThreadScratch<CMetFace> m_metList;
+  std::vector<CMetFace>& m_met = *m_metList;
+  CThreadScratch<CPassedFace> m_passedList;
+  std::vector<CPassedFace>& m_passed = *m_passedList;  // for the straight route's near misses
   // For each met face, the others whose wider spans overlap (m_met indices,
   // found on first use), and the exact spans worked out so far.
   std::vector<std::size_t> m_partners;

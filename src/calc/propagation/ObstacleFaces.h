@@ -15,6 +15,7 @@
 
 #include "calc/propagation/BoxTree.h"
 #include "calc/propagation/RectObstacle.h"
+#include "calc/propagation/ThreadScratch.h"
 #include "calc/propagation/TwoEdgeRoute.h"
 #include "model/Boxes.h"
 #include "model/Vector3D.h"
@@ -81,9 +82,9 @@ class CObstacleFaces {
   template <class Pred>
   bool AnyAlong(const CVector3D& P, const CVector3D& Q, Pred pred) const {
     if (m_tree) {
-      std::vector<std::size_t> near;
-      m_tree->FindAlong(P, Q, near);
-      for (std::size_t i : near)
+      CThreadScratch<std::size_t> near;
+      m_tree->FindAlong(P, Q, *near);
+      for (std::size_t i : *near)
         if (pred(i)) return true;
       return false;
     }
@@ -98,9 +99,9 @@ class CObstacleFaces {
   template <class Visit>
   void ForEachReaching(const CSpaceBox& box, Visit visit) const {
     if (m_tree) {
-      std::vector<std::size_t> near;
-      m_tree->Find(box, near);
-      for (std::size_t i : near) visit(i);
+      CThreadScratch<std::size_t> near;
+      m_tree->Find(box, *near);
+      for (std::size_t i : *near) visit(i);
       return;
     }
     for (std::size_t i = 0; i < m_faces.size(); ++i)
