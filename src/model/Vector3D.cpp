@@ -40,17 +40,6 @@ void CVector3D::Serialize(CArchive& ar) {
   ar.Exchange(z);
 }
 
-double CVector3D::GetLength() const { return std::sqrt(x * x + y * y + z * z); }
-
-double CVector3D::Normalize() {
-  const double len = GetLength();
-  if (len > 0.0) {
-    x /= len;
-    y /= len;
-    z /= len;
-  }
-  return len;
-}
 
 double CVector3D::AngleBetween(const CVector3D& v) const {
   const double lengths = GetLength() * v.GetLength();

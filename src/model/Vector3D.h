@@ -4,6 +4,8 @@
 // direction in plan is the side reached by turning it a quarter turn
 // counter-clockwise. Equality tests on coordinates are exact.
 
+#include <cmath>
+
 class CArchive;
 
 class CVector3D {
@@ -20,11 +22,19 @@ class CVector3D {
   // Archive form: x, y, z as little-endian doubles (24 bytes).
   void Serialize(CArchive& ar);
 
-  double GetLength() const;
+  double GetLength() const { return std::sqrt(x * x + y * y + z * z); }
 
   // Scales this to unit length and returns the former length; a zero vector
   // stays zero and returns 0.
-  double Normalize();
+  double Normalize() {
+    const double len = GetLength();
+    if (len > 0.0) {
+      x /= len;
+      y /= len;
+      z /= len;
+    }
+    return len;
+  }
 
   // Angle between this and v, in [0, pi]; 0 when either has zero length.
   double AngleBetween(const CVector3D& v) const;

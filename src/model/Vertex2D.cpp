@@ -41,8 +41,6 @@ void CVertex2D::Serialize(CArchive& ar) {
   ar.Exchange(y);
 }
 
-double CVertex2D::GetLength() const { return std::sqrt(x * x + y * y); }
-
 double CVertex2D::Normalize() {
   const double len = GetLength();
   if (len > 0.0) {

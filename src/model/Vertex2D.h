@@ -3,6 +3,7 @@
 // Left of a direction is the side reached by turning it a quarter turn
 // counter-clockwise. Equality tests on coordinates are exact.
 
+#include <cmath>
 #include <vector>
 
 class CArchive;
@@ -20,7 +21,7 @@ class CVertex2D {
   // Archive form: x, then y, as little-endian doubles (16 bytes).
   void Serialize(CArchive& ar);
 
-  double GetLength() const;
+  double GetLength() const { return std::sqrt(x * x + y * y); }
 
   // Scales this to unit length and returns the former length; a zero vector
   // stays zero and returns 0.

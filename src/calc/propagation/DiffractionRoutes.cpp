@@ -488,9 +488,11 @@ class CRouteSearch {
     thread_local std::vector<std::pair<std::size_t, std::size_t>> pairs;  // as the sweep finds them
     fromA.resize(n);
     fromB.resize(n);
+    const CVertex2D a{m_A.x, m_A.y}, b{m_B.x, m_B.y};
+    const CVertex2D towardB = PlanReference(m_A, m_B), towardA = PlanReference(m_B, m_A);
     for (std::size_t i = 0; i < n; ++i) {
-      fromA[i] = GetWidePlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
-      fromB[i] = GetWidePlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
+      fromA[i] = GetWidePlanSpan(a, towardB, m_met[i].corners);
+      fromB[i] = GetWidePlanSpan(b, towardA, m_met[i].corners);
     }
     pairs.clear();
     auto pair = [&](std::size_t i, std::size_t k) {
