@@ -160,9 +160,9 @@ BENCHMARK(BM_CurvedWallsPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// The benchmarks that take more than half a minute at today's speed (the
-// curved road with 201 vertices or more: many minutes): a run without a
-// filter leaves them out; a filter that names them runs them.
+// The long benchmarks (the larger grid, the far obstacles, and the curved
+// road with 201 vertices or more, 10 to 20 s each at one worker): a run
+// without a filter leaves them out; a filter that names them runs them.
 constexpr char kOnRequest[] =
     "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)";
 
