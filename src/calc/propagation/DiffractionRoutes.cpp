@@ -731,16 +731,17 @@ CSpaceBox GetFocalBox(const CVector3D& A, const CVector3D& B, double length) {
   return box.Widened(kBoxSlack);
 }
 
-// False when no edge point of a route from A to B over an edge of the face
+// False when no edge point of a route from A to B over an edge of face i
 // can lie within the spheroid of the points X with |A X| + |X B| <= length:
 // no point of the face's reach does, or no point of any of its edges that
-// has a direction.
-bool MayHoldEdgePointWithin(const CObstacleFaces::CGeometry& g, const CVector3D& A, const CVector3D& B,
+// has a direction and diffracts from either side.
+bool MayHoldEdgePointWithin(const CObstacleFaces& obstacles, std::size_t i, const CVector3D& A, const CVector3D& B,
                             double length) {
+  const CObstacleFaces::CGeometry& g = obstacles.GetGeometry(i);
   if (g.reach.GetDistanceTo(A) + g.reach.GetDistanceTo(B) > length) return false;
   for (int k = 0; k < 4; ++k) {
     const CVector3D& w = g.edgeDirections[k];
-    if (w == CVector3D()) continue;
+    if (w == CVector3D() || (!IsFlagged(obstacles[i], 1, k) && !IsFlagged(obstacles[i], -1, k))) continue;
     const CVector3D& o = g.corners[k];
     if (GetShortestRouteOverSegment(A, B, o, w, (g.corners[(k + 1) & 3] - o).GetLength()) <= length) return true;
   }
@@ -838,7 +839,7 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
   CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck, false,
                       node, [&](auto visit) {
                         ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
-                          if (MayHoldEdgePointWithin(obstacles.GetGeometry(i), A, B, length)) visit(i);
+                          if (MayHoldEdgePointWithin(obstacles, i, A, B, length)) visit(i);
                         });
                       });
   search.AddTwoEdgeRoutes(false);
