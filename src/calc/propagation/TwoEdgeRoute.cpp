@@ -95,13 +95,14 @@ bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, 
 // corner give such a pair unless the route runs nearly along the wall.
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
                                   const CVector3D& v) {
+  if (!join.meetsAtV) return false;
   const CVector3D& V = join.V;
   const CVector3D uP = join.fromP * u, uQ = join.fromQ * v;
   CVector3D a = V - A, b = B - V;
   if (!(a.Normalize() > kSamePoint && b.Normalize() > kSamePoint)) return false;
   bool bounded = false;
   for (const CVector3D& c : {a, b, -uP, uQ}) bounded = bounded || (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0);
-  return bounded && join.meetsAtV;
+  return bounded;
 }
 
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
