@@ -206,40 +206,33 @@ TEST(PathSearch, ReflectedPathOverABarrierKeepsItsLegsWhereTheReflectionSettles)
   // E = (2.590237, 10, 3). The fork that first aims the reflection from the
   // mirror of an edge point settles onto the same path and counts once;
   // before, its last leg ran straight through the barrier.
-  CRectObstacle wall = UprightAtY(-6, -50, 50, 0, 4);
-  wall.m_absorption1 = MakeUniformBand(0.1);
-  const std::vector<CRectObstacle> faces{wall, UprightAtY(10, -50, 50, 0, 3)};
-  const auto result = Paths({4.17, 1.75, 0.01}, {0.6, 40.1, 4.2}, faces);
-  ASSERT_EQ(result.size(), 2u);
-  ExpectLegsJoin(result, faces);
-  const auto& reflected = result[1].m_nodes;
-  ASSERT_EQ(reflected.size(), 3u);
-  EXPECT_TRUE(Near(reflected[1].m_ptNode, {3.654498, -6, 0.985684}, 1e-6));
-  EXPECT_TRUE(IsStraight(reflected[1]));
-  ASSERT_TRUE(IsDiffracted(reflected[2]));
-  EXPECT_TRUE(Near(reflected[2].m_routes[0].m_crossed[0].m_ptEdge, {2.590237, 10, 3}, 1e-6));
-}
-
-// The rounds that settle a reflection point find only the routes that place
-// it; the path keeps every route of its legs, near misses included. The
-// scene above with a kerb 0.3 m high at y = -2, which the leg from the source
-// to the reflection point passes about 0.18 m above.
-TEST(PathSearch, SettledPathKeepsTheNearMissesOfItsLegs) {
-  CRectObstacle wall = UprightAtY(-6, -50, 50, 0, 4);
-  wall.m_absorption1 = MakeUniformBand(0.1);
-  const std::vector<CRectObstacle> faces{wall, UprightAtY(10, -50, 50, 0, 3), UprightAtY(-2, -50, 50, 0, 0.3)};
-  const auto result = Paths({4.17, 1.75, 0.01}, {0.6, 40.1, 4.2}, faces);
-  ASSERT_EQ(result.size(), 2u);
-  ExpectLegsJoin(result, faces);
-  const auto& reflected = result[1].m_nodes;
-  ASSERT_EQ(reflected.size(), 3u);
-  EXPECT_TRUE(Near(reflected[1].m_ptNode, {3.654498, -6, 0.985684}, 1e-6));
-  ASSERT_TRUE(IsStraight(reflected[1]));
-  const auto& nearMiss = reflected[1].m_routes[0].m_nearMiss;
-  ASSERT_EQ(nearMiss.size(), 1u);
-  EXPECT_EQ(nearMiss[0].m_pObstacle, &faces[2]);
-  ASSERT_TRUE(IsDiffracted(reflected[2]));
-  EXPECT_EQ(reflected[2].m_routes[0].m_nearMiss.size(), 1u);
+  //
+  // The rounds that settle R find only the routes that place it; the path
+  // keeps every route of its legs, near misses included: with a kerb 0.3 m
+  // high at y = -2, which the leg from S to R passes about 0.18 m above, both
+  // legs keep the kerb's edge.
+  for (const bool kerb : {false, true}) {
+    SCOPED_TRACE(kerb ? "with the kerb" : "without the kerb");
+    CRectObstacle wall = UprightAtY(-6, -50, 50, 0, 4);
+    wall.m_absorption1 = MakeUniformBand(0.1);
+    std::vector<CRectObstacle> faces{wall, UprightAtY(10, -50, 50, 0, 3)};
+    if (kerb) faces.push_back(UprightAtY(-2, -50, 50, 0, 0.3));
+    const auto result = Paths({4.17, 1.75, 0.01}, {0.6, 40.1, 4.2}, faces);
+    ASSERT_EQ(result.size(), 2u);
+    ExpectLegsJoin(result, faces);
+    const auto& reflected = result[1].m_nodes;
+    ASSERT_EQ(reflected.size(), 3u);
+    EXPECT_TRUE(Near(reflected[1].m_ptNode, {3.654498, -6, 0.985684}, 1e-6));
+    ASSERT_TRUE(IsStraight(reflected[1]));
+    ASSERT_TRUE(IsDiffracted(reflected[2]));
+    EXPECT_TRUE(Near(reflected[2].m_routes[0].m_crossed[0].m_ptEdge, {2.590237, 10, 3}, 1e-6));
+    const auto& nearMiss = reflected[1].m_routes[0].m_nearMiss;
+    ASSERT_EQ(nearMiss.size(), kerb ? 1u : 0u);
+    if (kerb) {
+      EXPECT_EQ(nearMiss[0].m_pObstacle, &faces[2]);
+    }
+    EXPECT_EQ(reflected[2].m_routes[0].m_nearMiss.size(), kerb ? 1u : 0u);
+  }
 }
 
 TEST(PathSearch, SpecularPointJustOutsideAFiniteFaceSurvivesWhileItPassesSound) {
