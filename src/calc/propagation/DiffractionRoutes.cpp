@@ -827,10 +827,10 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
                                  fullCheck, node);
   // A two-edge route decides only when it is shorter than the shortest of
   // these: then both its edge points lie within the spheroid of the points
-  // whose distances from A and B add up to less, and so do their faces'
-  // reaches. A route over a face beyond it, or one that such a route would
-  // have kept out as the same route, is longer than the shortest found and
-  // decides nothing.
+  // whose distances from A and B add up to less, and so do parts of their
+  // faces' reaches and of the edges they lie on. A route over a face beyond
+  // it, or one that such a route would have kept out as the same route, is
+  // longer than the shortest found and decides nothing.
   double shortest = std::numeric_limits<double>::infinity();
   for (std::size_t r = before; r < node.m_routes.size(); ++r)
     shortest = std::min(shortest, GetRouteLength(node.m_routes[r], A, B));
