@@ -200,6 +200,15 @@ TEST(SpecularReflection, BandFormTakesTheFresnelNumberOfEachBand) {
   EXPECT_NEAR(band.m_dThird[20], expected(5000), 1e-9);
   for (int j = 1; j < CBand::kThirdCount; ++j) EXPECT_GT(band.m_dThird[j], band.m_dThird[j - 1]) << j;
   EXPECT_LT(band.m_dThird[20], 0.0);
+  // One band alone is that band's value, bit for bit, read at any frequency
+  // within it.
+  for (double f : {50.0, 100.0, 110.0, 1000.0, 5000.0}) {
+    double one = 99;
+    ASSERT_EQ(GetSpecularReflectionAt({0, 0, 1}, {20, 0, 1}, ReflectingWall({0}), f, one), 1) << f;
+    EXPECT_EQ(one, band.GetValue(f)) << f;
+  }
+  double none = 99;
+  EXPECT_EQ(GetSpecularReflectionAt({0, 0, 1}, {20, 20, 1}, ReflectingWall({0}), 100, none), 0);
   // A total reflection leaves every band at 0.
   ASSERT_EQ(GetSpecularReflectionBands({0, 0, 1}, {20, 0, 1}, ReflectingWall({}), CPredictivePoint(), band), 1);
   for (double v : band.m_dThird) EXPECT_EQ(v, 0.0);

@@ -430,8 +430,8 @@ int ValidatePath(double touch, CPropagationPaths& path) {
       if (!GetScatteredReflectionBands(P, Q, noObstacles, face, {}, scratch, band) ||
           band.GetValue(kCheckFrequency) <= kScatteredPassLimit)
         return 0;
-    } else if (!GetSpecularReflectionBands(P, Q, face, scratch, band) ||
-               band.GetValue(kCheckFrequency) <= kSpecularPassLimit) {
+    } else if (double level = 0.0; !GetSpecularReflectionAt(P, Q, face, kCheckFrequency, level) ||
+                                    level <= kSpecularPassLimit) {
       return 0;
     }
   }

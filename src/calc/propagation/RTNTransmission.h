@@ -189,6 +189,12 @@ struct EReflectionCase {
 int GetSpecularReflectionBands(const CVector3D& A, const CVector3D& B, const CRectObstacle& face,
                                const CPredictivePoint& point, CBand& correction);
 
+// The value of that band at the frequency f (that of the one-third-octave
+// band holding f, as CBand::GetValue reads it), worked out alone and
+// written nowhere. Returns 0 as GetSpecularReflectionBands does.
+int GetSpecularReflectionAt(const CVector3D& A, const CVector3D& B, const CRectObstacle& face, double f,
+                            double& correction);
+
 // The scattered reflection correction as a one-third-octave band, every
 // value the same (-130 when nothing counts); the face is always cut to the
 // part near A and B. Returns 0 when nothing of it remains.

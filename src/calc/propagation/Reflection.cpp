@@ -243,6 +243,15 @@ int GetSpecularReflectionBands(const CVector3D& A, const CVector3D& B, const CRe
   return 1;
 }
 
+int GetSpecularReflectionAt(const CVector3D& A, const CVector3D& B, const CRectObstacle& face, double f,
+                            double& correction) {
+  CSpecular g;
+  if (!SetUpSpecular(A, B, face, g)) return 0;
+  const double fc = CBand::GetThirdOctaveFrequency(CBand::GetThirdOctaveIndex(f));
+  correction = SpecularCorrection(g, 20.0 * 2.0 * fc / CRTNTransmission::kSpeedOfSound);
+  return 1;
+}
+
 int CRTNTransmission::CalcScatteredReflection(const CVector3D& A, const CVector3D& B, const CObstacleFaces& obstacles,
                                               const CRectObstacle& face, std::span<const CRectObstacle* const> excluded,
                                               const CPredictivePoint& point, double& correction) {
