@@ -376,7 +376,7 @@ class CRouteSearch {
       int sideOfB = 0;
       if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) return;
       // The straight route's near misses look at the same meetings.
-      if (!met.inside && met.sideOfA != 0) m_passed.push_back({i, met.crossing, met.sideOfA});
+      if (m_nearMisses && !met.inside && met.sideOfA != 0) m_passed.push_back({i, met.crossing, met.sideOfA});
       // A face in the plane of a reflector the leg starts or ends on only
       // touches the leg there.
       if ((met.sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
@@ -836,8 +836,8 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
     shortest = std::min(shortest, GetRouteLength(node.m_routes[r], A, B));
   const double length = shortest + kDecidingMargin;
   const CSpaceBox within = GetFocalBox(A, B, length);
-  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck, false,
-                      node, [&](auto visit) {
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
+                      false, node, [&](auto visit) {
                         ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
                           if (MayHoldEdgePointWithin(obstacles, i, A, B, length)) visit(i);
                         });

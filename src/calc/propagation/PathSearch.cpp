@@ -129,7 +129,6 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
   const std::size_t n = path.m_nodes.size();
   std::vector<CVector3D> x(n), f(n), lastF(n), lastR(n);
   bool haveLast = false, stepped = false, accelerate = true;
-  auto searchLegs = [&] { return FindEveryLegsRoutes(obstacles, touch, path); };
   for (int round = 0; round < kMaxSettleRounds; ++round) {
     for (std::size_t i = 0; i < n; ++i) x[i] = path.m_nodes[i].m_ptNode;
     if (!ValidatePath(touch, path)) {
@@ -137,7 +136,7 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
       // The secant step went astray: back to the last validated points.
       accelerate = stepped = false;
       SetNodePoints(path, lastF);
-      if (!searchLegs()) return 0;
+      if (!FindEveryLegsRoutes(obstacles, touch, path)) return 0;
       continue;
     }
     double moved = 0, num = 0, den = 0;
@@ -161,12 +160,12 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
     stepped = false;
     if (accelerate && haveLast && std::isfinite(gamma) && gamma != 0) {
       for (std::size_t i = 0; i < n; ++i) path.m_nodes[i].m_ptNode = f[i] - gamma * (f[i] - lastF[i]);
-      stepped = searchLegs();
+      stepped = FindEveryLegsRoutes(obstacles, touch, path);
       if (!stepped) SetNodePoints(path, f);
     }
     lastF = f;
     haveLast = true;
-    if (!stepped && !searchLegs()) return 0;
+    if (!stepped && !FindEveryLegsRoutes(obstacles, touch, path)) return 0;
   }
   return CompleteLegsRoutes(obstacles, touch, path) ? ValidatePath(touch, path) : 0;
 }
@@ -327,8 +326,9 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       if ((aim - point).GetLength() <= touch) return;
       if (next.m_pReflector != nullptr && !IsAnyDiffracted(next) && next.m_pReflector->GetSide(point) != SideCode(next))
         return;
-      // Only where the next leg's shortest route touches it is read before
-      // it is found again below; a fork that keeps it completes it.
+      // Only where the next leg's shortest route touches it is read before it
+      // is found again below; a path that keeps these routes completes them
+      // when it settles.
       if (!FindRoutesFromReflection(obstacles, touch, node, side, next, true)) return;
       endKind = EPathPointKind::ReflectionPoint;
     }

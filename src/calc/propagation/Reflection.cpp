@@ -130,6 +130,12 @@ double SpecularCorrection(const CSpecular& g, double scale) {
   }
 }
 
+// The correction of the case in the one-third-octave band of centre fc:
+// t |delta| becomes 20 N with the Fresnel number N = 2 delta / wavelength.
+double SpecularCorrectionAt(const CSpecular& g, double fc) {
+  return SpecularCorrection(g, 20.0 * 2.0 * fc / CRTNTransmission::kSpeedOfSound);
+}
+
 // The lines of a specular reflection; the correction line (by writeValue)
 // only when the case is not total.
 template <class WriteValue>
@@ -234,11 +240,8 @@ int GetSpecularReflectionBands(const CVector3D& A, const CVector3D& B, const CRe
   CSpecular g;
   if (!SetUpSpecular(A, B, face, g)) return 0;
   MakeThirdOctave(correction);
-  for (int j = 0; j < CBand::kThirdCount; ++j) {
-    // t |delta| becomes 20 N with the Fresnel number N = 2 delta / wavelength.
-    const double fc = CBand::GetThirdOctaveFrequency(j);
-    correction.m_dThird[j] = SpecularCorrection(g, 20.0 * 2.0 * fc / CRTNTransmission::kSpeedOfSound);
-  }
+  for (int j = 0; j < CBand::kThirdCount; ++j)
+    correction.m_dThird[j] = SpecularCorrectionAt(g, CBand::GetThirdOctaveFrequency(j));
   WriteSpecular(point, A, B, face, g, [&] { WriteBandLine(point, u"<反射補正量[dB]>", correction); });
   return 1;
 }
@@ -247,8 +250,7 @@ int GetSpecularReflectionAt(const CVector3D& A, const CVector3D& B, const CRectO
                             double& correction) {
   CSpecular g;
   if (!SetUpSpecular(A, B, face, g)) return 0;
-  const double fc = CBand::GetThirdOctaveFrequency(CBand::GetThirdOctaveIndex(f));
-  correction = SpecularCorrection(g, 20.0 * 2.0 * fc / CRTNTransmission::kSpeedOfSound);
+  correction = SpecularCorrectionAt(g, CBand::GetThirdOctaveFrequency(CBand::GetThirdOctaveIndex(f)));
   return 1;
 }
 

@@ -99,8 +99,10 @@ CSceneIndex::CSceneIndex(const CRoadTrafficNoise& model) {
       const std::size_t end = std::min(first + G + 1, points.size());
       ground.groups.push_back(CPlanBox::Of(std::span(points.begin() + first, points.begin() + end)));
       double longest = 0;
-      for (std::size_t k = first; k + 1 < end; ++k)
-        longest = std::max(longest, CVertex2D(points[k + 1].x - points[k].x, points[k + 1].y - points[k].y).GetLength());
+      for (std::size_t k = first; k + 1 < end; ++k) {
+        const CVertex2D step{points[k + 1].x - points[k].x, points[k + 1].y - points[k].y};
+        longest = std::max(longest, step.GetLength());
+      }
       ground.longest.push_back(longest);
     }
     for (const CWall& wall : line.m_walls)
