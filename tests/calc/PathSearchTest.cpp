@@ -327,6 +327,45 @@ TEST(PathSearch, ReflectedPathIntoAReceiverAtGroundHeightSurvives) {
   EXPECT_TRUE(IsStraight(nodes[2]));
 }
 
+TEST(PathSearch, ReflectionTowardsAReceiverBehindTheReflectorsPlaneNeedsAnEdgeInFrontOfIt) {
+  // A wall at y = 0 from x = -20 to 12 reflecting towards +y; the receiver
+  // R = (20,-2,1.2) lies behind its plane. A barrier 50 m high at x = 15 reaches from
+  // y = -30 to y = `end` and blocks every line from the wall to R; its
+  // vertical edges and its top diffract. With its end in front of the
+  // wall's plane (y = 5), the route round that end leaves the reflection
+  // towards an edge point in front of the plane: S -> wall -> (15,5,z) ->
+  // R. The image of S, (0,-5,1), and the edge point meet y = 0 at x = 7.5.
+  // With the whole barrier behind the plane no route leaves the reflection
+  // forwards, and only the direct path is left.
+  struct Case {
+    double end;
+    std::size_t paths;
+  };
+  for (const Case& c : {Case{5, 2}, Case{-1, 1}}) {
+    SCOPED_TRACE(testing::Message() << "barrier end at y = " << c.end);
+    CRectObstacle wall = UprightAtY(0, -20, 12, 0, 4);
+    wall.m_absorption1 = MakeUniformBand(0.1);
+    CRectObstacle barrier = UprightAtX(15, -30, c.end, 0, 50);
+    SetDiffractionEdges(barrier, {0, 1, 3});
+    const std::vector<CRectObstacle> faces{wall, barrier};
+    const auto result = Paths({0, 5, 1}, {20, -2, 1.2}, faces);
+    ASSERT_EQ(result.size(), c.paths);
+    ExpectLegsJoin(result, faces);
+    if (c.paths < 2) continue;
+    const auto& nodes = result[1].m_nodes;
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[1].m_pReflector, &faces[0]);
+    EXPECT_NEAR(nodes[1].m_ptNode.x, 7.5, 1e-6);
+    EXPECT_NEAR(nodes[1].m_ptNode.y, 0.0, 1e-9);
+    EXPECT_TRUE(IsStraight(nodes[1]));
+    // The shortest of the routes over the top and round either end.
+    CVector3D edge, last;
+    ASSERT_TRUE(nodes[2].GetShortestRouteEnds(edge, last));
+    EXPECT_NEAR(edge.x, 15.0, 1e-9);
+    EXPECT_NEAR(edge.y, 5.0, 1e-9);
+  }
+}
+
 TEST(PathSearch, ValidatePathPlacesReflectionPointsAndRejectsNearPoints) {
   const CRectObstacle wall = WallFacingMinusY(10, 5);
   auto path = [&](const CVector3D& S, const CVector3D& R) {

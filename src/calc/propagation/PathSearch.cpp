@@ -200,6 +200,55 @@ bool CannotEndOn(int number, const CVector3D& image, const CPredictivePoint& rec
   return !(facing * Dot(receiver.m_ptPosition - g.corners[0], g.normal) > 0.0);
 }
 
+// The most that an edge point a route search computes may lie off its edge,
+// and the rounding of a point's distance from a plane, with room to spare
+// [m].
+constexpr double kEdgePointRounding = 1e-9;
+
+// True when the trace of a sequence ends at its last reflector `last`
+// whatever routes the leg from `start` into the receiver has, known before
+// they are searched. The trace aims at the receiver, or at the first edge
+// point of that leg's shortest route, and goes on only when the aim lies on
+// the reflecting side; so does the fork it makes when the leg is
+// diffracted, which aims at the receiver. Here the receiver does not lie on
+// the reflecting side, and no edge of a face whose plane the leg meets (the
+// only faces its routes pass over) lies in front of the plane by more than
+// the rounding. An edge point that rounding puts in front of it lies so
+// close to the plane that the reflection point, on the line from the
+// source's image (clearly behind the plane) to the aim, lies within the
+// touch distance of the aim: that ends the trace as well.
+bool CannotAimPastLastReflector(const CObstacleFaces& obstacles, const CVector3D& start, const COnePath& receiver,
+                                const COnePath& last, double touch) {
+  if (touch < kPrunedTouch) return false;
+  const CRectObstacle& face = *last.m_pReflector;
+  const int facing = SideCode(last);
+  if (face.GetSide(receiver.m_ptNode) == facing) return false;
+  const std::size_t f = obstacles.IndexOf(&face);
+  if (f >= obstacles.size()) return false;
+  const CObstacleFaces::CGeometry& g = obstacles.GetGeometry(f);
+  auto inFront = [&](const CVector3D& P) { return facing * Dot(P - g.corners[0], g.normal); };
+  const double behind = -inFront(last.m_ptImage);
+  if (!(behind >= kPrunedTouch)) return false;
+  bool clear = true;
+  double farthest = 0.0;
+  obstacles.ForEachPlaneMet(start, receiver.m_ptNode, [&](std::size_t i) {
+    if (!clear) return;
+    const CRectObstacle& other = obstacles[i];
+    const CObstacleFaces::CGeometry& h = obstacles.GetGeometry(i);
+    for (int k = 0; k < 4 && clear; ++k) {
+      if (other.m_bLeftDiffraction[k] == 0 && other.m_bRightDiffraction[k] == 0) continue;
+      for (const CVector3D& end : {h.corners[k], h.corners[(k + 1) & 3]}) {
+        clear = clear && inFront(end) <= kEdgePointRounding;
+        farthest = std::max(farthest, (end - last.m_ptImage).GetLength());
+      }
+    }
+  });
+  // An aim at most 2 kEdgePointRounding in front of the plane: the
+  // reflection point lies at most that times |image aim| / behind from it,
+  // and its own rounding farther.
+  return clear && 2 * kEdgePointRounding * (farthest + 1.0) / behind + kEdgePointRounding <= 0.5 * touch;
+}
+
 // Points of two paths closer than this are the same point [m].
 constexpr double kSamePoint = 1e-6;
 
@@ -349,6 +398,9 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
             prevFace.IntersectSegment(node.m_ptNode, prev.m_ptImage, start, inside)))
         start = CVector3D::ProjectOntoPlane(prev.m_ptImage, prevFace.m_rect.m_pt);
     }
+    if (k == last && prev.m_pReflector != nullptr &&
+        CannotAimPastLastReflector(obstacles, start, node, prev, touch))
+      return;
     node.m_routes.clear();
     node.m_bDecidingRoutes = 0;
     const std::array<const CRectObstacle*, 2> excluded{prev.m_pReflector, face};
