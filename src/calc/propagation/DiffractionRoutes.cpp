@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <tuple>
 #include <utility>
 
 #include "calc/propagation/ThreadScratch.h"
@@ -133,27 +134,17 @@ double PseudoAngle(double x, double y) {
 // their hull (it is never larger), so the span is widened at least as much,
 // and every direction is taken where GetPlanSpan takes every direction.
 // Whatever two spans of GetPlanSpan overlap, these overlap too.
-CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference, const CVector3D c[4]) {
+CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference,
+                          const CObstacleFaces::CGeometry::CPlan& plan) {
   CPlanSpan span;
-  double minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-  bool finite = std::isfinite(apex.x) && std::isfinite(apex.y);
-  for (int k = 0; k < 4; ++k) {
-    finite = finite && std::isfinite(c[k].x) && std::isfinite(c[k].y);
-    minX = std::min(minX, c[k].x);
-    maxX = std::max(maxX, c[k].x);
-    minY = std::min(minY, c[k].y);
-    maxY = std::max(maxY, c[k].y);
-  }
-  if (!finite) return span;
-  const double dx = std::max({0.0, minX - apex.x, apex.x - maxX});
-  const double dy = std::max({0.0, minY - apex.y, apex.y - maxY});
+  if (!(plan.finite && std::isfinite(apex.x) && std::isfinite(apex.y))) return span;
+  const double dx = std::max({0.0, plan.minX - apex.x, apex.x - plan.maxX});
+  const double dy = std::max({0.0, plan.minY - apex.y, apex.y - plan.maxY});
   const double d = std::sqrt(dx * dx + dy * dy);
   if (!(d > 2 * kSpanMargin * (1.0 + kSpanAngleRounding))) return span;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  for (int k = 0; k < 4; ++k) {
-    // A corner above or below the one before (a vertical face) adds nothing.
-    if (k > 0 && c[k].x == c[k - 1].x && c[k].y == c[k - 1].y) continue;
-    const CVertex2D v = CVertex2D{c[k].x, c[k].y} - apex;
+  for (int k = 0; k < plan.count; ++k) {
+    const CVertex2D v = plan.points[k] - apex;
     const double angle = PseudoAngle(Dot(reference, v), Cross(reference, v));
     lo = std::min(lo, angle);
     hi = std::max(hi, angle);
@@ -430,27 +421,12 @@ class CRouteSearch {
   // Routes over an edge of one face and then an edge of another, both met by
   // the plane of A-B (a detour: both met beside the face).
   void AddTwoEdgeRoutes(bool detour) {
-    if (!m_pairsFound) FindFacePairs();
-    for (std::size_t a = 0; a < m_met.size(); ++a) {
-      const CMetFace& F1 = m_met[a];
-      if ((detour && F1.inside) || F1.sideOfA == 0) continue;
-      for (int j = 0; j < 4; ++j) {
-        if (!IsFlagged(*F1.face, F1.sideOfA, j)) continue;
-        const CVector3D& j0 = F1.corners[j];
-        const CVector3D& j1 = F1.corners[(j + 1) & 3];
-        for (std::size_t e = m_firstPair[a]; e < m_firstPair[a + 1]; ++e) {
-          const std::size_t b = m_partners[e];
-          const CMetFace& F2 = m_met[b];
-          if (F2.face == F1.face || (detour && F2.inside)) continue;
-          for (int x = 0; x < 4; ++x) {
-            // An edge flagged on neither side can never be the second edge:
-            // skip the unfolding.
-            if (!IsFlagged(*F2.face, 1, x) && !IsFlagged(*F2.face, -1, x)) continue;
-            if (!MayPassOver(F1, j, F2, x) || !IsPair(a, b)) continue;
-            AddTwoEdgeRoute(F1, j, j0, j1, F2, x, detour);
-          }
-        }
-      }
+    if (!m_pairsFound) FindEdgePairs();
+    for (const CEdgePair& p : m_edgePairs) {
+      const CMetFace& F1 = m_met[p.first];
+      const CMetFace& F2 = m_met[p.second];
+      if (detour && (F1.inside || F2.inside)) continue;
+      AddTwoEdgeRoute(F1, p.j, F1.corners[p.j], F1.corners[(p.j + 1) & 3], F2, p.x, detour);
     }
   }
 
@@ -466,39 +442,43 @@ class CRouteSearch {
     int sideOfA = 0;
   };
 
-  // The pairs of met faces over whose edges a two-edge route may pass: the
-  // route A - E1 - E2 - B is kept only when A-E2 passes through the first
-  // face and E1-B through the second: so, in plan, E2 lies in a direction
-  // from A in which the first face lies, and E1 in a direction from B in
-  // which the second lies. Faces whose spans from A or from B do not overlap
-  // give no route, and the search over their edges (an iteration each) is
-  // left out: along a wall of many faces, most pairs of its faces.
+  // The edges of pairs of met faces over which a two-edge route may pass:
+  // the route A - E1 - E2 - B is kept only when A-E2 passes through the
+  // first face and E1-B through the second: so, in plan, E2 lies in a
+  // direction from A in which the first face lies, and E1 in a direction
+  // from B in which the second lies. Faces whose spans from A or from B do
+  // not overlap give no route, and the search over their edges (an
+  // iteration each) is left out: along a wall of many faces, most pairs of
+  // its faces.
   //
   // The spans cost arc tangents and distances, and most pairs they leave
   // are faces that join, which the checks of MayPassOver refuse at once. So
-  // the sweep in angle order finds, for each face, the others in list order
-  // whose wider spans (GetWidePlanSpan) overlap from A and from B; the exact
-  // spans of a pair are worked out (once per face) only when its edges pass
-  // those checks, and IsPair keeps exactly the pairs whose spans overlap.
-  void FindFacePairs() {
+  // the sweep in angle order finds the pairs whose wider spans
+  // (GetWidePlanSpan) overlap from A and from B, and their edges are checked
+  // (MayPassOver) as they are found; the exact spans of a pair are worked out
+  // (once per face) only when its edges pass those checks, and IsPair keeps
+  // exactly the pairs whose spans overlap. The edges that pass are put in
+  // the order of the search over all pairs: by first face and edge, then by
+  // second face and edge, all in list order.
+  void FindEdgePairs() {
     const std::size_t n = m_met.size();
     // Scratch kept by the thread: a leg's search needs them once.
     thread_local std::vector<CPlanSpan> fromA, fromB;
-    thread_local std::vector<std::size_t> order, open, next;
-    thread_local std::vector<std::pair<std::size_t, std::size_t>> pairs;  // as the sweep finds them
+    thread_local std::vector<std::size_t> order, open;
     fromA.resize(n);
     fromB.resize(n);
+    m_spans.assign(n, {});
     const CVertex2D a{m_A.x, m_A.y}, b{m_B.x, m_B.y};
     const CVertex2D towardB = PlanReference(m_A, m_B), towardA = PlanReference(m_B, m_A);
     for (std::size_t i = 0; i < n; ++i) {
-      fromA[i] = GetWidePlanSpan(a, towardB, m_met[i].corners);
-      fromB[i] = GetWidePlanSpan(b, towardA, m_met[i].corners);
+      const CObstacleFaces::CGeometry::CPlan& plan = m_obstacles.GetGeometry(m_met[i].index).plan;
+      fromA[i] = GetWidePlanSpan(a, towardB, plan);
+      fromB[i] = GetWidePlanSpan(b, towardA, plan);
     }
-    pairs.clear();
     auto pair = [&](std::size_t i, std::size_t k) {
       if (!Overlaps(fromB[i], fromB[k])) return;
-      pairs.emplace_back(i, k);
-      pairs.emplace_back(k, i);
+      AddEdgePairs(i, k);
+      AddEdgePairs(k, i);
     };
     order.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -511,26 +491,35 @@ class CRouteSearch {
       for (std::size_t k = 0; k < n; ++k)
         if (k != i && !(fromA[k].all && k < i)) pair(i, k);
     }
-    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t k) { return fromA[i].lo < fromA[k].lo; });
+    // Along a wall the faces usually come in angle order already.
+    auto before = [&](std::size_t i, std::size_t k) { return fromA[i].lo < fromA[k].lo; };
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
     open.clear();  // spans begun before and not yet ended
     for (std::size_t i : order) {
       std::erase_if(open, [&](std::size_t k) { return fromA[k].hi < fromA[i].lo; });
       for (std::size_t k : open) pair(k, i);
       open.push_back(i);
     }
-    // In one list, by face and then partner: each face's partners in list
-    // order, from m_firstPair[a] to m_firstPair[a + 1].
-    m_firstPair.assign(n + 1, 0);
-    for (const auto& [a, b] : pairs) ++m_firstPair[a + 1];
-    for (std::size_t i = 0; i < n; ++i) m_firstPair[i + 1] += m_firstPair[i];
-    m_partners.resize(pairs.size());
-    next.assign(m_firstPair.begin(), m_firstPair.end() - 1);
-    for (const auto& [a, b] : pairs) m_partners[next[a]++] = b;
-    for (std::size_t i = 0; i < n; ++i)
-      std::sort(m_partners.begin() + static_cast<std::ptrdiff_t>(m_firstPair[i]),
-                m_partners.begin() + static_cast<std::ptrdiff_t>(m_firstPair[i + 1]));
-    m_spans.assign(n, {});
+    std::sort(m_edgePairs.begin(), m_edgePairs.end(), [](const CEdgePair& p, const CEdgePair& q) {
+      return std::tie(p.first, p.j, p.second, p.x) < std::tie(q.first, q.j, q.second, q.x);
+    });
     m_pairsFound = true;
+  }
+
+  // The edges of met faces a (first) and b (second) that may carry a route.
+  void AddEdgePairs(std::size_t a, std::size_t b) {
+    const CMetFace& F1 = m_met[a];
+    const CMetFace& F2 = m_met[b];
+    if (F1.sideOfA == 0 || F2.face == F1.face) return;
+    for (int j = 0; j < 4; ++j) {
+      if (!IsFlagged(*F1.face, F1.sideOfA, j)) continue;
+      for (int x = 0; x < 4; ++x) {
+        // An edge flagged on neither side can never be the second edge:
+        // skip the unfolding.
+        if (!IsFlagged(*F2.face, 1, x) && !IsFlagged(*F2.face, -1, x)) continue;
+        if (MayPassOver(F1, j, F2, x) && IsPair(a, b)) m_edgePairs.push_back({a, j, b, x});
+      }
+    }
   }
 
   // The exact spans of met faces a and b (GetPlanSpan from A and from B)
@@ -674,11 +663,18 @@ class CRouteSearch {
   std::vector<CMetFace>& m_met = *m_metList;
   CThreadScratch<CPassedFace> m_passedList;
   std::vector<CPassedFace>& m_passed = *m_passedList;  // for the straight route's near misses
-  // For each met face, the others whose wider spans overlap (m_met indices,
-  // found on first use), and the exact spans worked out so far.
-  std::vector<std::size_t> m_partners;
-  std::vector<std::size_t> m_firstPair;
-  std::vector<CExactSpans> m_spans;
+  // The edges over which two-edge routes may pass (m_met indices, found on
+  // first use), and the exact spans worked out so far.
+  struct CEdgePair {
+    std::size_t first;
+    int j;
+    std::size_t second;
+    int x;
+  };
+  CThreadScratch<CEdgePair> m_edgePairList;
+  std::vector<CEdgePair>& m_edgePairs = *m_edgePairList;
+  CThreadScratch<CExactSpans> m_spanList;
+  std::vector<CExactSpans>& m_spans = *m_spanList;
   bool m_pairsFound = false;
 };
 

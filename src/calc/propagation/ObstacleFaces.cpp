@@ -39,7 +39,20 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
                           CVector3D::PlaneNormal(c[0], c[1], c[2]),
                           {directions[0], directions[1], directions[2], directions[3]},
                           CRectObstacle::MakeInsideTest(c),
-                          box.Widened(kInsideReach)});
+                          box.Widened(kInsideReach),
+                          {}});
+    CGeometry::CPlan& plan = m_geometry.back().plan;
+    plan.minX = plan.maxX = c[0].x;
+    plan.minY = plan.maxY = c[0].y;
+    plan.finite = true;
+    for (int k = 0; k < 4; ++k) {
+      plan.finite = plan.finite && std::isfinite(c[k].x) && std::isfinite(c[k].y);
+      plan.minX = std::min(plan.minX, c[k].x);
+      plan.maxX = std::max(plan.maxX, c[k].x);
+      plan.minY = std::min(plan.minY, c[k].y);
+      plan.maxY = std::max(plan.maxY, c[k].y);
+      if (k == 0 || c[k].x != c[k - 1].x || c[k].y != c[k - 1].y) plan.points[plan.count++] = {c[k].x, c[k].y};
+    }
   }
   m_planes.reserve(m_geometry.size());
   for (const CGeometry& g : m_geometry) m_planes.push_back({g.corners[0], g.normal});

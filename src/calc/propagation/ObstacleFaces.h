@@ -19,6 +19,7 @@
 #include "calc/propagation/TwoEdgeRoute.h"
 #include "model/Boxes.h"
 #include "model/Vector3D.h"
+#include "model/Vertex2D.h"
 
 class CObstacleFaces {
  public:
@@ -34,6 +35,15 @@ class CObstacleFaces {
     // lie off the face (the margin of the inside test, its tolerance off the
     // plane, and rounding).
     CSpaceBox reach;
+    // The corners in plan: their box, and those that differ in plan from
+    // the corner before (the lower corners of an upright face lie under its
+    // upper ones); finite when every corner is.
+    struct CPlan {
+      double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
+      CVertex2D points[4];
+      int count = 0;
+      bool finite = false;
+    } plan;
   };
 
   CObstacleFaces(const std::vector<CRectObstacle>& faces);  // NOLINT: converts on purpose
