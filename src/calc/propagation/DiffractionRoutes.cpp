@@ -548,19 +548,29 @@ class CRouteSearch {
   // The checks of AddTwoEdgeRoute that come before the search of the edge
   // points and need nothing but the edges: false when the route over edge j
   // of the first face and edge x of the second cannot be kept.
-  bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x) const {
+  //
+  // Edges that join are the most (along a wall, every pair of neighbours
+  // gives two, one each way round, that join at the same corner), so the
+  // bound over the joint comes first, from directions found once per
+  // corner.
+  bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x) {
+    const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
+    const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
+    CEdgeJoin join;
+    if (u != CVector3D() && v != CVector3D() && m_obstacles.GetEdgeJoin(F1.index, j, F2.index, x, join) &&
+        join.meetsAtV) {
+      if (!m_joinKnown || !(join.V == m_joinV)) {
+        m_joinDirections = GetJoinDirections(m_A, m_B, join.V);
+        m_joinV = join.V;
+        m_joinKnown = true;
+      }
+      if (IsNoRouteShorterThanOverJoin(m_joinDirections, join, u, v)) return false;
+    }
     const CVector3D& j0 = F1.corners[j];
     const CVector3D& j1 = F1.corners[(j + 1) & 3];
     const CVector3D& x0 = F2.corners[x];
     const CVector3D& x1 = F2.corners[(x + 1) & 3];
-    if (!m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) || !m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1))
-      return false;
-    const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
-    const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
-    if (u == CVector3D() || v == CVector3D()) return true;
-    CEdgeJoin join;
-    return !m_obstacles.GetEdgeJoin(F1.index, j, F2.index, x, join) ||
-           !IsNoRouteShorterThanOverJoin(m_A, m_B, join, u, v);
+    return m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) && m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1);
   }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
@@ -673,6 +683,10 @@ class CRouteSearch {
   };
   CThreadScratch<CEdgePair> m_edgePairList;
   std::vector<CEdgePair>& m_edgePairs = *m_edgePairList;
+  // The directions of the bound over the joint worked out last, and its V.
+  CJoinDirections m_joinDirections;
+  CVector3D m_joinV;
+  bool m_joinKnown = false;
   CThreadScratch<CExactSpans> m_spanList;
   std::vector<CExactSpans>& m_spans = *m_spanList;
   bool m_pairsFound = false;

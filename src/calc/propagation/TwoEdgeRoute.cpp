@@ -93,16 +93,27 @@ bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, 
 // (c - b).e2 >= 0, which holds along both segments when it holds for their
 // directions from V. Along a wall of many faces, the faces that join at a
 // corner give such a pair unless the route runs nearly along the wall.
-bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
+CJoinDirections GetJoinDirections(const CVector3D& A, const CVector3D& B, const CVector3D& V) {
+  CJoinDirections d{V - A, B - V, false};
+  const double toV = d.a.Normalize(), fromV = d.b.Normalize();
+  d.apart = toV > kSamePoint && fromV > kSamePoint;
+  return d;
+}
+
+bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdgeJoin& join, const CVector3D& u,
                                   const CVector3D& v) {
-  if (!join.meetsAtV) return false;
-  const CVector3D& V = join.V;
+  if (!join.meetsAtV || !ends.apart) return false;
   const CVector3D uP = join.fromP * u, uQ = join.fromQ * v;
-  CVector3D a = V - A, b = B - V;
-  if (!(a.Normalize() > kSamePoint && b.Normalize() > kSamePoint)) return false;
+  const CVector3D& a = ends.a;
+  const CVector3D& b = ends.b;
   bool bounded = false;
   for (const CVector3D& c : {a, b, -uP, uQ}) bounded = bounded || (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0);
   return bounded;
+}
+
+bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
+                                  const CVector3D& v) {
+  return join.meetsAtV && IsNoRouteShorterThanOverJoin(GetJoinDirections(A, B, join.V), join, u, v);
 }
 
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,

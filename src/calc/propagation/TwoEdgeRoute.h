@@ -63,6 +63,18 @@ bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, 
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
                                   const CVector3D& v);
 
+// The unit directions of V - A and B - V that the bound reads, and whether
+// both ends lie apart from V; worked out once for the joins that share V.
+struct CJoinDirections {
+  CVector3D a;
+  CVector3D b;
+  bool apart = false;
+};
+CJoinDirections GetJoinDirections(const CVector3D& A, const CVector3D& B, const CVector3D& V);
+// The same bound from those directions (join.V the V they were found for).
+bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdgeJoin& join, const CVector3D& u,
+                                  const CVector3D& v);
+
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
 // the three shapes, else 0. Two crossed edges keep their route order; in the
 // other shapes E1 is the point nearer to S.
