@@ -18,6 +18,9 @@ const std::vector<CRectObstacle> kNoFaces;
 // From this many faces on, the faces that a leg may meet inside are found in
 // an index: below, testing every face's box costs less than the index.
 constexpr std::size_t kIndexedFaces = 48;
+// From this many faces on, the joins of all edges are worked out with the
+// list: a path search asks for the same ones many times over.
+constexpr std::size_t kJoinedFaces = 16;
 
 }  // namespace
 
@@ -61,7 +64,7 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
     for (const CGeometry& g : m_geometry) reaches.push_back(g.reach);
     m_tree = std::make_unique<CSpaceBoxTree>(reaches);
   }
-  if (faces.size() >= kIndexedFaces) FindEdgeJoins();
+  if (faces.size() >= kJoinedFaces) FindEdgeJoins();
 }
 
 void CObstacleFaces::FindEdgeJoins() {
