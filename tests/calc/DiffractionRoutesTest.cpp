@@ -407,6 +407,12 @@ TEST(DiffractionRoutes, SlopedRightAngleWedgeKeepsItsTwoEdgeRouteAlongALine) {
 // one). The counts make sure the legs take every way through the search:
 // open, decided over one edge, decided over two edges although one-edge
 // routes exist, and without any one-edge route.
+//
+// The routes a path's trace reads agree with all routes the same way on
+// every leg, from its start as given and from a provisional start: whether
+// there is a route, whether one is diffracted, and where the shortest
+// touches the leg once a diffracted leg from a provisional start has dropped
+// its straight route; an undiffracted leg keeps all its routes.
 TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
   std::uint64_t state = 12345;
   auto random = [&](double lo, double hi) {
@@ -448,6 +454,34 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
     if (ends0 != 0) {
       EXPECT_EQ(first[1], first[0]);
       EXPECT_EQ(last[1], last[0]);
+    }
+    for (const int fullCheck : {1, 0}) {
+      SCOPED_TRACE(fullCheck != 0 ? "traced from the start" : "traced from a provisional start");
+      const int kind = fullCheck != 0 ? kindA : EPathPointKind::Provisional;
+      COnePath every, traced;
+      const int any = FindDiffractionRoutes(A, B, kind, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends,
+                                            fullCheck, every);
+      ASSERT_EQ(FindTracingRoutes(A, B, kind, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, fullCheck, traced),
+                any);
+      const auto diffracted = [](const CDiffractionPath& r) { return !r.m_crossed.empty(); };
+      const bool bent = std::any_of(every.m_routes.begin(), every.m_routes.end(), diffracted);
+      ASSERT_EQ(std::any_of(traced.m_routes.begin(), traced.m_routes.end(), diffracted), bent);
+      if (!bent) {
+        ASSERT_EQ(traced.m_routes.size(), every.m_routes.size());
+        for (std::size_t r = 0; r < every.m_routes.size(); ++r)
+          EXPECT_EQ(traced.m_routes[r].m_nearMiss.size(), every.m_routes[r].m_nearMiss.size());
+        continue;
+      }
+      if (fullCheck == 0)
+        for (COnePath* node : {&every, &traced})
+          std::erase_if(node->m_routes, [](const CDiffractionPath& r) { return r.m_crossed.empty(); });
+      CVector3D tracedEnds[2], everyEnds[2];
+      const int shortest = every.GetShortestRouteEnds(everyEnds[0], everyEnds[1]);
+      ASSERT_EQ(traced.GetShortestRouteEnds(tracedEnds[0], tracedEnds[1]), shortest);
+      if (shortest != 0) {
+        EXPECT_EQ(tracedEnds[0], everyEnds[0]);
+        EXPECT_EQ(tracedEnds[1], everyEnds[1]);
+      }
     }
     if (!found) return;
     const auto edges = [](const CDiffractionPath& r) { return r.m_crossed.size(); };

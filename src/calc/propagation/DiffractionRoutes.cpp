@@ -802,18 +802,19 @@ int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kind
   return search.HasRoutes() ? 1 : 0;
 }
 
-int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                       int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
-                       CExcludedFaces excluded, int fullCheck, COnePath& node) {
-  std::vector<const CRectObstacle*> composite;
-  CollectCompositeFaces(obstacles, faceA, faceB, composite);
-  const CExcluded all(excluded, composite);
-  // An open leg: the straight route comes first, and the shortest route
-  // touches the leg's ends, whatever other routes there are.
-  if (!IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, all, faceA, faceB)) {
-    node.m_routes.emplace_back();
-    return 1;
-  }
+namespace {
+
+// The routes of a leg that decide where its shortest diffracted route
+// touches it: those over one edge of a face A-B passes through and, of those
+// over two edges, at least every one that is shorter than all of them; none
+// with near-miss edges. Where no route over one edge exists, the node gets
+// the routes of FindDiffractionRoutes. composite and all are the faces left
+// out as FindDiffractionRoutes leaves them out.
+int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
+                                 const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB,
+                                 double touch, const CObstacleFaces& obstacles, CExcludedFaces excluded,
+                                 const std::vector<const CRectObstacle*>& composite, const CExcluded& all, int fullCheck,
+                                 COnePath& node) {
   // The faces that A-B may meet inside, which the routes over one edge of a
   // face it passes through need; they come before every two-edge route.
   const std::size_t before = node.m_routes.size();
@@ -854,4 +855,38 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
                       });
   search.AddTwoEdgeRoutes(false);
   return 1;
+}
+
+}  // namespace
+
+int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                       int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                       CExcludedFaces excluded, int fullCheck, COnePath& node) {
+  std::vector<const CRectObstacle*> composite;
+  CollectCompositeFaces(obstacles, faceA, faceB, composite);
+  const CExcluded all(excluded, composite);
+  // An open leg: the straight route comes first, and the shortest route
+  // touches the leg's ends, whatever other routes there are.
+  if (!IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, all, faceA, faceB)) {
+    node.m_routes.emplace_back();
+    return 1;
+  }
+  return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
+                                      composite, all, fullCheck, node);
+}
+
+int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                      int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                      CExcludedFaces excluded, int fullCheck, COnePath& node) {
+  std::vector<const CRectObstacle*> composite;
+  CollectCompositeFaces(obstacles, faceA, faceB, composite);
+  const CExcluded all(excluded, composite);
+  // An open leg from a fixed start keeps its straight route, and whether any
+  // other route exists takes them all.
+  const bool provisional = kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional;
+  if (!provisional && !IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, all, faceA, faceB))
+    return FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
+                                 fullCheck, node);
+  return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
+                                      composite, all, fullCheck, node);
 }

@@ -82,6 +82,19 @@ int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kind
                      int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                      CExcludedFaces excluded, int fullCheck, COnePath& node);
 
+// The routes of FindDiffractionRoutes that the trace of a path reads of a
+// leg: whether it has a route, whether one is diffracted, and where the
+// shortest route touches it. All of them where the leg is open from ends
+// that are not provisional, or where no route over one edge of a face A-B
+// passes through exists; else the routes over one edge and, of those over
+// two edges, at least every one that is shorter than all of them (a
+// provisional leg's straight route, which a diffracted leg drops, left out;
+// none with near-miss edges). Returns 1 when the node has at least one route
+// afterwards.
+int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
+                      int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                      CExcludedFaces excluded, int fullCheck, COnePath& node);
+
 // The routes of FindDiffractionRoutes that decide where the leg's shortest
 // route touches it, and whether it has a route: the straight route alone
 // when the leg is open; else the routes over one edge of a face A-B passes

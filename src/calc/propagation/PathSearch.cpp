@@ -403,9 +403,15 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       return;
     node.m_routes.clear();
     node.m_bDecidingRoutes = 0;
+    // The direct path keeps the routes found here. Every other reads where
+    // the shortest route touches the leg and whether one is diffracted, and
+    // a diffracted leg is found again below once its ends are placed (or,
+    // into the receiver, at the reflection before it): only an undiffracted
+    // leg keeps its routes, and those are all of them.
     const std::array<const CRectObstacle*, 2> excluded{prev.m_pReflector, face};
-    if (!FindDiffractionRoutes(start, node.m_ptNode, startKind, endKind, nullptr, 0, face, side, touch, obstacles,
-                               excluded, fullCheck, node))
+    if (!(last == 1 ? FindDiffractionRoutes : FindTracingRoutes)(start, node.m_ptNode, startKind, endKind, nullptr, 0,
+                                                                  face, side, touch, obstacles, excluded, fullCheck,
+                                                                  node))
       return;
 
     if (!IsAnyDiffracted(node)) continue;
