@@ -5,6 +5,7 @@
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 #include <iterator>
 #include <utility>
 
@@ -49,8 +50,9 @@ Tree<Dimensions> Pack(const BoxRange& boxes, Convert convert, HasPoints hasPoint
 template <std::size_t Dimensions, class Keep>
 void Query(const Tree<Dimensions>& tree, const Box<Dimensions>& query, Keep keep, std::vector<std::size_t>& found) {
   found.clear();
-  for (auto it = tree.qbegin(bgi::intersects(query)); it != tree.qend(); ++it)
-    if (keep(it->second)) found.push_back(it->second);
+  tree.query(bgi::intersects(query), boost::make_function_output_iterator([&](const Entry<Dimensions>& entry) {
+               if (keep(entry.second)) found.push_back(entry.second);
+             }));
   std::sort(found.begin(), found.end());
 }
 
