@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -56,6 +57,7 @@ TEST(BoxTree, FindsTheSpaceBoxesASegmentsBoxMeets) {
   std::vector<std::size_t> found;
   // The segment's box spans x, y 0.5..5.5 at heights 0.5..5.5.
   tree.FindAlong({5.5, 5.5, 5.5}, {0.5, 0.5, 0.5}, found);
+  std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::size_t>{0, 1, 2}));
   // Above the first box and below the third.
   tree.FindAlong({0.5, 0.5, 2}, {0.6, 0.6, 2}, found);

@@ -46,14 +46,15 @@ Tree<Dimensions> Pack(const BoxRange& boxes, Convert convert, HasPoints hasPoint
 }
 
 // The numbers of the entries that the query box meets and that pass the
-// exact test, ascending.
+// exact test, in the tree's order, or ascending.
 template <std::size_t Dimensions, class Keep>
-void Query(const Tree<Dimensions>& tree, const Box<Dimensions>& query, Keep keep, std::vector<std::size_t>& found) {
+void Query(const Tree<Dimensions>& tree, const Box<Dimensions>& query, Keep keep, std::vector<std::size_t>& found,
+           bool ascending = true) {
   found.clear();
   tree.query(bgi::intersects(query), boost::make_function_output_iterator([&](const Entry<Dimensions>& entry) {
                if (keep(entry.second)) found.push_back(entry.second);
              }));
-  std::sort(found.begin(), found.end());
+  if (ascending) std::sort(found.begin(), found.end());
 }
 
 }  // namespace
@@ -95,7 +96,8 @@ void CSpaceBoxTree::FindAlong(const CVector3D& P, const CVector3D& Q, std::vecto
   const CVector3D lo{std::min(P.x, Q.x), std::min(P.y, Q.y), std::min(P.z, Q.z)};
   const CVector3D hi{std::max(P.x, Q.x), std::max(P.y, Q.y), std::max(P.z, Q.z)};
   Query<3>(
-      m_tree->tree, ToBox(lo, hi, kQueryWidening), [&](std::size_t i) { return m_boxes[i].MeetsBoxOf(P, Q); }, found);
+      m_tree->tree, ToBox(lo, hi, kQueryWidening), [&](std::size_t i) { return m_boxes[i].MeetsBoxOf(P, Q); }, found,
+      false);
 }
 
 void CSpaceBoxTree::Find(const CSpaceBox& box, std::vector<std::size_t>& found) const {

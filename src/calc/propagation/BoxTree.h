@@ -38,7 +38,7 @@ class CSpaceBoxTree {
   CSpaceBoxTree& operator=(CSpaceBoxTree&&) noexcept;
 
   // Replaces found by the numbers of the boxes that the box of the segment
-  // P-Q meets, ascending.
+  // P-Q meets, in no particular order.
   void FindAlong(const CVector3D& P, const CVector3D& Q, std::vector<std::size_t>& found) const;
   // Replaces found by the numbers of the boxes that box meets
   // (CSpaceBox::Meets), ascending.

@@ -87,8 +87,9 @@ class CObstacleFaces {
   }
 
   // True when pred holds for one of the faces that the segment P-Q may meet
-  // inside (MayMeetInside), tried in list order; a long list finds them in
-  // an index of the faces' reaches.
+  // inside (MayMeetInside); a long list finds them in an index of the faces'
+  // reaches and tries them in no particular order, so pred must not depend
+  // on the faces tried before.
   template <class Pred>
   bool AnyAlong(const CVector3D& P, const CVector3D& Q, Pred pred) const {
     if (m_tree) {
