@@ -131,7 +131,7 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
   bool haveLast = false, stepped = false, accelerate = true;
   for (int round = 0; round < kMaxSettleRounds; ++round) {
     for (std::size_t i = 0; i < n; ++i) x[i] = path.m_nodes[i].m_ptNode;
-    if (!ValidatePath(touch, path)) {
+    if (!ValidatePath(touch, path, obstacles)) {
       if (!stepped) return 0;
       // The secant step went astray: back to the last validated points.
       accelerate = stepped = false;
@@ -167,7 +167,7 @@ int SettlePath(const CObstacleFaces& obstacles, double touch, CPropagationPaths&
     haveLast = true;
     if (!stepped && !FindEveryLegsRoutes(obstacles, touch, path)) return 0;
   }
-  return CompleteLegsRoutes(obstacles, touch, path) ? ValidatePath(touch, path) : 0;
+  return CompleteLegsRoutes(obstacles, touch, path) ? ValidatePath(touch, path, obstacles) : 0;
 }
 
 // The face of face-side number `number` (IsUsable).
@@ -370,7 +370,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       if (side == 0 || side != SideCode(node)) return;
       CVector3D point;
       int inside = 0;
-      if (!face->IntersectSegment(node.m_ptImage, aim, point, inside)) return;
+      if (!obstacles.IntersectSegment(*face, node.m_ptImage, aim, point, inside)) return;
       node.m_ptNode = point;
       if ((aim - point).GetLength() <= touch) return;
       if (next.m_pReflector != nullptr && !IsAnyDiffracted(next) && next.m_pReflector->GetSide(point) != SideCode(next))
@@ -395,7 +395,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       const CRectObstacle& prevFace = *prev.m_pReflector;
       int inside = 0;
       if (!(GetDistanceToPlane(node.m_ptNode, prevFace.m_rect.m_pt) > touch &&
-            prevFace.IntersectSegment(node.m_ptNode, prev.m_ptImage, start, inside)))
+            obstacles.IntersectSegment(prevFace, node.m_ptNode, prev.m_ptImage, start, inside)))
         start = CVector3D::ProjectOntoPlane(prev.m_ptImage, prevFace.m_rect.m_pt);
     }
     if (k == last && prev.m_pReflector != nullptr &&
@@ -447,7 +447,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
       node.m_ptImage = Mirror(before, *face);
       CVector3D point;
       int inside = 0;
-      if (!face->IntersectSegment(node.m_ptImage, after, point, inside)) return;
+      if (!obstacles.IntersectSegment(*face, node.m_ptImage, after, point, inside)) return;
       node.m_ptNode = point;
       // These are the legs' last routes before the path settles, which
       // completes them where they are kept.
@@ -461,7 +461,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
   result.push_back(path);
 }
 
-int ValidatePath(double touch, CPropagationPaths& path) {
+int ValidatePath(double touch, CPropagationPaths& path, const CObstacleFaces& faces) {
   std::vector<COnePath>& nodes = path.m_nodes;
   // The check of a point outside its face sees every part of the face: no
   // obstacles, nothing excluded, no breakdown.
@@ -476,7 +476,7 @@ int ValidatePath(double touch, CPropagationPaths& path) {
     const CVector3D Q = nodes[i + 1].GetFirstEdgeOr(nodes[i + 1].m_ptNode);
     CVector3D point;
     int inside = 0;
-    if (!face.IntersectSegment(P, Mirror(Q, face), point, inside)) return 0;
+    if (!faces.IntersectSegment(face, P, Mirror(Q, face), point, inside)) return 0;
     node.m_ptNode = point;
     if (GetDistanceToPlane(P, face.m_rect.m_pt) <= touch) return 0;
     if (i + 2 == nodes.size() && GetDistanceToPlane(Q, face.m_rect.m_pt) <= touch) return 0;

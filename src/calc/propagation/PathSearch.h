@@ -55,5 +55,6 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
 // (edge points of diffracted legs) and checks them. Returns 0 when a point
 // cannot be placed, a neighbouring point lies within the touch distance of
 // the face's plane, or a point outside its face lets too little sound
-// through; else 1. A path without reflection is valid.
-int ValidatePath(double touch, CPropagationPaths& path);
+// through; else 1. A path without reflection is valid. Reflectors of the
+// list `faces` are met through its stored geometry (the same results).
+int ValidatePath(double touch, CPropagationPaths& path, const CObstacleFaces& faces = CObstacleFaces());
