@@ -698,8 +698,7 @@ class CRouteSearch {
 void CollectCompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle* faceA, const CRectObstacle* faceB,
                            std::vector<const CRectObstacle*>& out) {
   auto isCentre = [](const CRectObstacle* f) { return f != nullptr && f->m_nKind == EObstacleKind::CompositeCentre; };
-  for (const CRectObstacle& face : obstacles)
-    if (face.m_nKind == EObstacleKind::CompositeCentre) out.push_back(&face);
+  for (std::size_t i : obstacles.GetCompositeCentres()) out.push_back(&obstacles[i]);
   for (const CRectObstacle* end : {faceA, faceB}) {
     if (!isCentre(end)) continue;
     for (const CRectObstacle& face : obstacles)

@@ -57,6 +57,8 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
       if (k == 0 || c[k].x != c[k - 1].x || c[k].y != c[k - 1].y) plan.points[plan.count++] = {c[k].x, c[k].y};
     }
   }
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (faces[i].m_nKind == EObstacleKind::CompositeCentre) m_compositeCentres.push_back(i);
   m_planes.reserve(m_geometry.size());
   for (const CGeometry& g : m_geometry) m_planes.push_back({g.corners[0], g.normal});
   if (faces.size() >= kIndexedFaces) {

@@ -136,6 +136,9 @@ class CObstacleFaces {
       if (MeetsPlane(i, P, Q)) visit(i);
   }
 
+  // The positions of the centre faces of composite barriers, in list order.
+  const std::vector<std::size_t>& GetCompositeCentres() const { return m_compositeCentres; }
+
   // The position of the face in the list; the size of the list for a face
   // that is no part of it.
   std::size_t IndexOf(const CRectObstacle* face) const;
@@ -159,6 +162,7 @@ class CObstacleFaces {
   };
   std::vector<CPlane> m_planes;
   std::unique_ptr<CSpaceBoxTree> m_tree;  // of the reaches, for a long list
+  std::vector<std::size_t> m_compositeCentres;
   // The joins of each edge (number 4 * face + edge) with the others, from
   // m_firstJoin[edge] to m_firstJoin[edge + 1] in m_joins.
   struct CJoinEntry {
