@@ -130,7 +130,7 @@ double PseudoAngle(double x, double y) {
 }
 
 // The span of GetPlanSpan, cheaply and a little wider, in pseudo-angles:
-// the distance from the apex to the box of the corners stands for that to
+// a distance from the apex to the box of the corners stands for that to
 // their hull (it is never larger), so the span is widened at least as much,
 // and every direction is taken where GetPlanSpan takes every direction.
 // Whatever two spans of GetPlanSpan overlap, these overlap too.
@@ -138,9 +138,9 @@ CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference,
                           const CObstacleFaces::CGeometry::CPlan& plan) {
   CPlanSpan span;
   if (!(plan.finite && std::isfinite(apex.x) && std::isfinite(apex.y))) return span;
-  const double dx = std::max({0.0, plan.minX - apex.x, apex.x - plan.maxX});
-  const double dy = std::max({0.0, plan.minY - apex.y, apex.y - plan.maxY});
-  const double d = std::sqrt(dx * dx + dy * dy);
+  // The larger distance along an axis from the apex to the box: never more
+  // than the distance to the box, so never more than that to the hull.
+  const double d = std::max({0.0, plan.minX - apex.x, apex.x - plan.maxX, plan.minY - apex.y, apex.y - plan.maxY});
   if (!(d > 2 * kSpanMargin * (1.0 + kSpanAngleRounding))) return span;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
   for (int k = 0; k < plan.count; ++k) {
