@@ -377,6 +377,10 @@ class CRouteSearch {
       met.index = i;
       const CVector3D* c = obstacles.GetGeometry(i).corners;
       std::copy(c, c + 4, met.corners);
+      for (int k = 0; k < 4; ++k) {
+        if (met.sideOfA != 0 && IsFlagged(face, met.sideOfA, k)) met.firstEdges |= 1u << k;
+        if (IsFlagged(face, 1, k) || IsFlagged(face, -1, k)) met.secondEdges |= 1u << k;
+      }
       m_met.push_back(met);
     });
   }
@@ -440,6 +444,10 @@ class CRouteSearch {
     CVector3D crossing;  // where A-B meets the face's plane
     int inside = 0;      // the meeting point lies on the face
     int sideOfA = 0;
+    // Bit k set: edge k diffracts sound coming from A's side (it may be the
+    // first edge of a route), or from either side (it may be the second).
+    unsigned firstEdges = 0;
+    unsigned secondEdges = 0;
   };
 
   // The edges of pairs of met faces over which a two-edge route may pass:
@@ -512,11 +520,11 @@ class CRouteSearch {
     const CMetFace& F2 = m_met[b];
     if (F1.sideOfA == 0 || F2.face == F1.face) return;
     for (int j = 0; j < 4; ++j) {
-      if (!IsFlagged(*F1.face, F1.sideOfA, j)) continue;
+      if ((F1.firstEdges >> j & 1u) == 0) continue;
       for (int x = 0; x < 4; ++x) {
         // An edge flagged on neither side can never be the second edge:
         // skip the unfolding.
-        if (!IsFlagged(*F2.face, 1, x) && !IsFlagged(*F2.face, -1, x)) continue;
+        if ((F2.secondEdges >> x & 1u) == 0) continue;
         if (MayPassOver(F1, j, F2, x) && IsPair(a, b)) m_edgePairs.push_back({a, j, b, x});
       }
     }

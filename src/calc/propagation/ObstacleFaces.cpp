@@ -54,7 +54,9 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
       plan.maxX = std::max(plan.maxX, c[k].x);
       plan.minY = std::min(plan.minY, c[k].y);
       plan.maxY = std::max(plan.maxY, c[k].y);
-      if (k == 0 || c[k].x != c[k - 1].x || c[k].y != c[k - 1].y) plan.points[plan.count++] = {c[k].x, c[k].y};
+      const CVertex2D point{c[k].x, c[k].y};
+      if (std::find(plan.points, plan.points + plan.count, point) == plan.points + plan.count)
+        plan.points[plan.count++] = point;
     }
   }
   for (std::size_t i = 0; i < faces.size(); ++i)

@@ -35,9 +35,9 @@ class CObstacleFaces {
     // lie off the face (the margin of the inside test, its tolerance off the
     // plane, and rounding).
     CSpaceBox reach;
-    // The corners in plan: their box, and those that differ in plan from
-    // the corner before (the lower corners of an upright face lie under its
-    // upper ones); finite when every corner is.
+    // The corners in plan: their box, and the points they make, each once
+    // (the lower corners of an upright face lie under its upper ones);
+    // finite when every corner is.
     struct CPlan {
       double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
       CVertex2D points[4];
