@@ -101,6 +101,10 @@ class CRoadTrafficNoise : public CLongJob {
 
   // Ground height under P's plan position, m; 0 when no ground line is in use.
   double GetGroundHeight(const CVector3D& P) const;
+  // The same, searched along the ground lines every time (GetGroundHeight
+  // gives a point asked for again its kept answer while a memo of the
+  // calculation lives).
+  double SearchGroundHeight(const CVector3D& P) const;
   // Ground kind (EGroundKind) at P's plan position, from the nearest ground
   // line in use and the side of it on which P lies; band receives its
   // absorption. Without a ground line in use: 0, and the 29 band values 1.0.

@@ -6,6 +6,7 @@
 
 #include "calc/propagation/GroundCrossing.h"
 #include "calc/propagation/GroundEffectSegment.h"
+#include "calc/propagation/GroundHeightMemo.h"
 #include "calc/propagation/SceneIndex.h"
 #include "model/RoadTrafficNoise.h"
 
@@ -145,6 +146,32 @@ TEST(GroundModelTie, EquallyNearGroundLinesKeepTheEarlierNearestPoint) {
   EXPECT_NEAR(model.GetGroundHeight({50, 10, 0}), 0.0, kTol);
   model.m_groundLines = {high, low};
   EXPECT_NEAR(model.GetGroundHeight({50, 10, 0}), 10.0, kTol);
+}
+
+TEST(GroundHeightMemo, GivesEachPointItsOwnHeightAndNothingAfterItEnds) {
+  // A slope rising 1 m per metre in x: every point has its own height, and
+  // more points than the memo has room for are asked twice over.
+  CRoadTrafficNoise model, other;
+  model.m_groundLines = {MakeLine({{0, -50, 0}, {0, 50, 0}}), MakeLine({{200, -50, 200}, {200, 50, 200}})};
+  other.m_groundLines = {MakeLine({{0, -50, 7}, {200, -50, 7}})};
+  {
+    const CGroundHeightMemo memo(model);
+    const CGroundHeightMemo inner(model);  // leaves the first in use
+    ASSERT_EQ(CGroundHeightMemo::Active(model), &memo);
+    EXPECT_EQ(CGroundHeightMemo::Active(other), nullptr);
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < 150; ++i) {
+        const CVector3D P{1.0 + i, 0.5 * (i % 7), 0};
+        ASSERT_EQ(model.GetGroundHeight(P), model.SearchGroundHeight(P)) << i;
+        ASSERT_NEAR(model.GetGroundHeight(P), 1.0 + i, kTol) << i;
+      }
+    // Another model asked meanwhile gives its own heights.
+    EXPECT_NEAR(other.GetGroundHeight({1, 0, 0}), 7.0, kTol);
+  }
+  EXPECT_EQ(CGroundHeightMemo::Active(model), nullptr);
+  // The model changed after the memo: its heights follow.
+  model.m_groundLines = {MakeLine({{0, -50, 3}, {200, -50, 3}})};
+  EXPECT_NEAR(model.GetGroundHeight({1, 0, 0}), 3.0, kTol);
 }
 
 TEST(GroundProfileOrder, CrossingsAtEqualDistanceKeepTheOrderTheyWereFoundIn) {

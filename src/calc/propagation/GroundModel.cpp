@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/propagation/GroundCrossing.h"
+#include "calc/propagation/GroundHeightMemo.h"
 #include "calc/propagation/GroundLineGeometry.h"
 #include "calc/propagation/SceneIndex.h"
 #include "model/Boxes.h"
@@ -286,6 +287,15 @@ int CGroundLine::GetToeOfSlopeLine(const CVector3D& P, const CWall*& shoulder, C
 }
 
 double CRoadTrafficNoise::GetGroundHeight(const CVector3D& P) const {
+  CGroundHeightMemo* memo = CGroundHeightMemo::Active(*this);
+  double height = 0.0;
+  if (memo != nullptr && memo->Find(P, height)) return height;
+  height = SearchGroundHeight(P);
+  if (memo != nullptr) memo->Keep(P, height);
+  return height;
+}
+
+double CRoadTrafficNoise::SearchGroundHeight(const CVector3D& P) const {
   const CVertex2D p = Plan(P);
 
   // First scan: the nearest ground point N*, the first of equally near ones.

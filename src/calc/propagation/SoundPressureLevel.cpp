@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/run/BreakdownLines.h"
+#include "calc/propagation/GroundHeightMemo.h"
 #include "calc/propagation/PathSearch.h"
 #include "calc/propagation/PropagationPaths.h"
 #include "calc/propagation/PropagationTerms.h"
@@ -329,6 +330,7 @@ void CRTNTransmission::CalcPathCorrection(const CObstacleFaces& obstacles, doubl
 int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePoint& point,
                                              const std::vector<CRectObstacle>& list, double T, double h,
                                              const CRoadTrafficNoise& model, std::vector<double>& held) {
+  const CGroundHeightMemo memo(model);
   const CObstacleFaces obstacles(list);
   std::vector<CPropagationPaths> paths;
   CPropagationTerms terms;
@@ -355,6 +357,7 @@ int CRTNTransmission::CalcSoundPressureLevel(CSound& source, const CPredictivePo
 void CalcPropagationTerms(const CSound& source, const CPredictivePoint& point,
                           const std::vector<CRectObstacle>& list, double T, double h,
                           const CRoadTrafficNoise& model, CPropagationTerms& terms) {
+  const CGroundHeightMemo memo(model);
   const CObstacleFaces obstacles(list);
   std::vector<CPropagationPaths> paths;
   FindCountingPaths(source, point, obstacles, model, paths, terms);
