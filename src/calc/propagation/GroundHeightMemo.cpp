@@ -9,7 +9,7 @@ thread_local const CRoadTrafficNoise* t_model = nullptr;
 
 }  // namespace
 
-CGroundHeightMemo::CGroundHeightMemo(const CRoadTrafficNoise& model) : m_model(&model), m_inUse(t_active == nullptr) {
+CGroundHeightMemo::CGroundHeightMemo(const CRoadTrafficNoise& model) : m_inUse(t_active == nullptr) {
   if (m_inUse) {
     t_active = this;
     t_model = &model;

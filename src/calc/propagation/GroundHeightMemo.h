@@ -39,7 +39,6 @@ class CGroundHeightMemo {
   static std::array<std::uint64_t, 3> KeyOf(const CVector3D& P);
   static std::size_t SlotOf(const std::array<std::uint64_t, 3>& key);
 
-  const CRoadTrafficNoise* m_model;
   bool m_inUse;
   std::array<CEntry, kEntries> m_entries{};
 };
