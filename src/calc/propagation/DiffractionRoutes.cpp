@@ -562,17 +562,17 @@ class CRouteSearch {
   // bound over the joint comes first, from directions found once per
   // corner.
   bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x) {
-    const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
-    const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
-    CEdgeJoin join;
-    if (u != CVector3D() && v != CVector3D() && m_obstacles.GetEdgeJoin(F1.index, j, F2.index, x, join) &&
-        join.meetsAtV) {
-      if (!m_joinKnown || !(join.V == m_joinV)) {
-        m_joinDirections = GetJoinDirections(m_A, m_B, join.V);
-        m_joinV = join.V;
+    CEdgeJoin scratch;
+    if (const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
+        join != nullptr && join->meetsAtV) {
+      if (!m_joinKnown || !(join->V == m_joinV)) {
+        m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
+        m_joinV = join->V;
         m_joinKnown = true;
       }
-      if (IsNoRouteShorterThanOverJoin(m_joinDirections, join, u, v)) return false;
+      if (IsNoRouteShorterThanOverJoin(m_joinDirections, *join, m_obstacles.GetGeometry(F1.index).edgeDirections[j],
+                                       m_obstacles.GetGeometry(F2.index).edgeDirections[x]))
+        return false;
     }
     const CVector3D& j0 = F1.corners[j];
     const CVector3D& j1 = F1.corners[(j + 1) & 3];

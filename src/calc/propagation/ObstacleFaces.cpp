@@ -114,20 +114,27 @@ void CObstacleFaces::FindEdgeJoins() {
 }
 
 bool CObstacleFaces::GetEdgeJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& join) const {
+  CEdgeJoin scratch;
+  const CEdgeJoin* found = JoinOf(i, j, k, x, scratch);
+  if (found == nullptr) return false;
+  join = *found;
+  return true;
+}
+
+const CEdgeJoin* CObstacleFaces::JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const {
   const CGeometry& g = m_geometry[i];
   const CGeometry& h = m_geometry[k];
-  if (g.edgeDirections[j] == CVector3D() || h.edgeDirections[x] == CVector3D()) return false;
-  if (m_firstJoin.empty())
-    return FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x], h.corners[(x + 1) & 3],
-                        h.edgeDirections[x], join);
+  if (g.edgeDirections[j] == CVector3D() || h.edgeDirections[x] == CVector3D()) return nullptr;
+  if (m_firstJoin.empty()) {
+    const bool joined = FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x],
+                                     h.corners[(x + 1) & 3], h.edgeDirections[x], scratch);
+    return joined ? &scratch : nullptr;
+  }
   const std::size_t first = 4 * i + static_cast<std::size_t>(j);
   const std::size_t second = 4 * k + static_cast<std::size_t>(x);
   for (std::size_t e = m_firstJoin[first]; e < m_firstJoin[first + 1]; ++e)
-    if (m_joins[e].edge == second) {
-      join = m_joins[e].join;
-      return true;
-    }
-  return false;
+    if (m_joins[e].edge == second) return &m_joins[e].join;
+  return nullptr;
 }
 
 int CObstacleFaces::IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside,

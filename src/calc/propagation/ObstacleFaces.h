@@ -148,6 +148,9 @@ class CObstacleFaces {
   // either has no direction. A long list has the joins of all its edges
   // worked out at once; a short one works out each asked for.
   bool GetEdgeJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& join) const;
+  // The same without a copy: the join kept with a long list, or, for a short
+  // one, scratch filled in; null when the edges do not join.
+  const CEdgeJoin* JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const;
 
  private:
   void FindEdgeJoins();
