@@ -438,6 +438,17 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
   const std::vector<CRectObstacle> few(faces.begin(), faces.begin() + 20);
 
   int open = 0, overOne = 0, overTwo = 0, withoutOne = 0;
+  // The ends of every's shortest route, which found's must match bit for bit.
+  auto shortestEnds = [](const COnePath& every, const COnePath& found, CVector3D& first, CVector3D& last) {
+    const int ends = every.GetShortestRouteEnds(first, last);
+    CVector3D foundFirst, foundLast;
+    EXPECT_EQ(found.GetShortestRouteEnds(foundFirst, foundLast), ends);
+    if (ends != 0) {
+      EXPECT_EQ(foundFirst, first);
+      EXPECT_EQ(foundLast, last);
+    }
+    return ends;
+  };
   auto compare = [&](const std::vector<CRectObstacle>& list, const CVector3D& A, const CVector3D& B, int kindA,
                      const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB) {
     const int kindB = faceB != nullptr ? kReflection : kReceiver;
@@ -448,13 +459,8 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
     const int decided =
         FindDecidingRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, 1, deciding);
     ASSERT_EQ(decided, found);
-    CVector3D first[2], last[2];
-    const int ends0 = all.GetShortestRouteEnds(first[0], last[0]);
-    ASSERT_EQ(deciding.GetShortestRouteEnds(first[1], last[1]), ends0);
-    if (ends0 != 0) {
-      EXPECT_EQ(first[1], first[0]);
-      EXPECT_EQ(last[1], last[0]);
-    }
+    CVector3D first, last;
+    const int ends0 = shortestEnds(all, deciding, first, last);
     for (const int fullCheck : {1, 0}) {
       SCOPED_TRACE(fullCheck != 0 ? "traced from the start" : "traced from a provisional start");
       const int kind = fullCheck != 0 ? kindA : EPathPointKind::Provisional;
@@ -475,13 +481,8 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
       if (fullCheck == 0)
         for (COnePath* node : {&every, &traced})
           std::erase_if(node->m_routes, [](const CDiffractionPath& r) { return r.m_crossed.empty(); });
-      CVector3D tracedEnds[2], everyEnds[2];
-      const int shortest = every.GetShortestRouteEnds(everyEnds[0], everyEnds[1]);
-      ASSERT_EQ(traced.GetShortestRouteEnds(tracedEnds[0], tracedEnds[1]), shortest);
-      if (shortest != 0) {
-        EXPECT_EQ(tracedEnds[0], everyEnds[0]);
-        EXPECT_EQ(tracedEnds[1], everyEnds[1]);
-      }
+      CVector3D tracedFirst, tracedLast;
+      shortestEnds(every, traced, tracedFirst, tracedLast);
     }
     if (!found) return;
     const auto edges = [](const CDiffractionPath& r) { return r.m_crossed.size(); };
@@ -491,7 +492,7 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
     } else if (!anyOne) {
       ++withoutOne;
     } else {
-      (first[0] == last[0] ? overOne : overTwo)++;
+      (first == last ? overOne : overTwo)++;
     }
   };
   // A point on face f, and the side code of B as seen from it.

@@ -714,6 +714,28 @@ void CollectCompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle*
   }
 }
 
+// The faces a search of a leg leaves out: those given, and the composite
+// barriers' faces of CollectCompositeFaces (usually none, and then nothing is
+// allocated).
+struct CLeftOut {
+  CLeftOut(const CObstacleFaces& obstacles, CExcludedFaces excluded, const CRectObstacle* faceA,
+           const CRectObstacle* faceB)
+      : given(excluded), composite(CompositeFaces(obstacles, faceA, faceB)), all(excluded, composite) {}
+  CLeftOut(const CLeftOut&) = delete;
+  CLeftOut& operator=(const CLeftOut&) = delete;
+
+  static std::vector<const CRectObstacle*> CompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle* faceA,
+                                                          const CRectObstacle* faceB) {
+    std::vector<const CRectObstacle*> faces;
+    CollectCompositeFaces(obstacles, faceA, faceB, faces);
+    return faces;
+  }
+
+  CExcludedFaces given;
+  std::vector<const CRectObstacle*> composite;
+  CExcluded all;  // both
+};
+
 // The faces whose reach meets box and whose plane A-B meets, in list order:
 // those of ForEachPlaneMet that may have a point within box.
 template <class Visit>
@@ -782,12 +804,9 @@ int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA
 int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
                           int sideA, const CRectObstacle* faceB, int sideB, double touch,
                           const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node) {
-  // Usually empty, and then it allocates nothing.
-  std::vector<const CRectObstacle*> composite;
-  CollectCompositeFaces(obstacles, faceA, faceB, composite);
-  const CExcluded all(excluded, composite);
-  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck, true,
-                      node, [&](auto visit) { obstacles.ForEachPlaneMet(A, B, visit); });
+  const CLeftOut out(obstacles, excluded, faceA, faceB);
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
+                      fullCheck, true, node, [&](auto visit) { obstacles.ForEachPlaneMet(A, B, visit); });
   search.AddStraightRoute();
   search.AddSingleEdgeRoutes(false);
   search.AddTwoEdgeRoutes(false);
@@ -815,12 +834,10 @@ namespace {
 // touches it: those over one edge of a face A-B passes through and, of those
 // over two edges, at least every one that is shorter than all of them; none
 // with near-miss edges. Where no route over one edge exists, the node gets
-// the routes of FindDiffractionRoutes. composite and all are the faces left
-// out as FindDiffractionRoutes leaves them out.
+// the routes of FindDiffractionRoutes; out holds the faces it leaves out.
 int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
                                  const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB,
-                                 double touch, const CObstacleFaces& obstacles, CExcludedFaces excluded,
-                                 const std::vector<const CRectObstacle*>& composite, const CExcluded& all, int fullCheck,
+                                 double touch, const CObstacleFaces& obstacles, const CLeftOut& out, int fullCheck,
                                  COnePath& node) {
   // The faces that A-B may meet inside, which the routes over one edge of a
   // face it passes through need; they come before every two-edge route.
@@ -829,7 +846,7 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     CSpaceBox along;
     along.Add(A);
     along.Add(B);
-    CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
+    CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite, fullCheck,
                         false, node, [&](auto visit) {
                           ForEachPlaneMetReaching(obstacles, along, A, B, [&](std::size_t i) {
                             // A meeting point on the face lies within its reach,
@@ -841,7 +858,7 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     search.AddSingleEdgeRoutes(false);
   }
   if (node.m_routes.size() == before)
-    return FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
+    return FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.given,
                                  fullCheck, node);
   // A two-edge route decides only when it is shorter than the shortest of
   // these: then both its edge points lie within the spheroid of the points
@@ -854,7 +871,7 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     shortest = std::min(shortest, GetRouteLength(node.m_routes[r], A, B));
   const double length = shortest + kDecidingMargin;
   const CSpaceBox within = GetFocalBox(A, B, length);
-  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, all, composite, fullCheck,
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite, fullCheck,
                       false, node, [&](auto visit) {
                         ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
                           if (MayHoldEdgePointWithin(obstacles, i, A, B, length)) visit(i);
@@ -869,31 +886,27 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
 int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
                        int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                        CExcludedFaces excluded, int fullCheck, COnePath& node) {
-  std::vector<const CRectObstacle*> composite;
-  CollectCompositeFaces(obstacles, faceA, faceB, composite);
-  const CExcluded all(excluded, composite);
+  const CLeftOut out(obstacles, excluded, faceA, faceB);
   // An open leg: the straight route comes first, and the shortest route
   // touches the leg's ends, whatever other routes there are.
-  if (!IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, all, faceA, faceB)) {
+  if (!IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, out.all, faceA, faceB)) {
     node.m_routes.emplace_back();
     return 1;
   }
-  return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
-                                      composite, all, fullCheck, node);
+  return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck,
+                                      node);
 }
 
 int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
                       int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                       CExcludedFaces excluded, int fullCheck, COnePath& node) {
-  std::vector<const CRectObstacle*> composite;
-  CollectCompositeFaces(obstacles, faceA, faceB, composite);
-  const CExcluded all(excluded, composite);
+  const CLeftOut out(obstacles, excluded, faceA, faceB);
   // An open leg from a fixed start keeps its straight route, and whether any
   // other route exists takes them all.
   const bool provisional = kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional;
-  if (!provisional && !IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, all, faceA, faceB))
+  if (!provisional && !IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, out.all, faceA, faceB))
     return FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
                                  fullCheck, node);
-  return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
-                                      composite, all, fullCheck, node);
+  return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck,
+                                      node);
 }
