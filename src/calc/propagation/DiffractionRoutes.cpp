@@ -1,6 +1,7 @@
 #include "calc/propagation/DiffractionRoutes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
@@ -519,12 +520,12 @@ class CRouteSearch {
     const CMetFace& F1 = m_met[a];
     const CMetFace& F2 = m_met[b];
     if (F1.sideOfA == 0 || F2.face == F1.face) return;
-    for (int j = 0; j < 4; ++j) {
-      if ((F1.firstEdges >> j & 1u) == 0) continue;
-      for (int x = 0; x < 4; ++x) {
-        // An edge flagged on neither side can never be the second edge:
-        // skip the unfolding.
-        if ((F2.secondEdges >> x & 1u) == 0) continue;
+    // The edges in ascending order; an edge flagged on neither side can never
+    // be the second edge.
+    for (unsigned first = F1.firstEdges; first != 0; first &= first - 1) {
+      const int j = std::countr_zero(first);
+      for (unsigned second = F2.secondEdges; second != 0; second &= second - 1) {
+        const int x = std::countr_zero(second);
         if (MayPassOver(F1, j, F2, x) && IsPair(a, b)) m_edgePairs.push_back({a, j, b, x});
       }
     }

@@ -122,19 +122,20 @@ bool CObstacleFaces::GetEdgeJoin(std::size_t i, int j, std::size_t k, int x, CEd
 }
 
 const CEdgeJoin* CObstacleFaces::JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const {
+  if (!m_firstJoin.empty()) {
+    // The joins worked out hold no edge without a direction.
+    const std::size_t first = 4 * i + static_cast<std::size_t>(j);
+    const std::size_t second = 4 * k + static_cast<std::size_t>(x);
+    for (std::size_t e = m_firstJoin[first]; e < m_firstJoin[first + 1]; ++e)
+      if (m_joins[e].edge == second) return &m_joins[e].join;
+    return nullptr;
+  }
   const CGeometry& g = m_geometry[i];
   const CGeometry& h = m_geometry[k];
   if (g.edgeDirections[j] == CVector3D() || h.edgeDirections[x] == CVector3D()) return nullptr;
-  if (m_firstJoin.empty()) {
-    const bool joined = FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x],
-                                     h.corners[(x + 1) & 3], h.edgeDirections[x], scratch);
-    return joined ? &scratch : nullptr;
-  }
-  const std::size_t first = 4 * i + static_cast<std::size_t>(j);
-  const std::size_t second = 4 * k + static_cast<std::size_t>(x);
-  for (std::size_t e = m_firstJoin[first]; e < m_firstJoin[first + 1]; ++e)
-    if (m_joins[e].edge == second) return &m_joins[e].join;
-  return nullptr;
+  const bool joined = FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x],
+                                   h.corners[(x + 1) & 3], h.edgeDirections[x], scratch);
+  return joined ? &scratch : nullptr;
 }
 
 int CObstacleFaces::IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside,

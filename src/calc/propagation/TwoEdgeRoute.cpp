@@ -106,9 +106,8 @@ bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdgeJoin& 
   const CVector3D uP = join.fromP * u, uQ = join.fromQ * v;
   const CVector3D& a = ends.a;
   const CVector3D& b = ends.b;
-  bool bounded = false;
-  for (const CVector3D& c : {a, b, -uP, uQ}) bounded = bounded || (Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0);
-  return bounded;
+  auto bounds = [&](const CVector3D& c) { return Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0; };
+  return bounds(a) || bounds(b) || bounds(-uP) || bounds(uQ);
 }
 
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
