@@ -40,7 +40,6 @@ void CVector3D::Serialize(CArchive& ar) {
   ar.Exchange(z);
 }
 
-
 double CVector3D::AngleBetween(const CVector3D& v) const {
   const double lengths = GetLength() * v.GetLength();
   if (lengths <= 0.0) return 0.0;

@@ -186,14 +186,15 @@ TEST(TwoEdgeRoute, AnObstacleListFindsTheJoinsOfEachPairOfEdges) {
           const bool joined = g.edgeDirections[j] != CVector3D() && h.edgeDirections[x] != CVector3D() &&
                               FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x],
                                            h.corners[(x + 1) & 3], h.edgeDirections[x], expected);
-          CEdgeJoin found;
-          ASSERT_EQ(list.GetEdgeJoin(i, j, k, x, found), joined);
+          CEdgeJoin scratch;
+          const CEdgeJoin* found = list.JoinOf(i, j, k, x, scratch);
+          ASSERT_EQ(found != nullptr, joined);
           if (!joined) continue;
           ++joins;
-          EXPECT_EQ(found.V, expected.V);
-          EXPECT_EQ(found.fromP, expected.fromP);
-          EXPECT_EQ(found.fromQ, expected.fromQ);
-          EXPECT_EQ(found.meetsAtV, expected.meetsAtV);
+          EXPECT_EQ(found->V, expected.V);
+          EXPECT_EQ(found->fromP, expected.fromP);
+          EXPECT_EQ(found->fromQ, expected.fromQ);
+          EXPECT_EQ(found->meetsAtV, expected.meetsAtV);
         }
   EXPECT_GE(joins, 40);
 }

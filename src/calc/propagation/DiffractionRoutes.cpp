@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -386,8 +387,11 @@ class CRouteSearch {
     });
   }
 
-  void AddStraightRoute() {
-    if (IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded, m_faceA, m_faceB)) return;
+  // blocked: the blocking test's answer when it is known already.
+  void AddStraightRoute(std::optional<bool> blocked) {
+    if (blocked ? *blocked
+                : IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded, m_faceA, m_faceB) != 0)
+      return;
     CDiffractionPath& route = m_node.m_routes.emplace_back();
     if (m_nearMisses)
       AddNearMissesAt(m_passed, m_A, m_B, m_kindA, m_kindB, m_faceA, m_sideA, m_faceB, m_sideB, m_touch, m_obstacles,
@@ -683,7 +687,7 @@ class CRouteSearch {
   CThreadScratch<CPassedFace> m_passedList;
   std::vector<CPassedFace>& m_passed = *m_passedList;  // for the straight route's near misses
   // The edges over which two-edge routes may pass (m_met indices, found on
-  // first use), and the exact spans worked out so far.
+  // first use).
   struct CEdgePair {
     std::size_t first;
     int j;
@@ -696,6 +700,7 @@ class CRouteSearch {
   CJoinDirections m_joinDirections;
   CVector3D m_joinV;
   bool m_joinKnown = false;
+  // The exact spans of the met faces worked out so far.
   CThreadScratch<CExactSpans> m_spanList;
   std::vector<CExactSpans>& m_spans = *m_spanList;
   bool m_pairsFound = false;
@@ -716,12 +721,12 @@ void CollectCompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle*
 }
 
 // The faces a search of a leg leaves out: those given, and the composite
-// barriers' faces of CollectCompositeFaces (usually none, and then nothing is
-// allocated).
+// barriers' faces of CollectCompositeFaces (usually none, and then nothing
+// is allocated).
 struct CLeftOut {
   CLeftOut(const CObstacleFaces& obstacles, CExcludedFaces excluded, const CRectObstacle* faceA,
            const CRectObstacle* faceB)
-      : given(excluded), composite(CompositeFaces(obstacles, faceA, faceB)), all(excluded, composite) {}
+      : composite(CompositeFaces(obstacles, faceA, faceB)), all(excluded, composite) {}
   CLeftOut(const CLeftOut&) = delete;
   CLeftOut& operator=(const CLeftOut&) = delete;
 
@@ -732,7 +737,6 @@ struct CLeftOut {
     return faces;
   }
 
-  CExcludedFaces given;
   std::vector<const CRectObstacle*> composite;
   CExcluded all;  // both
 };
@@ -788,6 +792,23 @@ bool MayHoldEdgePointWithin(const CObstacleFaces& obstacles, std::size_t i, cons
   return false;
 }
 
+// FindDiffractionRoutes with the faces it leaves out gathered, and the
+// blocking test's answer when it is known already.
+int FindAllRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
+                  const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
+                  const CLeftOut& out, int fullCheck, std::optional<bool> blocked, COnePath& node) {
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
+                      fullCheck, true, node, [&](auto visit) { obstacles.ForEachPlaneMet(A, B, visit); });
+  search.AddStraightRoute(blocked);
+  search.AddSingleEdgeRoutes(false);
+  search.AddTwoEdgeRoutes(false);
+  if (!search.HasRoutes()) {
+    search.AddSingleEdgeRoutes(true);
+    search.AddTwoEdgeRoutes(true);
+  }
+  return search.HasRoutes() ? 1 : 0;
+}
+
 }  // namespace
 
 int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
@@ -806,16 +827,8 @@ int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int
                           int sideA, const CRectObstacle* faceB, int sideB, double touch,
                           const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node) {
   const CLeftOut out(obstacles, excluded, faceA, faceB);
-  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
-                      fullCheck, true, node, [&](auto visit) { obstacles.ForEachPlaneMet(A, B, visit); });
-  search.AddStraightRoute();
-  search.AddSingleEdgeRoutes(false);
-  search.AddTwoEdgeRoutes(false);
-  if (!search.HasRoutes()) {
-    search.AddSingleEdgeRoutes(true);
-    search.AddTwoEdgeRoutes(true);
-  }
-  return search.HasRoutes() ? 1 : 0;
+  return FindAllRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck, std::nullopt,
+                       node);
 }
 
 int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
@@ -835,11 +848,12 @@ namespace {
 // touches it: those over one edge of a face A-B passes through and, of those
 // over two edges, at least every one that is shorter than all of them; none
 // with near-miss edges. Where no route over one edge exists, the node gets
-// the routes of FindDiffractionRoutes; out holds the faces it leaves out.
+// the routes of FindDiffractionRoutes; out holds the faces it leaves out,
+// blocked the blocking test's answer.
 int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
                                  const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB,
                                  double touch, const CObstacleFaces& obstacles, const CLeftOut& out, int fullCheck,
-                                 COnePath& node) {
+                                 bool blocked, COnePath& node) {
   // The faces that A-B may meet inside, which the routes over one edge of a
   // face it passes through need; they come before every two-edge route.
   const std::size_t before = node.m_routes.size();
@@ -847,8 +861,8 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     CSpaceBox along;
     along.Add(A);
     along.Add(B);
-    CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite, fullCheck,
-                        false, node, [&](auto visit) {
+    CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
+                        fullCheck, false, node, [&](auto visit) {
                           ForEachPlaneMetReaching(obstacles, along, A, B, [&](std::size_t i) {
                             // A meeting point on the face lies within its reach,
                             // so A-B meets the reach (up to the rounding of the
@@ -859,8 +873,8 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     search.AddSingleEdgeRoutes(false);
   }
   if (node.m_routes.size() == before)
-    return FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.given,
-                                 fullCheck, node);
+    return FindAllRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck, blocked,
+                         node);
   // A two-edge route decides only when it is shorter than the shortest of
   // these: then both its edge points lie within the spheroid of the points
   // whose distances from A and B add up to less, and so do parts of their
@@ -872,8 +886,8 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     shortest = std::min(shortest, GetRouteLength(node.m_routes[r], A, B));
   const double length = shortest + kDecidingMargin;
   const CSpaceBox within = GetFocalBox(A, B, length);
-  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite, fullCheck,
-                      false, node, [&](auto visit) {
+  CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
+                      fullCheck, false, node, [&](auto visit) {
                         ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
                           if (MayHoldEdgePointWithin(obstacles, i, A, B, length)) visit(i);
                         });
@@ -895,7 +909,7 @@ int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int ki
     return 1;
   }
   return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck,
-                                      node);
+                                      true, node);
 }
 
 int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
@@ -903,11 +917,12 @@ int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kin
                       CExcludedFaces excluded, int fullCheck, COnePath& node) {
   const CLeftOut out(obstacles, excluded, faceA, faceB);
   // An open leg from a fixed start keeps its straight route, and whether any
-  // other route exists takes them all.
+  // other route exists takes them all. (A provisional end blocks nothing.)
   const bool provisional = kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional;
-  if (!provisional && !IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, out.all, faceA, faceB))
-    return FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded,
-                                 fullCheck, node);
+  const bool blocked = IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, out.all, faceA, faceB) != 0;
+  if (!provisional && !blocked)
+    return FindAllRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck, false,
+                         node);
   return FindShortestDiffractedRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck,
-                                      node);
+                                      blocked, node);
 }

@@ -113,14 +113,6 @@ void CObstacleFaces::FindEdgeJoins() {
   for (std::size_t e = 0; e + 1 < m_firstJoin.size(); ++e) m_firstJoin[e + 1] += m_firstJoin[e];
 }
 
-bool CObstacleFaces::GetEdgeJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& join) const {
-  CEdgeJoin scratch;
-  const CEdgeJoin* found = JoinOf(i, j, k, x, scratch);
-  if (found == nullptr) return false;
-  join = *found;
-  return true;
-}
-
 const CEdgeJoin* CObstacleFaces::JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const {
   if (!m_firstJoin.empty()) {
     // The joins worked out hold no edge without a direction.

@@ -144,12 +144,10 @@ class CObstacleFaces {
   std::size_t IndexOf(const CRectObstacle* face) const;
 
   // How edge j of face i joins edge x of face k (FindEdgeJoin, the first
-  // edge's ends before the second's); false when they share no end or
-  // either has no direction. A long list has the joins of all its edges
-  // worked out at once; a short one works out each asked for.
-  bool GetEdgeJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& join) const;
-  // The same without a copy: the join kept with a long list, or, for a short
-  // one, scratch filled in; null when the edges do not join.
+  // edge's ends before the second's); null when they share no end or either
+  // has no direction. A long list has the joins of all its edges worked out
+  // at once and gives the one it keeps; a short one works out each asked
+  // for into scratch.
   const CEdgeJoin* JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const;
 
  private:

@@ -202,8 +202,10 @@ bool CannotEndOn(int number, const CVector3D& image, const CPredictivePoint& rec
 
 // The most that an edge point a route search computes may lie off its edge,
 // and the rounding of a point's distance from a plane, with room to spare
-// [m].
+// [m]. An edge point that close to a face's plane lies on it for the meeting
+// test.
 constexpr double kEdgePointRounding = 1e-9;
+static_assert(2 * kEdgePointRounding < kFacePlaneTolerance);
 
 // True when the trace of a sequence ends at its last reflector `last`
 // whatever routes the leg from `start` into the receiver has, known before
@@ -213,10 +215,10 @@ constexpr double kEdgePointRounding = 1e-9;
 // diffracted, which aims at the receiver. Here the receiver does not lie on
 // the reflecting side, and no edge of a face whose plane the leg meets (the
 // only faces its routes pass over) lies in front of the plane by more than
-// the rounding. An edge point that rounding puts in front of it lies so
-// close to the plane that the reflection point, on the line from the
-// source's image (clearly behind the plane) to the aim, lies within the
-// touch distance of the aim: that ends the trace as well.
+// the rounding. An edge point that rounding puts in front of it lies on the
+// plane for the meeting test, so the line from the source's image (clearly
+// behind the plane) meets the plane at the aim itself, within the touch
+// distance of the aim: that ends the trace as well.
 bool CannotAimPastLastReflector(const CObstacleFaces& obstacles, const CVector3D& start, const COnePath& receiver,
                                 const COnePath& last, double touch) {
   if (touch < kPrunedTouch) return false;
@@ -227,26 +229,16 @@ bool CannotAimPastLastReflector(const CObstacleFaces& obstacles, const CVector3D
   if (f >= obstacles.size()) return false;
   const CObstacleFaces::CGeometry& g = obstacles.GetGeometry(f);
   auto inFront = [&](const CVector3D& P) { return facing * Dot(P - g.corners[0], g.normal); };
-  const double behind = -inFront(last.m_ptImage);
-  if (!(behind >= kPrunedTouch)) return false;
+  if (!(-inFront(last.m_ptImage) >= kPrunedTouch)) return false;
   bool clear = true;
-  double farthest = 0.0;
   obstacles.ForEachPlaneMet(start, receiver.m_ptNode, [&](std::size_t i) {
-    if (!clear) return;
     const CRectObstacle& other = obstacles[i];
     const CObstacleFaces::CGeometry& h = obstacles.GetGeometry(i);
-    for (int k = 0; k < 4 && clear; ++k) {
-      if (other.m_bLeftDiffraction[k] == 0 && other.m_bRightDiffraction[k] == 0) continue;
-      for (const CVector3D& end : {h.corners[k], h.corners[(k + 1) & 3]}) {
-        clear = clear && inFront(end) <= kEdgePointRounding;
-        farthest = std::max(farthest, (end - last.m_ptImage).GetLength());
-      }
-    }
+    for (int k = 0; k < 4 && clear; ++k)
+      if (other.m_bLeftDiffraction[k] != 0 || other.m_bRightDiffraction[k] != 0)
+        clear = inFront(h.corners[k]) <= kEdgePointRounding && inFront(h.corners[(k + 1) & 3]) <= kEdgePointRounding;
   });
-  // An aim at most 2 kEdgePointRounding in front of the plane: the
-  // reflection point lies at most that times |image aim| / behind from it,
-  // and its own rounding farther.
-  return clear && 2 * kEdgePointRounding * (farthest + 1.0) / behind + kEdgePointRounding <= 0.5 * touch;
+  return clear;
 }
 
 // Points of two paths closer than this are the same point [m].
