@@ -475,9 +475,14 @@ class CRouteSearch {
   // second face and edge, all in list order.
   void FindEdgePairs() {
     const std::size_t n = m_met.size();
-    // Scratch kept by the thread: a leg's search needs them once.
-    thread_local std::vector<CPlanSpan> fromA, fromB;
-    thread_local std::vector<std::size_t> order, open;
+    // Scratch kept by the thread: a leg's search needs them once. (Read
+    // through references: the loops below would look each up anew.)
+    thread_local std::vector<CPlanSpan> spansA, spansB;
+    thread_local std::vector<std::size_t> faceOrder, openFaces;
+    std::vector<CPlanSpan>& fromA = spansA;
+    std::vector<CPlanSpan>& fromB = spansB;
+    std::vector<std::size_t>& order = faceOrder;
+    std::vector<std::size_t>& open = openFaces;
     fromA.resize(n);
     fromB.resize(n);
     m_spans.assign(n, {});

@@ -107,21 +107,14 @@ void CObstacleFaces::FindEdgeJoins() {
     if (!FindEdgeJoin(g.corners[j], g.corners[(j + 1) & 3], g.edgeDirections[j], h.corners[x], h.corners[(x + 1) & 3],
                       h.edgeDirections[x], join))
       continue;
-    m_joins.push_back({second, join});
+    m_joinEdges.push_back(second);
+    m_joins.push_back(join);
     ++m_firstJoin[first + 1];
   }
   for (std::size_t e = 0; e + 1 < m_firstJoin.size(); ++e) m_firstJoin[e + 1] += m_firstJoin[e];
 }
 
-const CEdgeJoin* CObstacleFaces::JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const {
-  if (!m_firstJoin.empty()) {
-    // The joins worked out hold no edge without a direction.
-    const std::size_t first = 4 * i + static_cast<std::size_t>(j);
-    const std::size_t second = 4 * k + static_cast<std::size_t>(x);
-    for (std::size_t e = m_firstJoin[first]; e < m_firstJoin[first + 1]; ++e)
-      if (m_joins[e].edge == second) return &m_joins[e].join;
-    return nullptr;
-  }
+const CEdgeJoin* CObstacleFaces::FindJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const {
   const CGeometry& g = m_geometry[i];
   const CGeometry& h = m_geometry[k];
   if (g.edgeDirections[j] == CVector3D() || h.edgeDirections[x] == CVector3D()) return nullptr;

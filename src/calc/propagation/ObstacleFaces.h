@@ -148,10 +148,19 @@ class CObstacleFaces {
   // has no direction. A long list has the joins of all its edges worked out
   // at once and gives the one it keeps; a short one works out each asked
   // for into scratch.
-  const CEdgeJoin* JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const;
+  const CEdgeJoin* JoinOf(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const {
+    if (m_firstJoin.empty()) return FindJoin(i, j, k, x, scratch);
+    // The joins worked out hold no edge without a direction.
+    const std::size_t first = 4 * i + static_cast<std::size_t>(j);
+    const std::size_t second = 4 * k + static_cast<std::size_t>(x);
+    for (std::size_t e = m_firstJoin[first]; e < m_firstJoin[first + 1]; ++e)
+      if (m_joinEdges[e] == second) return &m_joins[e];
+    return nullptr;
+  }
 
  private:
   void FindEdgeJoins();
+  const CEdgeJoin* FindJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const;
 
   const std::vector<CRectObstacle>& m_faces;
   std::vector<CGeometry> m_geometry;
@@ -165,11 +174,9 @@ class CObstacleFaces {
   std::unique_ptr<CSpaceBoxTree> m_tree;  // of the reaches, for a long list
   std::vector<std::size_t> m_compositeCentres;
   // The joins of each edge (number 4 * face + edge) with the others, from
-  // m_firstJoin[edge] to m_firstJoin[edge + 1] in m_joins.
-  struct CJoinEntry {
-    std::size_t edge = 0;  // the other edge's number
-    CEdgeJoin join;
-  };
+  // m_firstJoin[edge] to m_firstJoin[edge + 1] in m_joins, and the other
+  // edges' numbers at the same places in m_joinEdges.
   std::vector<std::size_t> m_firstJoin;
-  std::vector<CJoinEntry> m_joins;
+  std::vector<std::size_t> m_joinEdges;
+  std::vector<CEdgeJoin> m_joins;
 };

@@ -93,23 +93,6 @@ bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, 
 // (c - b).e2 >= 0, which holds along both segments when it holds for their
 // directions from V. Along a wall of many faces, the faces that join at a
 // corner give such a pair unless the route runs nearly along the wall.
-CJoinDirections GetJoinDirections(const CVector3D& A, const CVector3D& B, const CVector3D& V) {
-  CJoinDirections d{V - A, B - V, false};
-  const double toV = d.a.Normalize(), fromV = d.b.Normalize();
-  d.apart = toV > kSamePoint && fromV > kSamePoint;
-  return d;
-}
-
-bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdgeJoin& join, const CVector3D& u,
-                                  const CVector3D& v) {
-  if (!join.meetsAtV || !ends.apart) return false;
-  const CVector3D uP = join.fromP * u, uQ = join.fromQ * v;
-  const CVector3D& a = ends.a;
-  const CVector3D& b = ends.b;
-  auto bounds = [&](const CVector3D& c) { return Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0; };
-  return bounds(a) || bounds(b) || bounds(-uP) || bounds(uQ);
-}
-
 bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join, const CVector3D& u,
                                   const CVector3D& v) {
   return join.meetsAtV && IsNoRouteShorterThanOverJoin(GetJoinDirections(A, B, join.V), join, u, v);

@@ -70,10 +70,25 @@ struct CJoinDirections {
   CVector3D b;
   bool apart = false;
 };
-CJoinDirections GetJoinDirections(const CVector3D& A, const CVector3D& B, const CVector3D& V);
+// Ends closer to V than this do not lie apart from it [m]. (Both are read
+// many million times a search: they are inline.)
+inline constexpr double kJoinEndsApart = 1e-6;
+inline CJoinDirections GetJoinDirections(const CVector3D& A, const CVector3D& B, const CVector3D& V) {
+  CJoinDirections d{V - A, B - V, false};
+  const double toV = d.a.Normalize(), fromV = d.b.Normalize();
+  d.apart = toV > kJoinEndsApart && fromV > kJoinEndsApart;
+  return d;
+}
 // The same bound from those directions (join.V the V they were found for).
-bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdgeJoin& join, const CVector3D& u,
-                                  const CVector3D& v);
+inline bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdgeJoin& join, const CVector3D& u,
+                                         const CVector3D& v) {
+  if (!join.meetsAtV || !ends.apart) return false;
+  const CVector3D uP = join.fromP * u, uQ = join.fromQ * v;
+  const CVector3D& a = ends.a;
+  const CVector3D& b = ends.b;
+  auto bounds = [&](const CVector3D& c) { return Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0; };
+  return bounds(a) || bounds(b) || bounds(-uP) || bounds(uQ);
+}
 
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
 // the three shapes, else 0. Two crossed edges keep their route order; in the
