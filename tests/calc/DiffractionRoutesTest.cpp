@@ -406,7 +406,7 @@ TEST(DiffractionRoutes, SlopedRightAngleWedgeKeepsItsTwoEdgeRouteAlongALine) {
 // (found in the index of a long list) and with the first 20 (tested one by
 // one). The counts make sure the legs take every way through the search:
 // open, decided over one edge, decided over two edges although one-edge
-// routes exist, and without any one-edge route.
+// routes exist, and without any one-edge route (which then has all routes).
 //
 // The routes a path's trace reads agree with all routes the same way on
 // every leg, from its start as given and from a provisional start: whether
@@ -437,7 +437,7 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
   }
   const std::vector<CRectObstacle> few(faces.begin(), faces.begin() + 20);
 
-  int open = 0, overOne = 0, overTwo = 0, withoutOne = 0;
+  int open = 0, overOne = 0, overTwo = 0, withoutOne = 0, complete = 0;
   // The ends of every's shortest route, which found's must match bit for bit.
   auto shortestEnds = [](const COnePath& every, const COnePath& found, CVector3D& first, CVector3D& last) {
     const int ends = every.GetShortestRouteEnds(first, last);
@@ -454,11 +454,25 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
     const int kindB = faceB != nullptr ? kReflection : kReceiver;
     const std::array<const CRectObstacle*, 2> ends{faceA, faceB};
     COnePath all, deciding;
+    deciding.m_bDecidingRoutes = 1;
     const int found =
         FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, 1, all);
     const int decided =
         FindDecidingRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, 1, deciding);
     ASSERT_EQ(decided, found);
+    // A node no longer marked as holding the deciding routes only holds all
+    // the routes of the full search, near misses included, bit for bit.
+    if (deciding.m_bDecidingRoutes == 0) {
+      ++complete;
+      ASSERT_EQ(deciding.m_routes.size(), all.m_routes.size());
+      for (std::size_t r = 0; r < all.m_routes.size(); ++r)
+        for (auto part : {&CDiffractionPath::m_crossed, &CDiffractionPath::m_nearMiss}) {
+          const std::vector<CDiffractionWall>& expected = all.m_routes[r].*part;
+          const std::vector<CDiffractionWall>& got = deciding.m_routes[r].*part;
+          ASSERT_EQ(got.size(), expected.size());
+          for (std::size_t e = 0; e < expected.size(); ++e) EXPECT_EQ(got[e].m_ptEdge, expected[e].m_ptEdge);
+        }
+    }
     CVector3D first, last;
     const int ends0 = shortestEnds(all, deciding, first, last);
     for (const int fullCheck : {1, 0}) {
@@ -518,6 +532,7 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
   EXPECT_GT(overOne, 0);
   EXPECT_GT(overTwo, 0);
   EXPECT_GT(withoutOne, 0);
+  EXPECT_GT(complete, 0);
 }
 
 // A two-edge route that decides although its faces lie away from the leg: a

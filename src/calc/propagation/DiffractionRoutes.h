@@ -101,7 +101,8 @@ int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kin
 // through and, of those over two edges, at least every one that is shorter
 // than all of them; none with near-miss edges. COnePath::GetShortestRouteEnds
 // then gives what it gives after FindDiffractionRoutes. Where no route over
-// one edge exists, the node gets the routes of FindDiffractionRoutes.
+// one edge exists, the node gets the routes of FindDiffractionRoutes, and
+// with a full check its m_bDecidingRoutes is cleared: it holds them all.
 // Returns 1 when the node has at least one route afterwards.
 int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
                        int sideA, const CRectObstacle* faceB, int sideB, double touch,
