@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <random>
-#include <utility>
 #include <vector>
 
 #include "TestFaces.h"
@@ -156,53 +154,6 @@ TEST(TwoEdgeRoute, JoinedEdgesGiveTheRouteOverPointsOfBoth) {
       EXPECT_EQ(found, 0);
     }
   }
-}
-
-// The bound over a joint, when it holds by the choices it says hold either
-// way round, holds for the same edges taken the other way round, computed
-// as the search computes it then (the signs and the directions traded);
-// both answers occur. Random ends, corners and edge directions, the
-// directions rounded to a few values so that the dot products meet zero.
-TEST(TwoEdgeRoute, BoundOverAJointHoldsEitherWayRoundWhereItSaysSo) {
-  std::mt19937 random(11);
-  std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
-  std::uniform_int_distribution<int> step(-2, 2), sign(0, 1);
-  auto direction = [&] {
-    CVector3D d;
-    do d = {0.5 * step(random), 0.5 * step(random), 0.5 * step(random)};
-    while (d == CVector3D());
-    d.Normalize();
-    return d;
-  };
-  int eitherWay = 0, oneWay = 0;
-  for (int n = 0; n < 20000; ++n) {
-    const CVector3D A{coordinate(random), coordinate(random), coordinate(random)};
-    const CVector3D B{coordinate(random), coordinate(random), coordinate(random)};
-    CEdgeJoin join;
-    join.V = {std::round(coordinate(random)), std::round(coordinate(random)), 0.0};
-    join.fromP = sign(random) != 0 ? 1.0 : -1.0;
-    join.fromQ = sign(random) != 0 ? 1.0 : -1.0;
-    join.meetsAtV = true;
-    const CVector3D u = direction(), v = direction();
-    const CJoinDirections ends = GetJoinDirections(A, B, join.V);
-    bool held = false;
-    const bool bound = IsNoRouteShorterThanOverJoin(ends, join, u, v, &held);
-    EXPECT_EQ(IsNoRouteShorterThanOverJoin(ends, join, u, v), bound);
-    CEdgeJoin traded = join;
-    std::swap(traded.fromP, traded.fromQ);
-    bool heldTraded = false;
-    const bool boundTraded = IsNoRouteShorterThanOverJoin(ends, traded, v, u, &heldTraded);
-    EXPECT_EQ(heldTraded, held);
-    if (held) {
-      EXPECT_TRUE(bound);
-      EXPECT_TRUE(boundTraded);
-      ++eitherWay;
-    } else if (bound) {
-      ++oneWay;
-    }
-  }
-  EXPECT_GT(eitherWay, 0);
-  EXPECT_GT(oneWay, 0);
 }
 
 // An obstacle list finds the joins of all its edges at once, comparing only

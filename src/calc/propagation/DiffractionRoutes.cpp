@@ -1,7 +1,6 @@
 #include "calc/propagation/DiffractionRoutes.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -496,9 +495,8 @@ class CRouteSearch {
     }
     auto pair = [&](std::size_t i, std::size_t k) {
       if (!Overlaps(fromB[i], fromB[k])) return;
-      m_turnedDown = {};
-      AddEdgePairs(i, k, true);
-      AddEdgePairs(k, i, false);
+      AddEdgePairs(i, k);
+      AddEdgePairs(k, i);
     };
     order.clear();
     for (std::size_t i = 0; i < n; ++i) {
@@ -527,10 +525,7 @@ class CRouteSearch {
   }
 
   // The edges of met faces a (first) and b (second) that may carry a route.
-  // A pair of faces is taken one way round and then the other: the first
-  // time notes the joins that the bound turns down either way round
-  // (m_turnedDown), and the second turns those down at once.
-  void AddEdgePairs(std::size_t a, std::size_t b, bool firstWayRound) {
+  void AddEdgePairs(std::size_t a, std::size_t b) {
     const CMetFace& F1 = m_met[a];
     const CMetFace& F2 = m_met[b];
     if (F1.sideOfA == 0 || F2.face == F1.face) return;
@@ -540,10 +535,7 @@ class CRouteSearch {
       const int j = std::countr_zero(first);
       for (unsigned second = F2.secondEdges; second != 0; second &= second - 1) {
         const int x = std::countr_zero(second);
-        if (MayPassOver(F1, j, F2, x, firstWayRound ? &m_turnedDown[j][x] : nullptr,
-                        firstWayRound ? nullptr : m_turnedDown[x][j]) &&
-            IsPair(a, b))
-          m_edgePairs.push_back({a, j, b, x});
+        if (MayPassOver(F1, j, F2, x) && IsPair(a, b)) m_edgePairs.push_back({a, j, b, x});
       }
     }
   }
@@ -579,31 +571,18 @@ class CRouteSearch {
   // gives two, one each way round, that join at the same corner), so the
   // bound over the joint comes first, from directions found once per
   // corner.
-  //
-  // turnedDown, when given, receives the join when the bound turns the edges
-  // down either way round (else null); mirrored is such a join of the same
-  // edges the other way round, whose bound then holds here too: the same
-  // corner and the same directions from it, with the roles traded.
-  bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x, const CEdgeJoin** turnedDown,
-                   const CEdgeJoin* mirrored) {
+  bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x) {
     CEdgeJoin scratch;
     if (const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
         join != nullptr && join->meetsAtV) {
-      if (mirrored != nullptr && join->V == mirrored->V && join->fromP == mirrored->fromQ &&
-          join->fromQ == mirrored->fromP)
-        return false;
       if (!m_joinKnown || !(join->V == m_joinV)) {
         m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
         m_joinV = join->V;
         m_joinKnown = true;
       }
-      bool eitherWay = false;
       if (IsNoRouteShorterThanOverJoin(m_joinDirections, *join, m_obstacles.GetGeometry(F1.index).edgeDirections[j],
-                                       m_obstacles.GetGeometry(F2.index).edgeDirections[x], &eitherWay)) {
-        // A join worked out into scratch is gone after this call.
-        if (turnedDown != nullptr && eitherWay && join != &scratch) *turnedDown = join;
+                                       m_obstacles.GetGeometry(F2.index).edgeDirections[x]))
         return false;
-      }
     }
     const CVector3D& j0 = F1.corners[j];
     const CVector3D& j1 = F1.corners[(j + 1) & 3];
@@ -722,10 +701,6 @@ class CRouteSearch {
   };
   CThreadScratch<CEdgePair> m_edgePairList;
   std::vector<CEdgePair>& m_edgePairs = *m_edgePairList;
-  // The joins of edges j and x that the bound turned down either way round
-  // when a pair of faces was taken the first way round, by [j][x] (else
-  // null).
-  std::array<std::array<const CEdgeJoin*, 4>, 4> m_turnedDown{};
   // The directions of the bound over the joint worked out last, and its V.
   CJoinDirections m_joinDirections;
   CVector3D m_joinV;

@@ -80,20 +80,14 @@ inline CJoinDirections GetJoinDirections(const CVector3D& A, const CVector3D& B,
   return d;
 }
 // The same bound from those directions (join.V the V they were found for).
-// With the choices c = a and c = b it holds for the segments taken the
-// other way round as well (then join.fromP and join.fromQ trade places, and
-// so do u and v): those choices are tried first, and eitherWay (when given)
-// tells whether one of them held.
 inline bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdgeJoin& join, const CVector3D& u,
-                                         const CVector3D& v, bool* eitherWay = nullptr) {
+                                         const CVector3D& v) {
   if (!join.meetsAtV || !ends.apart) return false;
   const CVector3D uP = join.fromP * u, uQ = join.fromQ * v;
   const CVector3D& a = ends.a;
   const CVector3D& b = ends.b;
   auto bounds = [&](const CVector3D& c) { return Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0; };
-  const bool atEnds = bounds(a) || bounds(b);
-  if (eitherWay != nullptr) *eitherWay = atEnds;
-  return atEnds || bounds(-uP) || bounds(uQ);
+  return bounds(a) || bounds(b) || bounds(-uP) || bounds(uQ);
 }
 
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
