@@ -798,14 +798,17 @@ bool MayHoldEdgePointWithin(const CObstacleFaces& obstacles, std::size_t i, cons
 }
 
 // FindDiffractionRoutes with the faces it leaves out gathered, and the
-// blocking test's answer when it is known already.
+// blocking test's answer when it is known already. With overOneKnown, the
+// search of the routes over one edge of a face A-B passes through has been
+// made with the same faces left out and found none.
 int FindAllRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA, int sideA,
                   const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
-                  const CLeftOut& out, int fullCheck, std::optional<bool> blocked, COnePath& node) {
+                  const CLeftOut& out, int fullCheck, std::optional<bool> blocked, COnePath& node,
+                  bool overOneKnown = false) {
   CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
                       fullCheck, true, node, [&](auto visit) { obstacles.ForEachPlaneMet(A, B, visit); });
   search.AddStraightRoute(blocked);
-  search.AddSingleEdgeRoutes(false);
+  if (!overOneKnown) search.AddSingleEdgeRoutes(false);
   search.AddTwoEdgeRoutes(false);
   if (!search.HasRoutes()) {
     search.AddSingleEdgeRoutes(true);
@@ -880,8 +883,10 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
   }
   if (node.m_routes.size() == before) {
     if (fullCheck != 0) node.m_bDecidingRoutes = 0;
+    // The faces met inside are among those searched above, in the same
+    // order: the full search would find no route over one edge either.
     return FindAllRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out, fullCheck, blocked,
-                         node);
+                         node, true);
   }
   // A two-edge route decides only when it is shorter than the shortest of
   // these: then both its edge points lie within the spheroid of the points
