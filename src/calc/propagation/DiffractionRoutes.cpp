@@ -124,7 +124,7 @@ CPlanSpan GetPlanSpan(const CVertex2D& apex, const CVertex2D& reference, const C
 // across it) that needs no arc tangent: it grows with the angle over
 // (-pi, pi] from -2 to 2, never by more than the angle, and by 2 over half
 // a turn.
-double PseudoAngle(double x, double y) {
+[[gnu::always_inline]] inline double PseudoAngle(double x, double y) {
   const double s = std::fabs(x) + std::fabs(y);
   if (s == 0.0) return 0.0;
   if (y >= 0.0) return x >= 0.0 ? y / s : 1.0 - x / s;
@@ -136,8 +136,8 @@ double PseudoAngle(double x, double y) {
 // their hull (it is never larger), so the span is widened at least as much,
 // and every direction is taken where GetPlanSpan takes every direction.
 // Whatever two spans of GetPlanSpan overlap, these overlap too.
-CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference,
-                          const CObstacleFaces::CGeometry::CPlan& plan) {
+[[gnu::always_inline]] inline CPlanSpan GetWidePlanSpan(const CVertex2D& apex, const CVertex2D& reference,
+                                                        const CObstacleFaces::CGeometry::CPlan& plan) {
   CPlanSpan span;
   if (!(plan.finite && std::isfinite(apex.x) && std::isfinite(apex.y))) return span;
   // The larger distance along an axis from the apex to the box: never more
@@ -478,11 +478,11 @@ class CRouteSearch {
     // Scratch kept by the thread: a leg's search needs them once. (Read
     // through references: the loops below would look each up anew.)
     thread_local std::vector<CPlanSpan> spansA, spansB;
-    thread_local std::vector<std::size_t> faceOrder, openFaces;
+    thread_local std::vector<CSweptSpan> faceOrder, openFaces;
     std::vector<CPlanSpan>& fromA = spansA;
     std::vector<CPlanSpan>& fromB = spansB;
-    std::vector<std::size_t>& order = faceOrder;
-    std::vector<std::size_t>& open = openFaces;
+    std::vector<CSweptSpan>& order = faceOrder;
+    std::vector<CSweptSpan>& open = openFaces;
     fromA.resize(n);
     fromB.resize(n);
     m_spans.assign(n, {});
@@ -501,7 +501,7 @@ class CRouteSearch {
     order.clear();
     for (std::size_t i = 0; i < n; ++i) {
       if (!fromA[i].all) {
-        order.push_back(i);
+        order.push_back({fromA[i].lo, fromA[i].hi, i});
         continue;
       }
       // Seen in every direction from A: a pair with every other face, one
@@ -510,19 +510,26 @@ class CRouteSearch {
         if (k != i && !(fromA[k].all && k < i)) pair(i, k);
     }
     // Along a wall the faces usually come in angle order already.
-    auto before = [&](std::size_t i, std::size_t k) { return fromA[i].lo < fromA[k].lo; };
+    auto before = [](const CSweptSpan& p, const CSweptSpan& q) { return p.lo < q.lo; };
     if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
     open.clear();  // spans begun before and not yet ended
-    for (std::size_t i : order) {
-      std::erase_if(open, [&](std::size_t k) { return fromA[k].hi < fromA[i].lo; });
-      for (std::size_t k : open) pair(k, i);
-      open.push_back(i);
+    for (const CSweptSpan& span : order) {
+      std::erase_if(open, [&](const CSweptSpan& begun) { return begun.hi < span.lo; });
+      for (const CSweptSpan& begun : open) pair(begun.face, span.face);
+      open.push_back(span);
     }
     std::sort(m_edgePairs.begin(), m_edgePairs.end(), [](const CEdgePair& p, const CEdgePair& q) {
       return std::tie(p.first, p.j, p.second, p.x) < std::tie(q.first, q.j, q.second, q.x);
     });
     m_pairsFound = true;
   }
+
+  // A met face's span from A as the sweep takes it.
+  struct CSweptSpan {
+    double lo = 0.0;
+    double hi = 0.0;
+    std::size_t face = 0;
+  };
 
   // The edges of met faces a (first) and b (second) that may carry a route.
   void AddEdgePairs(std::size_t a, std::size_t b) {
