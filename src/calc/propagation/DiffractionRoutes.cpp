@@ -465,10 +465,10 @@ class CRouteSearch {
   // its faces.
   //
   // The spans cost arc tangents and distances, and most pairs they leave
-  // are faces that join, which the checks of MayPassOver refuse at once. So
-  // the sweep in angle order finds the pairs whose wider spans
+  // are faces that join, which the bound over their joint refuses at once.
+  // So the sweep in angle order finds the pairs whose wider spans
   // (GetWidePlanSpan) overlap from A and from B, and their edges are checked
-  // (MayPassOver) as they are found; the exact spans of a pair are worked out
+  // as they are found; the exact spans of a pair are worked out
   // (once per face) only when its edges pass those checks, and IsPair keeps
   // exactly the pairs whose spans overlap. The edges that pass are put in
   // the order of the search over all pairs: by first face and edge, then by
@@ -542,7 +542,7 @@ class CRouteSearch {
       const int j = std::countr_zero(first);
       for (unsigned second = F2.secondEdges; second != 0; second &= second - 1) {
         const int x = std::countr_zero(second);
-        if (MayPassOver(F1, j, F2, x) && IsPair(a, b)) m_edgePairs.push_back({a, j, b, x});
+        if (!IsTurnedDownOverJoint(F1, j, F2, x)) AddIfMayPassOver(a, j, b, x);
       }
     }
   }
@@ -571,31 +571,41 @@ class CRouteSearch {
   }
 
   // The checks of AddTwoEdgeRoute that come before the search of the edge
-  // points and need nothing but the edges: false when the route over edge j
-  // of the first face and edge x of the second cannot be kept.
+  // points and need nothing but the edges, in two parts: the route over edge
+  // j of the first face and edge x of the second cannot be kept when the
+  // bound over their joint turns it down (IsTurnedDownOverJoint), or else
+  // when the boxes of AddIfMayPassOver lie apart.
   //
   // Edges that join are the most (along a wall, every pair of neighbours
   // gives two, one each way round, that join at the same corner), so the
   // bound over the joint comes first, from directions found once per
-  // corner.
-  bool MayPassOver(const CMetFace& F1, int j, const CMetFace& F2, int x) {
+  // corner; few pairs of edges get further, so the rest, and IsPair, are
+  // kept out of the loop over the edges.
+  bool IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFace& F2, int x) {
     CEdgeJoin scratch;
-    if (const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
-        join != nullptr && join->meetsAtV) {
-      if (!m_joinKnown || !(join->V == m_joinV)) {
-        m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
-        m_joinV = join->V;
-        m_joinKnown = true;
-      }
-      if (IsNoRouteShorterThanOverJoin(m_joinDirections, *join, m_obstacles.GetGeometry(F1.index).edgeDirections[j],
-                                       m_obstacles.GetGeometry(F2.index).edgeDirections[x]))
-        return false;
+    const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
+    if (join == nullptr || !join->meetsAtV) return false;
+    if (!m_joinKnown || !(join->V == m_joinV)) {
+      m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
+      m_joinV = join->V;
+      m_joinKnown = true;
     }
+    return IsNoRouteShorterThanOverJoin(m_joinDirections, *join, m_obstacles.GetGeometry(F1.index).edgeDirections[j],
+                                        m_obstacles.GetGeometry(F2.index).edgeDirections[x]);
+  }
+
+  // Keeps edge j of met face a and edge x of met face b when the checks pass
+  // and the faces' spans overlap (IsPair).
+  [[gnu::noinline]] void AddIfMayPassOver(std::size_t a, int j, std::size_t b, int x) {
+    const CMetFace& F1 = m_met[a];
+    const CMetFace& F2 = m_met[b];
     const CVector3D& j0 = F1.corners[j];
     const CVector3D& j1 = F1.corners[(j + 1) & 3];
     const CVector3D& x0 = F2.corners[x];
     const CVector3D& x1 = F2.corners[(x + 1) & 3];
-    return m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) && m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1);
+    if (m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) && m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1) &&
+        IsPair(a, b))
+      m_edgePairs.push_back({a, j, b, x});
   }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
