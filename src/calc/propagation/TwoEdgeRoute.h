@@ -65,13 +65,14 @@ bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const 
 
 // The unit directions of V - A and B - V that the bound reads, and whether
 // both ends lie apart from V; worked out once for the joins that share V.
+// This and the bound below are asked for millions of times a path search:
+// they are inline.
 struct CJoinDirections {
   CVector3D a;
   CVector3D b;
   bool apart = false;
 };
-// Ends closer to V than this do not lie apart from it [m]. (Both are read
-// many million times a search: they are inline.)
+// Ends closer to V than this do not lie apart from it [m].
 inline constexpr double kJoinEndsApart = 1e-6;
 inline CJoinDirections GetJoinDirections(const CVector3D& A, const CVector3D& B, const CVector3D& V) {
   CJoinDirections d{V - A, B - V, false};
