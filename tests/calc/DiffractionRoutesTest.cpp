@@ -435,6 +435,9 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
     faces.push_back(upright(p, p + CVector3D(length * std::cos(turn), length * std::sin(turn), 0), random(0, 2),
                             random(2.5, 9)));
   }
+  // Faces far off in planes no leg meets make the list long enough to be
+  // searched in its index.
+  for (int i = 0; i < 70; ++i) faces.push_back(upright({1000.0 + i, 0, 0}, {1000.0 + i, 1, 0}, 0, 3));
   const std::vector<CRectObstacle> few(faces.begin(), faces.begin() + 20);
 
   int open = 0, overOne = 0, overTwo = 0, withoutOne = 0, complete = 0;

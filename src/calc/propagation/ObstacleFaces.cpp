@@ -16,8 +16,10 @@ constexpr double kInsideReach = 0.01;
 const std::vector<CRectObstacle> kNoFaces;
 
 // From this many faces on, the faces that a leg may meet inside are found in
-// an index: below, testing every face's box costs less than the index.
-constexpr std::size_t kIndexedFaces = 48;
+// an index: below, testing every face's box costs less than the index (along
+// a curved road of many faces, lists of 48 to 127 faces are searched faster
+// without it).
+constexpr std::size_t kIndexedFaces = 128;
 // From this many faces on, the joins of all edges are worked out with the
 // list: a path search asks for the same ones many times over.
 constexpr std::size_t kJoinedFaces = 16;
