@@ -329,9 +329,9 @@ TEST(PathSearch, ReflectedPathIntoAReceiverAtGroundHeightSurvives) {
 
 TEST(PathSearch, ReflectionTowardsAReceiverBehindTheReflectorsPlaneNeedsAnEdgeInFrontOfIt) {
   // A wall at y = 0 from x = -20 to 12 reflecting towards +y; the receiver
-  // R = (20,-2,1.2) lies behind its plane. A barrier 50 m high at x = 15 reaches from
-  // y = -30 to y = `end` and blocks every line from the wall to R; its
-  // vertical edges and its top diffract. With its end in front of the
+  // R = (20,-2,1.2) lies behind its plane. A barrier 50 m high at x = 15
+  // reaches from y = -30 to y = `end` and blocks every line from the wall to
+  // R; its vertical edges and its top diffract. With its end in front of the
   // wall's plane (y = 5), the route round that end leaves the reflection
   // towards an edge point in front of the plane: S -> wall -> (15,5,z) ->
   // R. The image of S, (0,-5,1), and the edge point meet y = 0 at x = 7.5.

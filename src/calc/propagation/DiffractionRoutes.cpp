@@ -468,9 +468,9 @@ class CRouteSearch {
   // are faces that join, which the bound over their joint refuses at once.
   // So the sweep in angle order finds the pairs whose wider spans
   // (GetWidePlanSpan) overlap from A and from B, and their edges are checked
-  // as they are found; the exact spans of a pair are worked out
-  // (once per face) only when its edges pass those checks, and IsPair keeps
-  // exactly the pairs whose spans overlap. The edges that pass are put in
+  // as they are found; the exact spans of a pair are worked out (once per
+  // face) only when its edges pass those checks, and IsPair keeps exactly
+  // the pairs whose spans overlap. The edges that pass are put in
   // the order of the search over all pairs: by first face and edge, then by
   // second face and edge, all in list order.
   void FindEdgePairs() {
