@@ -108,25 +108,19 @@ class CSpaceBox {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
   }
 
-  // True when the segment P-Q meets the closed box (P + t (Q - P) lies in
-  // it for some t in [0, 1]).
-  bool MeetsSegment(const CVector3D& P, const CVector3D& Q) const {
-    double t0 = 0.0, t1 = 1.0;
-    const double from[3] = {P.x, P.y, P.z}, to[3] = {Q.x, Q.y, Q.z};
-    const double low[3] = {lo.x, lo.y, lo.z}, high[3] = {hi.x, hi.y, hi.z};
-    for (int k = 0; k < 3; ++k) {
-      const double d = to[k] - from[k];
-      if (d == 0.0) {
-        if (from[k] < low[k] || from[k] > high[k]) return false;
-        continue;
-      }
-      double a = (low[k] - from[k]) / d, b = (high[k] - from[k]) / d;
-      if (a > b) std::swap(a, b);
-      t0 = std::max(t0, a);
-      t1 = std::min(t1, b);
-      if (t0 > t1) return false;
-    }
-    return true;
+  // False when the segment P-Q passes the closed box farther than kBoxSlack
+  // off: the separating-axis test of the segment and the box grown by the
+  // slack, made without divisions. Its rounding is far below the slack, so
+  // a segment that has a point in the box (up to rounding) always passes.
+  bool NearSegment(const CVector3D& P, const CVector3D& Q) const {
+    const CVector3D h = 0.5 * (Q - P);
+    const CVector3D d = 0.5 * (P + Q) - 0.5 * (lo + hi);
+    const CVector3D s = 0.5 * (hi - lo) + CVector3D(kBoxSlack, kBoxSlack, kBoxSlack);
+    const double ax = std::fabs(h.x), ay = std::fabs(h.y), az = std::fabs(h.z);
+    if (std::fabs(d.x) > s.x + ax || std::fabs(d.y) > s.y + ay || std::fabs(d.z) > s.z + az) return false;
+    if (std::fabs(d.y * h.z - d.z * h.y) > s.y * az + s.z * ay) return false;
+    if (std::fabs(d.z * h.x - d.x * h.z) > s.x * az + s.z * ax) return false;
+    return !(std::fabs(d.x * h.y - d.y * h.x) > s.x * ay + s.y * ax);
   }
 
   // True when the closed box meets the box of the segment P-Q.

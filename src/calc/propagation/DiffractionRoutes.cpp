@@ -893,7 +893,7 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
                             // A meeting point on the face lies within its reach,
                             // so A-B meets the reach (up to the rounding of the
                             // point).
-                            if (obstacles.GetGeometry(i).reach.Widened(kBoxSlack).MeetsSegment(A, B)) visit(i);
+                            if (obstacles.GetGeometry(i).reach.NearSegment(A, B)) visit(i);
                           });
                         });
     search.AddSingleEdgeRoutes(false);

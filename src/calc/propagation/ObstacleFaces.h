@@ -87,20 +87,27 @@ class CObstacleFaces {
   }
 
   // True when pred holds for one of the faces that the segment P-Q may meet
-  // inside (MayMeetInside); a long list finds them in an index of the faces'
-  // reaches and tries them in no particular order, so pred must not depend
-  // on the faces tried before.
+  // inside: its box meets the face's reach (MayMeetInside), and the segment
+  // itself passes near the reach (CSpaceBox::NearSegment; a long leg's box
+  // holds many faces that the leg passes far off). A long list finds them
+  // in an index of the faces' reaches and tries them in no particular order,
+  // so pred must not depend on the faces tried before.
   template <class Pred>
   bool AnyAlong(const CVector3D& P, const CVector3D& Q, Pred pred) const {
     if (m_tree) {
       CThreadScratch<std::size_t> near;
       m_tree->FindAlong(P, Q, *near);
       for (std::size_t i : *near)
-        if (pred(i)) return true;
+        if (m_geometry[i].reach.NearSegment(P, Q) && pred(i)) return true;
       return false;
     }
-    for (std::size_t i = 0; i < m_faces.size(); ++i)
-      if (MayMeetInside(i, P, Q) && pred(i)) return true;
+    // The box of P-Q, as MayMeetInside takes it, made once.
+    CSpaceBox along;
+    along.lo = {std::min(P.x, Q.x), std::min(P.y, Q.y), std::min(P.z, Q.z)};
+    along.hi = {std::max(P.x, Q.x), std::max(P.y, Q.y), std::max(P.z, Q.z)};
+    for (const CGeometry& g : m_geometry)
+      if (g.reach.Meets(along) && g.reach.NearSegment(P, Q) && pred(static_cast<std::size_t>(&g - m_geometry.data())))
+        return true;
     return false;
   }
 
