@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "TestFaces.h"
@@ -154,6 +156,81 @@ TEST(TwoEdgeRoute, JoinedEdgesGiveTheRouteOverPointsOfBoth) {
       EXPECT_EQ(found, 0);
     }
   }
+}
+
+// The bound over a joint without the unit directions must never hold where
+// the bound itself does not, however close the sight line comes to the
+// choices' limits; and along a gently bending wall, where the bound turns
+// down nearly every pair of neighbours, it must hold for most of them.
+TEST(TwoEdgeRoute, TheClearBoundOverAJointHoldsOnlyWhereTheBoundHolds) {
+  std::mt19937_64 random(20261213);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  auto direction = [&] {
+    CVector3D d{unit(random), unit(random), unit(random)};
+    d.Normalize();
+    return d;
+  };
+  int clear = 0, holds = 0;
+  auto check = [&](const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& V,
+                   const CVector3D& q1) {
+    CVector3D u = V - p0, v = q1 - V;
+    u.Normalize();
+    v.Normalize();
+    CEdgeJoin join;
+    ASSERT_TRUE(FindEdgeJoin(p0, V, u, V, q1, v, join));
+    const bool exact = IsNoRouteShorterThanOverJoin(A, B, join, u, v);
+    const bool sure = IsClearlyNoRouteShorterThanOverJoin(A, B, join, u, v);
+    holds += exact ? 1 : 0;
+    clear += sure ? 1 : 0;
+    if (sure && !exact) FAIL() << "A " << A.x << " " << A.y << " " << A.z << ", B " << B.x << " " << B.y << " " << B.z;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Any two edges from V, ends at any distance, down to the apart limit.
+    const CVector3D V{100 * unit(random), 100 * unit(random), 3 * unit(random)};
+    const CVector3D p0 = V - 1.5 * direction(), q1 = V + 1.5 * direction();
+    const double scale = std::pow(10.0, 4 * unit(random) - 3);
+    check(V + scale * direction(), V + scale * 30 * std::fabs(unit(random)) * direction(), p0, V, q1);
+    // B placed so that Dot(a - b, uQ) or Dot(a - b, uP) is off zero by 1e-16
+    // to 1e-10 either way: the first two choices at their limit.
+    const CVector3D A = V + 20 * std::fabs(unit(random)) * direction() + CVector3D(0, 0, 1e-3);
+    CVector3D a = V - A;
+    a.Normalize();
+    const CVector3D w = i % 2 == 0 ? CVector3D(q1 - V) : CVector3D(p0 - V);
+    CVector3D e = w;
+    e.Normalize();
+    const double c = Dot(a, e) + std::copysign(std::pow(10.0, -16 + 6 * std::fabs(unit(random))), unit(random));
+    CVector3D n = Cross(e, direction());
+    n.Normalize();
+    const CVector3D b = c * e + std::sqrt(std::max(0.0, 1 - c * c)) * n;
+    check(A, V + 25 * b, p0, V, q1);
+  }
+  // It settles most of these at once.
+  EXPECT_GT(clear, holds / 2);
+  // A wall bending by a tenth of a degree at each joint, the sight line
+  // crossing it anywhere along 40 m: the clear bound holds wherever the
+  // bound does but near the crossing.
+  int wallClear = 0, wallHolds = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const double bend = 0.0017;
+    const CVector3D V{0, 0, 3};
+    const CVector3D p0{-1.5 * std::cos(bend), -1.5 * std::sin(bend), 3};
+    const CVector3D q1{1.5 * std::cos(bend), -1.5 * std::sin(bend), 3};
+    const double along = 40 * unit(random);
+    const CVector3D A{along + 10 * unit(random), -5 - 20 * std::fabs(unit(random)), 1.5 * std::fabs(unit(random))};
+    const CVector3D B{along + 10 * unit(random), 5 + 20 * std::fabs(unit(random)), 1.2};
+    CVector3D u = V - p0, v = q1 - V;
+    u.Normalize();
+    v.Normalize();
+    CEdgeJoin join;
+    ASSERT_TRUE(FindEdgeJoin(p0, V, u, V, q1, v, join));
+    const bool exact = IsNoRouteShorterThanOverJoin(A, B, join, u, v);
+    const bool sure = IsClearlyNoRouteShorterThanOverJoin(A, B, join, u, v);
+    ASSERT_FALSE(sure && !exact);
+    wallHolds += exact ? 1 : 0;
+    wallClear += sure ? 1 : 0;
+  }
+  EXPECT_GT(wallHolds, 1900);
+  EXPECT_GT(wallClear, wallHolds - 20);
 }
 
 // An obstacle list finds the joins of all its edges at once, comparing only

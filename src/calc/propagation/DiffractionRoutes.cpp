@@ -578,20 +578,23 @@ class CRouteSearch {
   //
   // Edges that join are the most (along a wall, every pair of neighbours
   // gives two, one each way round, that join at the same corner), so the
-  // bound over the joint comes first, from directions found once per
+  // bound over the joint comes first: where it holds clearly, without the
+  // directions to and from the joint, else from directions found once per
   // corner; few pairs of edges get further, so the rest, and IsPair, are
   // kept out of the loop over the edges.
   bool IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFace& F2, int x) {
     CEdgeJoin scratch;
     const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
     if (join == nullptr || !join->meetsAtV) return false;
+    const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
+    const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
+    if (IsClearlyNoRouteShorterThanOverJoin(m_A, m_B, *join, u, v)) return true;
     if (!m_joinKnown || !(join->V == m_joinV)) {
       m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
       m_joinV = join->V;
       m_joinKnown = true;
     }
-    return IsNoRouteShorterThanOverJoin(m_joinDirections, *join, m_obstacles.GetGeometry(F1.index).edgeDirections[j],
-                                        m_obstacles.GetGeometry(F2.index).edgeDirections[x]);
+    return IsNoRouteShorterThanOverJoin(m_joinDirections, *join, u, v);
   }
 
   // Keeps edge j of met face a and edge x of met face b when the checks pass

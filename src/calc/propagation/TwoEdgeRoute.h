@@ -5,6 +5,8 @@
 // point where the line of sight meets the plane of one near-miss edge's face;
 // or two near-miss edges.
 
+#include <cmath>
+
 #include "calc/propagation/PropagationPaths.h"
 #include "calc/propagation/RectObstacle.h"
 #include "model/Vector3D.h"
@@ -89,6 +91,33 @@ inline bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdg
   const CVector3D& b = ends.b;
   auto bounds = [&](const CVector3D& c) { return Dot(a - c, uP) >= 0.0 && Dot(c - b, uQ) >= 0.0; };
   return bounds(a) || bounds(b) || bounds(-uP) || bounds(uQ);
+}
+
+// A sure answer of the bound above without the unit directions (no square
+// root, no division), where it holds by a clear margin through one of its
+// first two choices, c = a or c = b: Dot(a - b, w) >= 0 for w = uQ or uP.
+// With a = (V - A) / |V - A| and b = (B - V) / |B - V|, the sign of
+// Dot(a - b, w) is that of p |p| |B - V|^2 - q |q| |V - A|^2 for
+// p = Dot(V - A, w) and q = Dot(B - V, w); where that exceeds the margin,
+// Dot(a - b, w) in real numbers exceeds 1e-13, far more than the bound's own
+// arithmetic can be off (some 1e-14), so the bound holds as that finds it
+// too. False when it is not clear: the bound must then be worked out.
+inline constexpr double kClearJoinMargin = 3e-13;
+inline bool IsClearlyNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join,
+                                                const CVector3D& u, const CVector3D& v) {
+  if (!join.meetsAtV) return false;
+  const CVector3D toV = join.V - A, fromV = B - join.V;
+  const double toV2 = Dot(toV, toV), fromV2 = Dot(fromV, fromV);
+  // Both ends clearly apart from V.
+  constexpr double kApart2 = 2 * kJoinEndsApart * kJoinEndsApart;
+  if (!(toV2 > kApart2 && fromV2 > kApart2)) return false;
+  const double margin = kClearJoinMargin * toV2 * fromV2;
+  if (!std::isfinite(margin)) return false;
+  auto clearlyAlong = [&](const CVector3D& w) {
+    const double p = Dot(toV, w), q = Dot(fromV, w);
+    return p * std::fabs(p) * fromV2 - q * std::fabs(q) * toV2 >= margin;
+  };
+  return clearlyAlong(join.fromQ * v) || clearlyAlong(join.fromP * u);
 }
 
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
