@@ -108,20 +108,31 @@ class CSpaceBox {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
   }
 
-  // False when the segment P-Q passes the closed box farther than kBoxSlack
-  // off: the separating-axis test of the segment and the box grown by the
-  // slack, made without divisions. Its rounding is far below the slack, so
-  // a segment that has a point in the box (up to rounding) always passes.
-  bool NearSegment(const CVector3D& P, const CVector3D& Q) const {
-    const CVector3D h = 0.5 * (Q - P);
-    const CVector3D d = 0.5 * (P + Q) - 0.5 * (lo + hi);
-    const CVector3D s = 0.5 * (hi - lo) + CVector3D(kBoxSlack, kBoxSlack, kBoxSlack);
-    const double ax = std::fabs(h.x), ay = std::fabs(h.y), az = std::fabs(h.z);
-    if (std::fabs(d.x) > s.x + ax || std::fabs(d.y) > s.y + ay || std::fabs(d.z) > s.z + az) return false;
-    if (std::fabs(d.y * h.z - d.z * h.y) > s.y * az + s.z * ay) return false;
-    if (std::fabs(d.z * h.x - d.x * h.z) > s.x * az + s.z * ax) return false;
-    return !(std::fabs(d.x * h.y - d.y * h.x) > s.x * ay + s.y * ax);
+  // A segment P-Q as NearSegment takes it: its middle, half its run and the
+  // sizes of that half along the axes; made once for many boxes.
+  struct CSegment {
+    CSegment(const CVector3D& P, const CVector3D& Q)
+        : middle(0.5 * (P + Q)), half(0.5 * (Q - P)), run{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)} {}
+    CVector3D middle, half, run;
+  };
+
+  // False when the segment passes the closed box, grown by `more` on every
+  // side, farther than kBoxSlack off: the separating-axis test of the
+  // segment and the box grown by both, made without divisions. Its rounding
+  // is far below the slack, so a segment that has a point in the grown box
+  // (up to rounding) always passes.
+  [[gnu::always_inline]] bool NearSegment(const CSegment& segment, double more = 0.0) const {
+    const CVector3D& h = segment.half;
+    const CVector3D& a = segment.run;
+    const CVector3D d = segment.middle - 0.5 * (lo + hi);
+    const double grow = kBoxSlack + more;
+    const CVector3D s = 0.5 * (hi - lo) + CVector3D(grow, grow, grow);
+    if (std::fabs(d.x) > s.x + a.x || std::fabs(d.y) > s.y + a.y || std::fabs(d.z) > s.z + a.z) return false;
+    if (std::fabs(d.y * h.z - d.z * h.y) > s.y * a.z + s.z * a.y) return false;
+    if (std::fabs(d.z * h.x - d.x * h.z) > s.x * a.z + s.z * a.x) return false;
+    return !(std::fabs(d.x * h.y - d.y * h.x) > s.x * a.y + s.y * a.x);
   }
+  bool NearSegment(const CVector3D& P, const CVector3D& Q) const { return NearSegment(CSegment(P, Q)); }
 
   // True when the closed box meets the box of the segment P-Q.
   bool MeetsBoxOf(const CVector3D& P, const CVector3D& Q) const {

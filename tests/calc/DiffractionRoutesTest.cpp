@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "TestFaces.h"
@@ -536,6 +537,40 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
   EXPECT_GT(overTwo, 0);
   EXPECT_GT(withoutOne, 0);
   EXPECT_GT(complete, 0);
+}
+
+// Every point X with |A X| + |X B| <= L lies within the focal reach of the
+// segment A-B, for spheroids from needle-thin (a route a millimetre longer
+// than the leg) to fat; and the reach is not much wider than the spheroid.
+TEST(DiffractionRoutes, TheFocalReachHoldsTheSpheroid) {
+  std::uint64_t state = 99;
+  auto random = [&](double lo, double hi) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const CVector3D A{random(-500, 500), random(-500, 500), random(0, 10)};
+    const CVector3D B = A + CVector3D{random(-50, 50), random(-50, 50), random(-5, 5)};
+    const double d = (B - A).GetLength();
+    const double L = d + std::pow(10.0, random(-3, 2));
+    const double reach = GetFocalReach(A, B, L);
+    CVector3D u = B - A;
+    u.Normalize();
+    CVector3D n = Cross(u, CVector3D{random(-1, 1), random(-1, 1), random(-1, 1)});
+    n.Normalize();
+    const double a = 0.5 * L, b = std::sqrt(a * a - 0.25 * d * d);
+    double farthest = 0;
+    for (int k = 0; k <= 64; ++k) {
+      // A point on the spheroid's surface and its distance from the segment.
+      const double t = k * std::numbers::pi / 64;
+      const CVector3D X = 0.5 * (A + B) + a * std::cos(t) * u + b * std::sin(t) * n;
+      const double along = std::clamp(Dot(X - A, u), 0.0, d);
+      const double off = (X - (A + along * u)).GetLength();
+      farthest = std::max(farthest, off);
+      ASSERT_LE(off, reach) << i << " " << k;
+    }
+    EXPECT_LE(reach, 2 * farthest + 1e-5) << i;
+  }
 }
 
 // A two-edge route that decides although its faces lie away from the leg: a

@@ -839,6 +839,14 @@ int FindAllRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, 
 
 }  // namespace
 
+double GetFocalReach(const CVector3D& A, const CVector3D& B, double length) {
+  const double d = (B - A).GetLength();
+  // Across the axis the spheroid reaches its half minor axis; beyond an end
+  // no farther than length - |A B|.
+  const double across = std::sqrt(std::max(0.0, 0.25 * (length * length - d * d)));
+  return std::max(across, length - d) * (1 + 1e-9) + kBoxSlack;
+}
+
 int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
                  const CObstacleFaces& obstacles, CExcludedFaces excluded) {
   return IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, CExcluded(excluded));
@@ -890,13 +898,14 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     CSpaceBox along;
     along.Add(A);
     along.Add(B);
+    const CSpaceBox::CSegment segment(A, B);
     CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
                         fullCheck, false, node, [&](auto visit) {
                           ForEachPlaneMetReaching(obstacles, along, A, B, [&](std::size_t i) {
                             // A meeting point on the face lies within its reach,
                             // so A-B meets the reach (up to the rounding of the
                             // point).
-                            if (obstacles.GetGeometry(i).reach.NearSegment(A, B)) visit(i);
+                            if (obstacles.GetGeometry(i).reach.NearSegment(segment)) visit(i);
                           });
                         });
     search.AddSingleEdgeRoutes(false);
@@ -919,10 +928,16 @@ int FindShortestDiffractedRoutes(const CVector3D& A, const CVector3D& B, int kin
     shortest = std::min(shortest, GetRouteLength(node.m_routes[r], A, B));
   const double length = shortest + kDecidingMargin;
   const CSpaceBox within = GetFocalBox(A, B, length);
+  // A reach farther off the segment than the spheroid reaches holds none of
+  // it: a quick test before the distances of MayHoldEdgePointWithin.
+  const double reach = GetFocalReach(A, B, length);
+  const CSpaceBox::CSegment segment(A, B);
   CRouteSearch search(A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, out.all, out.composite,
                       fullCheck, false, node, [&](auto visit) {
                         ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
-                          if (MayHoldEdgePointWithin(obstacles, i, A, B, length)) visit(i);
+                          if (obstacles.GetGeometry(i).reach.NearSegment(segment, reach) &&
+                              MayHoldEdgePointWithin(obstacles, i, A, B, length))
+                            visit(i);
                         });
                       });
   search.AddTwoEdgeRoutes(false);

@@ -95,6 +95,10 @@ int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kin
                       int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
                       CExcludedFaces excluded, int fullCheck, COnePath& node);
 
+// How far from the segment A-B a point X with |A X| + |X B| <= length may
+// lie, with room for rounding: a box farther off holds no such point.
+double GetFocalReach(const CVector3D& A, const CVector3D& B, double length);
+
 // The routes of FindDiffractionRoutes that decide where the leg's shortest
 // route touches it, and whether it has a route: the straight route alone
 // when the leg is open; else the routes over one edge of a face A-B passes

@@ -94,11 +94,12 @@ class CObstacleFaces {
   // so pred must not depend on the faces tried before.
   template <class Pred>
   bool AnyAlong(const CVector3D& P, const CVector3D& Q, Pred pred) const {
+    const CSpaceBox::CSegment segment(P, Q);
     if (m_tree) {
       CThreadScratch<std::size_t> near;
       m_tree->FindAlong(P, Q, *near);
       for (std::size_t i : *near)
-        if (m_geometry[i].reach.NearSegment(P, Q) && pred(i)) return true;
+        if (m_geometry[i].reach.NearSegment(segment) && pred(i)) return true;
       return false;
     }
     // The box of P-Q, as MayMeetInside takes it, made once.
@@ -106,7 +107,8 @@ class CObstacleFaces {
     along.lo = {std::min(P.x, Q.x), std::min(P.y, Q.y), std::min(P.z, Q.z)};
     along.hi = {std::max(P.x, Q.x), std::max(P.y, Q.y), std::max(P.z, Q.z)};
     for (const CGeometry& g : m_geometry)
-      if (g.reach.Meets(along) && g.reach.NearSegment(P, Q) && pred(static_cast<std::size_t>(&g - m_geometry.data())))
+      if (g.reach.Meets(along) && g.reach.NearSegment(segment) &&
+          pred(static_cast<std::size_t>(&g - m_geometry.data())))
         return true;
     return false;
   }
