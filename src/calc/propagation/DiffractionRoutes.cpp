@@ -509,9 +509,16 @@ class CRouteSearch {
       for (std::size_t k = 0; k < n; ++k)
         if (k != i && !(fromA[k].all && k < i)) pair(i, k);
     }
-    // Along a wall the faces usually come in angle order already.
+    // Along a wall the faces usually come in angle order already, or in the
+    // opposite order. (The pairs are put in an order of their own below, so
+    // how spans that begin alike are ordered does not matter.)
     auto before = [](const CSweptSpan& p, const CSweptSpan& q) { return p.lo < q.lo; };
-    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+      if (std::is_sorted(order.rbegin(), order.rend(), before))
+        std::reverse(order.begin(), order.end());
+      else
+        std::sort(order.begin(), order.end(), before);
+    }
     open.clear();  // spans begun before and not yet ended
     for (const CSweptSpan& span : order) {
       std::erase_if(open, [&](const CSweptSpan& begun) { return begun.hi < span.lo; });
@@ -588,11 +595,16 @@ class CRouteSearch {
     if (join == nullptr || !join->meetsAtV) return false;
     const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
     const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
-    if (IsClearlyNoRouteShorterThanOverJoin(m_A, m_B, *join, u, v)) return true;
     if (!m_joinKnown || !(join->V == m_joinV)) {
-      m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
+      m_joinEnds = GetJoinEnds(m_A, m_B, join->V);
       m_joinV = join->V;
       m_joinKnown = true;
+      m_directionsKnown = false;
+    }
+    if (IsClearlyNoRouteShorterThanOverJoin(m_joinEnds, *join, u, v)) return true;
+    if (!m_directionsKnown) {
+      m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
+      m_directionsKnown = true;
     }
     return IsNoRouteShorterThanOverJoin(m_joinDirections, *join, u, v);
   }
@@ -721,10 +733,13 @@ class CRouteSearch {
   };
   CThreadScratch<CEdgePair> m_edgePairList;
   std::vector<CEdgePair>& m_edgePairs = *m_edgePairList;
-  // The directions of the bound over the joint worked out last, and its V.
+  // What the bound over the joint read last of the ends, its V, and the
+  // directions to and from V where they were needed.
+  CJoinEnds m_joinEnds;
   CJoinDirections m_joinDirections;
   CVector3D m_joinV;
   bool m_joinKnown = false;
+  bool m_directionsKnown = false;
   // The exact spans of the met faces worked out so far.
   CThreadScratch<CExactSpans> m_spanList;
   std::vector<CExactSpans>& m_spans = *m_spanList;

@@ -103,21 +103,36 @@ inline bool IsNoRouteShorterThanOverJoin(const CJoinDirections& ends, const CEdg
 // arithmetic can be off (some 1e-14), so the bound holds as that finds it
 // too. False when it is not clear: the bound must then be worked out.
 inline constexpr double kClearJoinMargin = 3e-13;
-inline bool IsClearlyNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join,
-                                                const CVector3D& u, const CVector3D& v) {
-  if (!join.meetsAtV) return false;
-  const CVector3D toV = join.V - A, fromV = B - join.V;
-  const double toV2 = Dot(toV, toV), fromV2 = Dot(fromV, fromV);
-  // Both ends clearly apart from V.
+// What that reads of the ends, worked out once for the joins that share V.
+struct CJoinEnds {
+  CVector3D toV;    // V - A
+  CVector3D fromV;  // B - V
+  double toV2 = 0.0;
+  double fromV2 = 0.0;
+  double margin = 0.0;
+  bool clear = false;  // both ends clearly apart from V, every value finite
+};
+inline CJoinEnds GetJoinEnds(const CVector3D& A, const CVector3D& B, const CVector3D& V) {
+  CJoinEnds e{V - A, B - V};
+  e.toV2 = Dot(e.toV, e.toV);
+  e.fromV2 = Dot(e.fromV, e.fromV);
+  e.margin = kClearJoinMargin * e.toV2 * e.fromV2;
   constexpr double kApart2 = 2 * kJoinEndsApart * kJoinEndsApart;
-  if (!(toV2 > kApart2 && fromV2 > kApart2)) return false;
-  const double margin = kClearJoinMargin * toV2 * fromV2;
-  if (!std::isfinite(margin)) return false;
+  e.clear = e.toV2 > kApart2 && e.fromV2 > kApart2 && std::isfinite(e.margin);
+  return e;
+}
+inline bool IsClearlyNoRouteShorterThanOverJoin(const CJoinEnds& ends, const CEdgeJoin& join, const CVector3D& u,
+                                                const CVector3D& v) {
+  if (!join.meetsAtV || !ends.clear) return false;
   auto clearlyAlong = [&](const CVector3D& w) {
-    const double p = Dot(toV, w), q = Dot(fromV, w);
-    return p * std::fabs(p) * fromV2 - q * std::fabs(q) * toV2 >= margin;
+    const double p = Dot(ends.toV, w), q = Dot(ends.fromV, w);
+    return p * std::fabs(p) * ends.fromV2 - q * std::fabs(q) * ends.toV2 >= ends.margin;
   };
   return clearlyAlong(join.fromQ * v) || clearlyAlong(join.fromP * u);
+}
+inline bool IsClearlyNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const CEdgeJoin& join,
+                                                const CVector3D& u, const CVector3D& v) {
+  return IsClearlyNoRouteShorterThanOverJoin(GetJoinEnds(A, B, join.V), join, u, v);
 }
 
 // 1 with the points E1, E2 and their faces F1, F2 when the route has one of
