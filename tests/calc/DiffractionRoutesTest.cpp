@@ -105,6 +105,25 @@ TEST(DiffractionRoutes, TwoFacesOneBehindTheOtherGiveOneTwoEdgeRoute) {
   ExpectEdge(route.m_crossed[1], &faces[1], 0, E2, {6, 0, 7.0 / 3.0}, E1, B, 1);
 }
 
+// The first edge of a two-edge route diffracts only sound coming from a side
+// it is flagged for: the two faces above, the first top edge flagged for A's
+// side only, then for the other side only.
+TEST(DiffractionRoutes, AFirstEdgeDiffractsOnlyFromTheSideItIsFlaggedFor) {
+  const CVector3D A{0, 0, 1}, B{10, 0, 1};
+  for (const bool forASide : {true, false}) {
+    SCOPED_TRACE(forASide ? "flagged for A's side" : "flagged for the other side");
+    std::vector<CRectObstacle> faces{UprightAtX(4, -10, 10, 0, 3), UprightAtX(6, -10, 10, 0, 3)};
+    const bool left = (faces[0].GetSide(A) > 0) == forASide;
+    faces[0].m_bLeftDiffraction[0] = left ? 1 : 0;
+    faces[0].m_bRightDiffraction[0] = left ? 0 : 1;
+    const COnePath node = Routes(A, B, faces);
+    const bool overBoth = std::any_of(node.m_routes.begin(), node.m_routes.end(), [&](const CDiffractionPath& r) {
+      return r.m_crossed.size() == 2 && r.m_crossed[0].m_pObstacle == &faces[0];
+    });
+    EXPECT_EQ(overBoth, forASide);
+  }
+}
+
 // Two-edge routes take the shortest way over both edge lines, wherever the
 // ends stand along the edges. Barriers along x = 5 and x = 15 (top edges
 // along y); the expected points minimise |A E1| + |E1 E2| + |E2 B|, found

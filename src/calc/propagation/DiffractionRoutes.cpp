@@ -363,27 +363,30 @@ class CRouteSearch {
     forEachCandidate([&](std::size_t i) {
       const CRectObstacle& face = obstacles[i];
       if (excluded.Contains(&face)) return;
-      CMetFace met;
+      // Made in place, and taken back where the face is not met.
+      CMetFace& met = m_met.emplace_back();
       // The side of A as the meeting test snaps it, as the blocking test
       // sees it: a start on the plane passes neither over nor beside.
       int sideOfB = 0;
-      if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) return;
+      if (!obstacles.IntersectSegment(i, A, B, met.crossing, met.inside, met.sideOfA, sideOfB)) {
+        m_met.pop_back();
+        return;
+      }
       // The straight route's near misses look at the same meetings.
       if (m_nearMisses && !met.inside && met.sideOfA != 0) m_passed.push_back({i, met.crossing, met.sideOfA});
       // A face in the plane of a reflector the leg starts or ends on only
       // touches the leg there.
       if ((met.sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
-          (sideOfB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
+          (sideOfB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face))) {
+        m_met.pop_back();
         return;
+      }
       met.face = &face;
       met.index = i;
-      const CVector3D* c = obstacles.GetGeometry(i).corners;
-      std::copy(c, c + 4, met.corners);
-      for (int k = 0; k < 4; ++k) {
-        if (met.sideOfA != 0 && IsFlagged(face, met.sideOfA, k)) met.firstEdges |= 1u << k;
-        if (IsFlagged(face, 1, k) || IsFlagged(face, -1, k)) met.secondEdges |= 1u << k;
-      }
-      m_met.push_back(met);
+      const CObstacleFaces::CGeometry& g = obstacles.GetGeometry(i);
+      std::copy(g.corners, g.corners + 4, met.corners);
+      if (met.sideOfA != 0) met.firstEdges = g.diffractingEdges[met.sideOfA > 0 ? 0 : 1];
+      met.secondEdges = g.diffractingEdges[0] | g.diffractingEdges[1];
     });
   }
 

@@ -40,10 +40,16 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
       directions[k] = edge;
       directions[k].Normalize();
     }
+    unsigned diffracting[2] = {0, 0};
+    for (int k = 0; k < 4; ++k) {
+      if (face.m_bLeftDiffraction[k] != 0) diffracting[0] |= 1u << k;
+      if (face.m_bRightDiffraction[k] != 0) diffracting[1] |= 1u << k;
+    }
     m_geometry.push_back({{c[0], c[1], c[2], c[3]},
                           CVector3D::PlaneNormal(c[0], c[1], c[2]),
                           {directions[0], directions[1], directions[2], directions[3]},
                           CRectObstacle::MakeInsideTest(c),
+                          {diffracting[0], diffracting[1]},
                           box.Widened(kInsideReach),
                           {}});
     CGeometry::CPlan& plan = m_geometry.back().plan;

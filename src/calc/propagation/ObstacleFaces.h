@@ -31,6 +31,9 @@ class CObstacleFaces {
     // (CVector3D::Normalize); zero for an edge whose squared length is 0.
     CVector3D edgeDirections[4];
     CQuadrilateralTest insideTest;  // CRectObstacle::MakeInsideTest
+    // Bit k set: edge k diffracts direct sound coming from side 1 (the
+    // face's m_bLeftDiffraction), from side 2 (m_bRightDiffraction).
+    unsigned diffractingEdges[2] = {0, 0};
     // The corners' box widened by what a meeting point inside the face may
     // lie off the face (the margin of the inside test, its tolerance off the
     // plane, and rounding).
