@@ -131,18 +131,6 @@ const CEdgeJoin* CObstacleFaces::FindJoin(std::size_t i, int j, std::size_t k, i
   return joined ? &scratch : nullptr;
 }
 
-int CObstacleFaces::IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside,
-                                     int& sideP, int& sideQ) const {
-  const CGeometry& g = m_geometry[i];
-  inside = 0;
-  if (!MeetFacePlane(g.corners[0], g.normal, P, Q, X, sideP, sideQ)) return 0;
-  // A meeting point cannot lie on a face whose reach lies apart from the
-  // segment, nor when it lies outside the reach itself: the inside test is
-  // left out.
-  if (MayMeetInside(i, P, Q) && g.reach.Holds(X)) inside = g.insideTest.Contains(X);
-  return 1;
-}
-
 int CObstacleFaces::IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X,
                                      int& inside) const {
   int sideP = 0, sideQ = 0;

@@ -63,9 +63,19 @@ class CObstacleFaces {
   const CGeometry& GetGeometry(std::size_t i) const { return m_geometry[i]; }
 
   // CRectObstacle::IntersectSegment of face i, from its stored corners and
-  // normal: the same results.
+  // normal: the same results. (Inline: the route searches ask it millions
+  // of times.)
   int IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside, int& sideP,
-                       int& sideQ) const;
+                       int& sideQ) const {
+    const CGeometry& g = m_geometry[i];
+    inside = 0;
+    if (!MeetFacePlane(g.corners[0], g.normal, P, Q, X, sideP, sideQ)) return 0;
+    // A meeting point cannot lie on a face whose reach lies apart from the
+    // segment, nor when it lies outside the reach itself: the inside test is
+    // left out.
+    if (MayMeetInside(i, P, Q) && g.reach.Holds(X)) inside = g.insideTest.Contains(X);
+    return 1;
+  }
   int IntersectSegment(std::size_t i, const CVector3D& P, const CVector3D& Q, CVector3D& X, int& inside) const;
 
   // The same for a face that need not be one of the list.

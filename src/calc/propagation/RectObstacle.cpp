@@ -149,19 +149,6 @@ CQuadrilateralTest CRectObstacle::MakeInsideTest(const CVector3D c[4]) {
   return CQuadrilateralTest(c[0], c[1], c[2], c[3], kCrossingMargin);
 }
 
-int MeetFacePlane(const CVector3D& c0, const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
-                  int& sideP, int& sideQ) {
-  const double t = GetPlaneOffset(c0, n, P);
-  const double u = GetPlaneOffset(c0, n, Q);
-  sideP = (t > 0.0) - (t < 0.0);
-  sideQ = (u > 0.0) - (u < 0.0);
-  // A segment in the plane (or a face that spans no plane) meets nothing.
-  if (!MeetsPlaneAt(t, u)) return 0;
-  const double v = std::fabs(t) / (std::fabs(t) + std::fabs(u));
-  X = P + v * (Q - P);
-  return 1;
-}
-
 CBand CRectObstacle::GetSideBands(const CVector3D& P, CBand& other) const {
   int s = GetSide(P);
   if (s == 0) {

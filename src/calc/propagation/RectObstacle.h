@@ -189,5 +189,16 @@ inline bool MeetsPlaneAt(double t, double u) {
 // Where the segment P-Q meets the plane through c0 with the unit normal n,
 // as CRectObstacle::IntersectSegment finds it: 1 with the meeting point in X,
 // or 0 leaving X untouched; the sides of the ends are set either way.
-int MeetFacePlane(const CVector3D& c0, const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
-                  int& sideP, int& sideQ);
+// (Inline: the route searches ask it millions of times.)
+inline int MeetFacePlane(const CVector3D& c0, const CVector3D& n, const CVector3D& P, const CVector3D& Q, CVector3D& X,
+                         int& sideP, int& sideQ) {
+  const double t = GetPlaneOffset(c0, n, P);
+  const double u = GetPlaneOffset(c0, n, Q);
+  sideP = (t > 0.0) - (t < 0.0);
+  sideQ = (u > 0.0) - (u < 0.0);
+  // A segment in the plane (or a face that spans no plane) meets nothing.
+  if (!MeetsPlaneAt(t, u)) return 0;
+  const double v = std::fabs(t) / (std::fabs(t) + std::fabs(u));
+  X = P + v * (Q - P);
+  return 1;
+}
