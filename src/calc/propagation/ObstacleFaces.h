@@ -9,6 +9,7 @@
 // must not change while it exists. A list made for one test (a building's
 // walls, the crests of a barrier) converts to it on the spot.
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -119,11 +120,7 @@ class CObstacleFaces {
     CSpaceBox along;
     along.lo = {std::min(P.x, Q.x), std::min(P.y, Q.y), std::min(P.z, Q.z)};
     along.hi = {std::max(P.x, Q.x), std::max(P.y, Q.y), std::max(P.z, Q.z)};
-    for (const CGeometry& g : m_geometry)
-      if (g.reach.Meets(along) && g.reach.NearSegment(segment) &&
-          pred(static_cast<std::size_t>(&g - m_geometry.data())))
-        return true;
-    return false;
+    return AnyReachMeeting(along, [&](std::size_t i) { return m_geometry[i].reach.NearSegment(segment) && pred(i); });
   }
 
   // Calls visit(i) in list order for each face i whose reach meets box (the
@@ -137,8 +134,10 @@ class CObstacleFaces {
       for (std::size_t i : *near) visit(i);
       return;
     }
-    for (std::size_t i = 0; i < m_faces.size(); ++i)
-      if (m_geometry[i].reach.Meets(box)) visit(i);
+    AnyReachMeeting(box, [&](std::size_t i) {
+      visit(i);
+      return false;
+    });
   }
 
   // True when the segment P-Q meets the plane of face i as IntersectSegment
@@ -181,6 +180,28 @@ class CObstacleFaces {
   }
 
  private:
+  // Faces in a run of the list whose reaches are bounded together: the faces
+  // of a wall come in the list one after the other, so a box near a few of
+  // them lies apart from most runs.
+  static constexpr std::size_t kRunFaces = 8;
+
+  // Calls found(i) in list order for each face i whose reach meets box,
+  // until found returns true; true then. A run whose bound lies apart from
+  // box holds no such face and is passed over (in a list of one run, the
+  // faces are tested at once).
+  template <class Found>
+  bool AnyReachMeeting(const CSpaceBox& box, Found found) const {
+    const std::size_t n = m_geometry.size();
+    const bool runs = m_runReach.size() > 1;
+    for (std::size_t r = 0; r < m_runReach.size(); ++r) {
+      if (runs && !m_runReach[r].Meets(box)) continue;
+      const std::size_t end = std::min(n, (r + 1) * kRunFaces);
+      for (std::size_t i = r * kRunFaces; i < end; ++i)
+        if (m_geometry[i].reach.Meets(box) && found(i)) return true;
+    }
+    return false;
+  }
+
   void FindEdgeJoins();
   const CEdgeJoin* FindJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const;
 
@@ -193,6 +214,8 @@ class CObstacleFaces {
     CVector3D normal;
   };
   std::vector<CPlane> m_planes;
+  // The box of the reaches of each run of kRunFaces faces.
+  std::vector<CSpaceBox> m_runReach;
   std::unique_ptr<CSpaceBoxTree> m_tree;  // of the reaches, for a long list
   std::vector<std::size_t> m_compositeCentres;
   // The joins of each edge (number 4 * face + edge) with the others, from
