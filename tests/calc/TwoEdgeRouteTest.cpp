@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "TestFaces.h"
@@ -170,19 +171,25 @@ TEST(TwoEdgeRoute, TheClearBoundOverAJointHoldsOnlyWhereTheBoundHolds) {
     d.Normalize();
     return d;
   };
-  int clear = 0, holds = 0;
-  auto check = [&](const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& V,
+  // The bound and the clear bound over the joint of p0-V and V-q1.
+  auto bounds = [](const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& V,
                    const CVector3D& q1) {
     CVector3D u = V - p0, v = q1 - V;
     u.Normalize();
     v.Normalize();
     CEdgeJoin join;
-    ASSERT_TRUE(FindEdgeJoin(p0, V, u, V, q1, v, join));
-    const bool exact = IsNoRouteShorterThanOverJoin(A, B, join, u, v);
-    const bool sure = IsClearlyNoRouteShorterThanOverJoin(A, B, join, u, v);
+    EXPECT_TRUE(FindEdgeJoin(p0, V, u, V, q1, v, join));
+    return std::pair{IsNoRouteShorterThanOverJoin(A, B, join, u, v),
+                     IsClearlyNoRouteShorterThanOverJoin(A, B, join, u, v)};
+  };
+  int clear = 0, holds = 0;
+  auto check = [&](const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& V,
+                   const CVector3D& q1) {
+    const auto [exact, sure] = bounds(A, B, p0, V, q1);
     holds += exact ? 1 : 0;
     clear += sure ? 1 : 0;
-    if (sure && !exact) FAIL() << "A " << A.x << " " << A.y << " " << A.z << ", B " << B.x << " " << B.y << " " << B.z;
+    if (sure && !exact)
+      ADD_FAILURE() << "A " << A.x << " " << A.y << " " << A.z << ", B " << B.x << " " << B.y << " " << B.z;
   };
   for (int i = 0; i < 20000; ++i) {
     // Any two edges from V, ends at any distance, down to the apart limit.
@@ -218,13 +225,7 @@ TEST(TwoEdgeRoute, TheClearBoundOverAJointHoldsOnlyWhereTheBoundHolds) {
     const double along = 40 * unit(random);
     const CVector3D A{along + 10 * unit(random), -5 - 20 * std::fabs(unit(random)), 1.5 * std::fabs(unit(random))};
     const CVector3D B{along + 10 * unit(random), 5 + 20 * std::fabs(unit(random)), 1.2};
-    CVector3D u = V - p0, v = q1 - V;
-    u.Normalize();
-    v.Normalize();
-    CEdgeJoin join;
-    ASSERT_TRUE(FindEdgeJoin(p0, V, u, V, q1, v, join));
-    const bool exact = IsNoRouteShorterThanOverJoin(A, B, join, u, v);
-    const bool sure = IsClearlyNoRouteShorterThanOverJoin(A, B, join, u, v);
+    const auto [exact, sure] = bounds(A, B, p0, V, q1);
     ASSERT_FALSE(sure && !exact);
     wallHolds += exact ? 1 : 0;
     wallClear += sure ? 1 : 0;
