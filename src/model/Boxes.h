@@ -58,6 +58,12 @@ class CPlanBox {
     const double dy = std::max({minY - p.y, 0.0, p.y - maxY});
     return CVertex2D(dx, dy).GetLength();
   }
+  // Its square, without the square root: for comparisons.
+  double GetSquaredDistance(const CVertex2D& p) const {
+    const double dx = std::max({minX - p.x, 0.0, p.x - maxX});
+    const double dy = std::max({minY - p.y, 0.0, p.y - maxY});
+    return dx * dx + dy * dy;
+  }
 
   // True when the box holds a point X with Dot(X - p, w) below
   // kBoxSlack |w|: one not clearly ahead of p in the direction w.

@@ -31,6 +31,14 @@ namespace {
 // distance [m].
 constexpr double kFartherMargin = 1e-6;
 
+// The square of reach + kFartherMargin, for squared box distances: a box
+// whose squared distance exceeds it lies farther than reach by the margin,
+// up to a rounding far below the margin.
+double FartherSquared(double reach) {
+  const double t = reach + kFartherMargin;
+  return t * t;
+}
+
 // The run's boxes of the ground lines, when a run is under way: the scans
 // pass over the lines that lie farther than what they have found, and a
 // line without shoulders gets no toe-of-slope line looked for. Outside a run
@@ -71,10 +79,12 @@ bool MayMeetLine(const CPlanBox& box, const CVertex2D& p, const CVertex2D& w) {
 
 // The run of segments whose box lies nearest to p.
 std::size_t NearestRun(const std::vector<CPlanBox>& groups, const CVertex2D& p) {
+  // (By squared distances: a run nearer by the roots alone only bounds the
+  // scans after it a little less tightly.)
   std::size_t nearest = 0;
   double nearestBox = std::numeric_limits<double>::infinity();
   for (std::size_t j = 0; j < groups.size(); ++j) {
-    const double d = groups[j].GetDistance(p);
+    const double d = groups[j].GetSquaredDistance(p);
     if (d < nearestBox) {
       nearestBox = d;
       nearest = j;
@@ -112,8 +122,9 @@ int NearestGroundPoint(const CPolyline& line, const std::vector<CPlanBox>& group
     if (line.GetNearestPoint2D(P, 0, first, first + kSegmentsPerGroup, a, b, n, d)) reach = std::min(reach, d);
   }
   int found = 0;
+  const double farther = FartherSquared(reach);
   for (std::size_t j = 0; j < groups.size(); ++j) {
-    if (groups[j].GetDistance(p) > reach + kFartherMargin) continue;
+    if (groups[j].GetSquaredDistance(p) > farther) continue;
     CVector3D a, b, n;
     double d = 0;
     const std::size_t first = j * kSegmentsPerGroup;
@@ -321,9 +332,10 @@ double CRoadTrafficNoise::SearchGroundHeight(const CVector3D& P) const {
     const std::vector<CPlanBox>* groups = SegmentGroups(box);
     double reach = std::numeric_limits<double>::infinity();
     if (groups != nullptr) reach = std::min(found ? bestDistance : reach, NearestRunDistance(*groups, pts, p));
+    const double farther = FartherSquared(reach);
     for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
       if (groups != nullptr && k % kSegmentsPerGroup == 0 &&
-          (*groups)[k / kSegmentsPerGroup].GetDistance(p) > reach + kFartherMargin) {
+          (*groups)[k / kSegmentsPerGroup].GetSquaredDistance(p) > farther) {
         k += kSegmentsPerGroup - 1;
         continue;
       }
@@ -366,7 +378,7 @@ double CRoadTrafficNoise::SearchGroundHeight(const CVector3D& P) const {
       if (groups != nullptr && k % kSegmentsPerGroup == 0) {
         const std::size_t j = k / kSegmentsPerGroup;
         const CPlanBox& run = (*groups)[j];
-        if (!run.ReachesBehind(p, w) || (crossed && run.GetDistance(p) > beyondDistance + kFartherMargin) ||
+        if (!run.ReachesBehind(p, w) || (crossed && run.GetSquaredDistance(p) > FartherSquared(beyondDistance)) ||
             !MayMeetLine(run.Widened(box->longest[j] + kLineReachSlack), p, w)) {
           k += kSegmentsPerGroup - 1;
           continue;
