@@ -3,8 +3,13 @@
 // the leg, the ground heights under them and the ground kind. The ground
 // effect of a leg is the sum over its stretches.
 
+#include <vector>
+
 #include "model/Enums.h"
 #include "model/Vector3D.h"
+
+class CObstacleFaces;
+class CRoadTrafficNoise;
 
 class CGroundEffectSegment {
  public:
@@ -14,3 +19,8 @@ class CGroundEffectSegment {
   CVector3D m_ptEnd;    // a point of the leg, at the leg's height
   CVector3D m_ptStart;  // a point of the leg, at the leg's height
 };
+
+// CRoadTrafficNoise::CollectGroundEffectSegments over the faces of an obstacle
+// list, whose outlines in plan it reads from the list's geometry.
+void CollectGroundEffectSegments(const CRoadTrafficNoise& model, const CVector3D& A, const CVector3D& B,
+                                 const CObstacleFaces& faces, std::vector<CGroundEffectSegment>& segments);

@@ -11,6 +11,7 @@
 
 #include "calc/propagation/GroundEffectSegment.h"
 #include "calc/propagation/GroundLineGeometry.h"
+#include "calc/propagation/ObstacleFaces.h"
 #include "calc/propagation/RectObstacle.h"
 #include "model/Boxes.h"
 #include "model/GroundLine.h"
@@ -128,16 +129,14 @@ void CollectOverGroundLines(const CRoadTrafficNoise& model, const CVector3D& A, 
 // The leg A-B over the faces from index `from` on; what no face covers goes
 // on to the ground lines. A piece cut off by face i is searched again over
 // the faces after i only.
-void Collect(const CRoadTrafficNoise& model, const CVector3D& A, const CVector3D& B,
-             const std::vector<CRectObstacle>& faces, std::size_t from, std::vector<CGroundEffectSegment>& out) {
+void Collect(const CRoadTrafficNoise& model, const CVector3D& A, const CVector3D& B, const CObstacleFaces& faces,
+             std::size_t from, std::vector<CGroundEffectSegment>& out) {
   std::vector<CPiece> outside, inside;
   const CPlanBox leg = CPlanBox::Of(std::array<CVertex2D, 2>{Plan(A), Plan(B)}).Widened(kSplitReach);
   for (std::size_t i = from; i < faces.size(); ++i) {
     const CRectObstacle& face = faces[i];
     // A face whose outline lies apart from the leg in plan does not split it.
-    CVertex2D outline[4];
-    face.m_rect.GetPlanCorners(outline);
-    if (!leg.Meets(CPlanBox::Of(outline))) continue;
+    if (!leg.Meets(faces.GetGeometry(i).outline)) continue;
     if (GetDistanceToPlane(A, face.m_rect.m_pt) <= kStartFaceDistance) continue;
     const int side = face.GetSide(A);
     if (side == 0) continue;
@@ -219,5 +218,10 @@ int CRectObstacle::SplitSegment(const CVector3D& A, const CVector3D& B, std::vec
 void CRoadTrafficNoise::CollectGroundEffectSegments(const CVector3D& A, const CVector3D& B,
                                                     const std::vector<CRectObstacle>& faces,
                                                     std::vector<CGroundEffectSegment>& segments) const {
-  Collect(*this, A, B, faces, 0, segments);
+  Collect(*this, A, B, CObstacleFaces(faces), 0, segments);
+}
+
+void CollectGroundEffectSegments(const CRoadTrafficNoise& model, const CVector3D& A, const CVector3D& B,
+                                 const CObstacleFaces& faces, std::vector<CGroundEffectSegment>& segments) {
+  Collect(model, A, B, faces, 0, segments);
 }

@@ -45,13 +45,16 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
       if (face.m_bLeftDiffraction[k] != 0) diffracting[0] |= 1u << k;
       if (face.m_bRightDiffraction[k] != 0) diffracting[1] |= 1u << k;
     }
+    CVertex2D outline[4];
+    face.m_rect.GetPlanCorners(outline);
     m_geometry.push_back({{c[0], c[1], c[2], c[3]},
                           CVector3D::PlaneNormal(c[0], c[1], c[2]),
                           {directions[0], directions[1], directions[2], directions[3]},
                           CRectObstacle::MakeInsideTest(c),
                           {diffracting[0], diffracting[1]},
                           box.Widened(kInsideReach),
-                          {}});
+                          {},
+                          CPlanBox::Of(outline)});
     CGeometry::CPlan& plan = m_geometry.back().plan;
     plan.minX = plan.maxX = c[0].x;
     plan.minY = plan.maxY = c[0].y;

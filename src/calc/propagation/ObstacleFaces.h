@@ -48,6 +48,9 @@ class CObstacleFaces {
       int count = 0;
       bool finite = false;
     } plan;
+    // The box of the face's outline in plan, as CMyRect::GetPlanCorners
+    // gives it.
+    CPlanBox outline;
   };
 
   CObstacleFaces(const std::vector<CRectObstacle>& faces);  // NOLINT: converts on purpose

@@ -66,7 +66,7 @@ double GroundEffect(const CRoadTrafficNoise& model, const CObstacleFaces& obstac
   for (const CVector3D& to : points) {
     if (from != nullptr) {
       segments.clear();
-      model.CollectGroundEffectSegments(*from, to, obstacles.GetList(), segments);
+      CollectGroundEffectSegments(model, *from, to, obstacles, segments);
       for (const CGroundEffectSegment& s : segments)
         G += CRTNTransmission::GetdeltaLgrnd(s.m_ptStart, s.m_dStartGroundHeight, s.m_ptEnd, s.m_dEndGroundHeight,
                                              s.m_nGroundKind);
