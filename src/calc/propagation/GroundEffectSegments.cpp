@@ -13,6 +13,7 @@
 #include "calc/propagation/GroundLineGeometry.h"
 #include "calc/propagation/ObstacleFaces.h"
 #include "calc/propagation/RectObstacle.h"
+#include "calc/propagation/ThreadScratch.h"
 #include "model/Boxes.h"
 #include "model/GroundLine.h"
 #include "model/PlanPolygon.h"
@@ -167,7 +168,10 @@ int CRectObstacle::SplitSegment(const CVector3D& A, const CVector3D& B, std::vec
                                 std::vector<CPiece>& insidePieces) const {
   outsidePieces.clear();
   insidePieces.clear();
-  std::vector<CVertex2D> F;
+  // The outline and the cut points in lists lent by the thread: the level of
+  // a path asks this for every face over each of its legs.
+  CThreadScratch<CVertex2D> outline;
+  std::vector<CVertex2D>& F = *outline;
   m_rect.GetPlanPolygon(F);
   const CVertex2D a = Plan(A);
   const CVertex2D b = Plan(B);
@@ -179,7 +183,8 @@ int CRectObstacle::SplitSegment(const CVector3D& A, const CVector3D& B, std::vec
   }
 
   // Cut points of the outline's edges, in edge order.
-  std::vector<CVector3D> cuts;
+  CThreadScratch<CVector3D> cutList;
+  std::vector<CVector3D>& cuts = *cutList;
   for (std::size_t k = 0; k < F.size(); ++k) {
     CVertex2D x;
     if (a.IntersectSegments(b, F[k], F[(k + 1) % F.size()], x)) cuts.push_back(OnLeg(A, B, x));
