@@ -613,7 +613,11 @@ class CRouteSearch {
   }
 
   // Keeps edge j of met face a and edge x of met face b when the checks pass
-  // and the faces' spans overlap (IsPair).
+  // and the faces' spans overlap (IsPair). The route passes through the first
+  // face from A to a point of the second edge, and through the second face
+  // from a point of the first edge to B (AddTwoEdgeRoute tests it): faces far
+  // from those triangles give none, and the search of the edge points is
+  // left out.
   [[gnu::noinline]] void AddIfMayPassOver(std::size_t a, int j, std::size_t b, int x) {
     const CMetFace& F1 = m_met[a];
     const CMetFace& F2 = m_met[b];
@@ -630,14 +634,9 @@ class CRouteSearch {
                        bool detour) {
     const CVector3D& x0 = F2.corners[x];
     const CVector3D& x1 = F2.corners[(x + 1) & 3];
-    // The route passes through the first face from A to a point of the
-    // second edge, and through the second face from a point of the first
-    // edge to B (tested below): faces far from those triangles give none,
-    // and the search of the edge points is left out.
-    if (!m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) || !m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1))
-      return;
-    // The edge points of the shortest route over the two edge lines; each
-    // must lie on its edge.
+    // The edge points of the shortest route over the two edge lines (the
+    // pair passed the box checks of AddIfMayPassOver); each must lie on its
+    // edge.
     CVector3D E1, E2;
     if (!FindShortestTwoEdgePointsOnSegments(m_A, m_B, j0, j1, x0, x1, E1, E2) || !IsWithinEdge(F1.corners, j, E1) ||
         !IsWithinEdge(F2.corners, x, E2))

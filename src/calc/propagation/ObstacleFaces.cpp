@@ -74,19 +74,20 @@ CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_face
     if (faces[i].m_nKind == EObstacleKind::CompositeCentre) m_compositeCentres.push_back(i);
   m_planes.reserve(m_geometry.size());
   for (const CGeometry& g : m_geometry) m_planes.push_back({g.corners[0], g.normal});
-  m_runReach.resize((m_geometry.size() + kRunFaces - 1) / kRunFaces);
-  for (std::size_t i = 0; i < m_geometry.size(); ++i) {
-    // Bounds that ignore a face whose reach is not a number: that face meets
-    // no box anyway.
-    const CSpaceBox& reach = m_geometry[i].reach;
-    CSpaceBox& run = m_runReach[i / kRunFaces];
-    run.lo = {std::min(run.lo.x, reach.lo.x), std::min(run.lo.y, reach.lo.y), std::min(run.lo.z, reach.lo.z)};
-    run.hi = {std::max(run.hi.x, reach.hi.x), std::max(run.hi.y, reach.hi.y), std::max(run.hi.z, reach.hi.z)};
-  }
   if (faces.size() >= kIndexedFaces) {
     std::vector<CSpaceBox> reaches;
     for (const CGeometry& g : m_geometry) reaches.push_back(g.reach);
     m_tree = std::make_unique<CSpaceBoxTree>(reaches);
+  } else {
+    m_runReach.resize((m_geometry.size() + kRunFaces - 1) / kRunFaces);
+    for (std::size_t i = 0; i < m_geometry.size(); ++i) {
+      // Bounds that ignore a face whose reach is not a number: that face meets
+      // no box anyway.
+      const CSpaceBox& reach = m_geometry[i].reach;
+      CSpaceBox& run = m_runReach[i / kRunFaces];
+      run.lo = {std::min(run.lo.x, reach.lo.x), std::min(run.lo.y, reach.lo.y), std::min(run.lo.z, reach.lo.z)};
+      run.hi = {std::max(run.hi.x, reach.hi.x), std::max(run.hi.y, reach.hi.y), std::max(run.hi.z, reach.hi.z)};
+    }
   }
   if (faces.size() >= kJoinedFaces) FindEdgeJoins();
 }

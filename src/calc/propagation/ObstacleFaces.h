@@ -217,7 +217,8 @@ class CObstacleFaces {
     CVector3D normal;
   };
   std::vector<CPlane> m_planes;
-  // The box of the reaches of each run of kRunFaces faces.
+  // The box of the reaches of each run of kRunFaces faces (a list without
+  // the index).
   std::vector<CSpaceBox> m_runReach;
   std::unique_ptr<CSpaceBoxTree> m_tree;  // of the reaches, for a long list
   std::vector<std::size_t> m_compositeCentres;
