@@ -46,9 +46,12 @@ class CBuilding {
   void GetCrossedWallObstacles(const CVector3D& A, const CVector3D& B, double h,
                                std::vector<CRectObstacle>& faces) const;
   // Diffraction correction of this building standing between S and the
-  // point, over the walls the line of sight crosses, with h the ground
-  // height under the point, dB; 0 when it does not apply. Writes it into
-  // the breakdown.
+  // point (the line of sight crosses two of its walls in plan), with h the
+  // ground height under the point, dB; 0 when it does not apply. Sound
+  // passes over the roof by the shortest route over two roof edges, or over
+  // one point of them (a corner), whose legs stay outside the building; a
+  // line of sight that passes above the roof keeps its own route. Writes it
+  // into the breakdown.
   double GetSingleBuildingCorrection(const CVector3D& S, const CPredictivePoint& point, double h) const;
   // Appends the four edges k = 0..3 (corner k to corner k + 1) as
   // reflecting lines, all flagged with the side on which the interior lies.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -169,39 +170,123 @@ TEST_F(SingleBuilding, BuildingAcrossTheLineOfSight) {
   EXPECT_EQ(m_capture.Bytes(), breakdown_capture::ToCp932("\r\n★単独建物周辺における騒音計算, 単独建物の回折補正量ΔＬbldg[dB]→, -38.73"));
 }
 
+struct CorrectionCase {
+  const char* what;
+  CBuilding building;
+  CVector3D S, R;
+  double expected;  // dB, from an independent calculation
+};
+
+// The single-building correction of each case, on flat ground at 0.
+void ExpectCorrections(std::initializer_list<CorrectionCase> cases, double tolerance) {
+  for (const CorrectionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(c.building.GetSingleBuildingCorrection(c.S, Point(c.R), 0), c.expected, tolerance);
+  }
+}
+
 // Lines of sight across a building at a slant. Expected values from an
 // independent calculation: the shortest route over the two roof edge lines
 // found by a pattern search, then the two path differences and the chart
 // formula as above.
 TEST(Buildings, SingleBuildingCorrectionOffTheAxis) {
-  struct Case {
-    const char* what;
-    CBuilding building;
-    CVector3D S, R;
-    double expected;
-  } cases[] = {
+  ExpectCorrections({
       // One route, over the roof edges x = 0 and x = 10 at E1 (0, 3.782373,
       // 6) and E2 (10, 6.271003, 6): d1 = 1.622552, d21 = 0.451768.
       {"across two opposite walls", Square(), {-10, 1, 1}, {20, 9, 1.5}, -38.462145},
-      // Out through the wall y = 10 4 cm from its corner: besides the route
-      // over both roof edges (37.657 m) there is a route over the front roof
-      // edge at (1.446854, 0, 6) passing beside that corner (36.503 m). The
-      // shorter one counts: d1 = 1.399827, and the near miss is passed at no
-      // path difference (-5 dB).
-      {"out near a corner", Square(), {-10, -13, 0.5}, {13, 13.5, 1.5}, -26.460744},
+      // Out through the wall y = 10 4 cm from its corner. The route over the
+      // front roof edge alone, at (1.446854, 0, 6), would come down through
+      // the building beside that corner; the shortest route that stays
+      // outside passes the roof edges y = 0 at (2.987359, 0, 6) and x = 10
+      // at (10, 7.621842, 6), 37.526046 m: d1 = 2.133352, d21 = 0.289275.
+      {"out near a corner", Square(), {-10, -13, 0.5}, {13, 13.5, 1.5}, -37.926319},
       // In through the wall y = 11 of the building 21..39 x 11..19 (6 m)
       // 0.4 m from its corner: the route over the roof edges y = 11 and
       // y = 19 would cross y = 11 at x = 20.56, off the building. Sound
       // passes over the roof edge x = 21 at (21, 13.625106, 6) and y = 19 at
-      // (25.706583, 19, 6) instead: d1 = -2.500083 (the line of sight passes
-      // beside the wall x = 21), d2 = 3.740217, d12 = 0.393087.
+      // (25.706583, 19, 6) instead, though the line of sight passes beside
+      // the wall x = 21: d1 = 2.500083, d2 = 3.740217, d12 = 0.393087.
       {"in near a corner, over the wall beside", Box(21, 11, 39, 19, 6), {12.5, 1.75, 0.01}, {30, 20, 1.2},
        -41.526942},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const CPredictivePoint point = Point(c.R);
-    EXPECT_NEAR(c.building.GetSingleBuildingCorrection(c.S, point, 0), c.expected, 1e-5);
+  }, 1e-5);
+}
+
+// The building x -12.3..13.7, y 9.4..21.9, 8 m high, on flat ground at 0,
+// beside a road along the x axis: sources 0.01 m above a lane 1.75 m off it.
+CBuilding BesideTheRoad() { return Box(-12.3, 9.4, 13.7, 21.9, 8); }
+
+// Lines of sight near the building's corners. Expected values from an
+// independent calculation: the shortest route over two points of the roof's
+// outline whose legs, tested against the building as a solid, stay outside
+// it, found by a search over a grid and then along the outline, then the
+// four path differences as detours, all positive, and the double formula.
+// Where the route passes a corner, both points are the corner and the second
+// path difference is 0 (-5 dB).
+TEST(Buildings, SingleBuildingCorrectionAtCorners) {
+  CBuilding turned;  // the building turned by 31 degrees, 24 x 11 m, 7 m high
+  turned.m_dHeight = 7;
+  turned.m_corners[0] = {-6.1533, 13.1051};
+  turned.m_corners[1] = {14.4187, 25.4660};
+  turned.m_corners[2] = {8.7533, 34.8949};
+  turned.m_corners[3] = {-11.8187, 22.5340};
+  ExpectCorrections({
+      // Over the corner (13.7, 9.4, 8): d = 8.943630.
+      {"in at the front, out at the side by the corner", BesideTheRoad(), {7.5, 1.75, 0.01}, {14, 10, 1.2},
+       -34.515138},
+      // Over the corner (-12.3, 21.9, 8): d = 2.475564.
+      {"in at the side, out at the back by the corner", BesideTheRoad(), {-37.5, 1.75, 0.01}, {0.6, 30, 1.2},
+       -28.936741},
+      // Through the front and back walls, but the shortest route passes the
+      // corner (13.7, 9.4, 8) and comes down beside the wall x = 13.7:
+      // d = 4.670789.
+      {"over the front corner, down beside the wall", BesideTheRoad(), {10.833, 1.75, 0.01}, {14, 30, 1.2},
+       -31.693903},
+      {"over the front corner, 0.74 m beyond the wall", BesideTheRoad(), {10.833, 1.75, 0.01}, {14.74, 30, 1.2},
+       -31.629263},
+      // Over the roof edge x = -12.3, which the line of sight does not cross,
+      // at (-12.3, 11.733517, 8) and the back one at (0.894314, 21.9, 8);
+      // the route over the front roof edge would enter through the front
+      // wall: d2 = 2.930033, d12 = 0.748928.
+      {"over the side wall the line of sight misses", BesideTheRoad(), {-22.5, 1.75, 0.01}, {14.62, 30, 1.2},
+       -43.253858},
+      // Over two points 0.147 m apart near the corner (14.4187, 25.466):
+      // (14.294071, 25.391115, 7) and (14.407869, 25.484025, 7), 3.8e-5 m
+      // shorter than the route over the corner itself (-31.41 dB): d1 =
+      // 4.376383, d21 = 0.002277.
+      {"beside a corner of a turned building", turned, {-27.5, -1.75, 0.01}, {16, 27.5, 1.2}, -32.770329},
+  }, 1e-4);
+}
+
+// Points 1 cm apart along y = 30 from x = 12 to 16, behind the building's
+// corner (13.7, 21.9), and the sources of a lane at 60 km/h marched in steps
+// of 0.1 s (1.667 m) past it. The correction follows the route smoothly: it
+// jumps only where the line of sight first meets the footprint (outside it
+// the building acts through no single-building correction), and where the
+// point crosses the line x = 13.7 of the side wall: beyond it the route may
+// come down beside that wall, before it must come down behind the back wall,
+// and the route's two path differences split anew.
+TEST(Buildings, SingleBuildingCorrectionAlongStepsBehindACorner) {
+  const CBuilding building = BesideTheRoad();
+  std::vector<CRectObstacle> faces;
+  for (int k = -40; k < 40; ++k) {
+    const CVector3D S{(k + 0.5) * 50.0 / 30.0, 1.75, 0.01};
+    double previous = 0;
+    bool previousActs = false;
+    for (int i = 0; i <= 400; ++i) {
+      const CVector3D R{12 + 0.01 * i, 30, 1.2};
+      faces.clear();
+      building.GetCrossedWallObstacles(S, R, 0, faces);
+      const bool acts = faces.size() >= 2;
+      const double correction = building.GetSingleBuildingCorrection(S, Point(R), 0);
+      EXPECT_TRUE(std::isfinite(correction));
+      EXPECT_EQ(correction < 0, acts) << "S.x " << S.x << ", R.x " << R.x;
+      const bool acrossTheSideWall = (R.x - 0.01 < 13.7) != (R.x < 13.7);
+      if (acts && previousActs && !acrossTheSideWall) {
+        EXPECT_LT(std::fabs(correction - previous), 3.0) << "S.x " << S.x << ", R.x " << R.x;
+      }
+      previous = correction;
+      previousActs = acts;
+    }
   }
 }
 

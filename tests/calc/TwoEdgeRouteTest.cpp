@@ -159,6 +159,72 @@ TEST(TwoEdgeRoute, JoinedEdgesGiveTheRouteOverPointsOfBoth) {
   }
 }
 
+// The search over two segments, ends included, against a search over a
+// grid of both positions refined around its best cell: never longer, on both
+// segments, and a corner exactly where it passes one. Edges that join at a
+// corner, whose kink stalls an iteration on both points, and lines that cross
+// are most of the cases.
+TEST(TwoEdgeRoute, ShortestRouteOverSegmentsIsNeverLongerThanAnyOther) {
+  // Two roof edges of a turned building that join at (14.4187, 25.466, 7):
+  // the best points lie 0.147 m apart beside the corner, 3.8e-5 m shorter
+  // than the route over it.
+  const CVector3D S{-27.5, -1.75, 0.01}, P{16, 27.5, 1.2};
+  const CVector3D c0{-6.1533, 13.1051, 7}, c1{14.4187, 25.4660, 7}, c2{8.7533, 34.8949, 7};
+  CVector3D E1, E2;
+  EXPECT_NEAR(FindShortestRouteOverSegments(S, P, c0, c1, c1, c2, E1, E2), 56.811746803, 1e-8);
+  EXPECT_TRUE(Near(E1, {14.294071, 25.391115, 7}, 1e-5));
+  EXPECT_TRUE(Near(E2, {14.407869, 25.484025, 7}, 1e-5));
+  // The front and side roof edges of a building that join at (13.7, 9.4,
+  // 8), from a source in front to a point beside it: the route passes the
+  // corner, 19.513804627 m.
+  const CVector3D corner{13.7, 9.4, 8};
+  EXPECT_NEAR(FindShortestRouteOverSegments({7.5, 1.75, 0.01}, {14, 10, 1.2}, {-12.3, 9.4, 8}, corner, corner,
+                                            {13.7, 21.9, 8}, E1, E2),
+              19.513804627, 1e-8);
+  EXPECT_EQ(E1, corner);
+  EXPECT_EQ(E2, corner);
+
+  std::mt19937_64 random(20261214);
+  std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
+  auto point = [&] { return CVector3D{coordinate(random), coordinate(random), coordinate(random)}; };
+  auto at = [](const CVector3D& a, const CVector3D& b, double r) { return a + r * (b - a); };
+  for (int n = 0; n < 400; ++n) {
+    SCOPED_TRACE(n);
+    const CVector3D A = point(), B = point();
+    CVector3D p0 = point(), p1 = point(), q0 = point(), q1 = point();
+    if (n % 3 == 0) q0 = p1;  // joined at a corner
+    if (n % 3 == 1) {         // lines that cross within both segments
+      const CVector3D X = at(p0, p1, 0.3);
+      q1 = X + (X - q0) * 0.7;
+    }
+    const double length = FindShortestRouteOverSegments(A, B, p0, p1, q0, q1, E1, E2);
+    EXPECT_NEAR(length, RouteLength(A, E1, E2, B), 1e-12);
+    EXPECT_LT((E1 - p0).GetLength() + (p1 - E1).GetLength() - (p1 - p0).GetLength(), 1e-9);
+    EXPECT_LT((E2 - q0).GetLength() + (q1 - E2).GetLength() - (q1 - q0).GetLength(), 1e-9);
+    // The grid over both segments, then grids of half the size around the
+    // best point found.
+    constexpr int kCells = 40;
+    double best = std::numeric_limits<double>::infinity(), s0 = 0.5, t0 = 0.5;
+    for (double half = 0.5; half > 1e-12; half *= 0.5) {
+      const double sc = s0, tc = t0;
+      for (int i = 0; i <= kCells; ++i) {
+        for (int k = 0; k <= kCells; ++k) {
+          const double s = std::clamp(sc + half * (2.0 * i / kCells - 1), 0.0, 1.0);
+          const double t = std::clamp(tc + half * (2.0 * k / kCells - 1), 0.0, 1.0);
+          const double L = RouteLength(A, at(p0, p1, s), at(q0, q1, t), B);
+          if (L < best) {
+            best = L;
+            s0 = s;
+            t0 = t;
+          }
+        }
+      }
+    }
+    EXPECT_LE(length, best + 1e-9);
+    EXPECT_GT(length, best - 1e-9);
+  }
+}
+
 // The bound over a joint without the unit directions must never hold where
 // the bound itself does not, however close the sight line comes to the
 // choices' limits; and along a gently bending wall, where the bound turns

@@ -9,9 +9,11 @@
 
 #include "calc/propagation/Buildings.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -107,36 +109,113 @@ CRectObstacle WallFace(const CBuilding& b, int k, double h) {
   return face;
 }
 
-// The two diffraction points of a route over a building and their faces.
-struct CTwoEdges {
+// Which side of its walls' lines the footprint lies on: +1 when its corners
+// run anticlockwise, -1 clockwise, 0 when it has no area.
+int Orientation(const CBuilding& b) {
+  double twiceArea = 0.0;
+  for (int k = 0; k < 4; ++k) twiceArea += Cross(b.m_corners[k], b.m_corners[(k + 1) % 4]);
+  return (twiceArea > 0.0) - (twiceArea < 0.0);
+}
+
+// How far the plan point p lies inside the line of wall k, towards the
+// footprint [m]; negative outside. A wall of no length has no line: every
+// point lies deep inside it.
+double DepthInsideWallLine(const CBuilding& b, int orientation, int k, const CVertex2D& p) {
+  const CVertex2D& from = b.m_corners[k];
+  CVertex2D d = b.m_corners[(k + 1) % 4] - from;
+  if (d.Normalize() <= 0) return std::numeric_limits<double>::infinity();
+  return orientation * Cross(d, p - from);
+}
+
+// A straight leg from X to a point of the roof edge of wall k stays outside
+// the building (the footprint is convex): X lies above the roof, or not
+// inside the wall's line. Within the tolerance a leg touches the wall.
+bool ReachesRoofEdgeFromOutside(const CBuilding& b, int orientation, int k, const CVector3D& X, double roof) {
+  return X.z >= roof - kPlanTolerance || DepthInsideWallLine(b, orientation, k, {X.x, X.y}) <= kPlanTolerance;
+}
+
+// The segment A-B passes through the building: some stretch of it lies
+// inside the footprint and between the ground h and the roof (the open
+// interval of the segment that each wall line, the ground and the roof
+// leave is not empty).
+bool PassesThroughBuilding(const CBuilding& b, int orientation, const CVector3D& A, const CVector3D& B, double h) {
+  double t0 = 0.0, t1 = 1.0;
+  // Keeps the part of the segment where offset + rate t < 0.
+  auto keep = [&](double offset, double rate) {
+    if (rate == 0.0) {
+      if (!(offset < 0.0)) t1 = -1.0;
+    } else if (rate > 0.0) {
+      t1 = std::min(t1, -offset / rate);
+    } else {
+      t0 = std::max(t0, -offset / rate);
+    }
+  };
+  const CVertex2D a{A.x, A.y}, along{B.x - A.x, B.y - A.y};
+  for (int k = 0; k < 4; ++k) {
+    CVertex2D d = b.m_corners[(k + 1) % 4] - b.m_corners[k];
+    if (d.Normalize() <= 0) continue;
+    keep(-DepthInsideWallLine(b, orientation, k, a), -orientation * Cross(d, along));
+  }
+  keep(h - A.z, A.z - B.z);
+  keep(A.z - (h + b.m_dHeight), B.z - A.z);
+  return t0 < t1;
+}
+
+// The shortest route from S to P over the roof: S - E1 - E2 - P with E1 on
+// the roof edge of wall1 and E2 on that of wall2, whose legs S-E1 and E2-P
+// stay outside the building (E1-E2 runs over the roof). E1 equals E2 where
+// the route passes one point: a corner of the roof, or a point of one roof
+// edge when the point or the source lies above the roof.
+struct CRoofRoute {
   CVector3D E1, E2;
-  const CRectObstacle* F1 = nullptr;
-  const CRectObstacle* F2 = nullptr;
+  int wall1 = -1;
+  int wall2 = -1;
+  double length = 0.0;
 };
 
-// The edges of the shortest route from S to the point over the faces that
-// passes two edges. Where several routes pass the building (over the roof
-// edges, or over the back roof edge beside a corner), the shortest carries
-// the least attenuation and stands for the building. False when no route
-// has that shape.
-bool FindShortestRouteOver(const std::vector<CRectObstacle>& faces, const CVector3D& S, const CPredictivePoint& point,
-                           CTwoEdges& best) {
-  const CVector3D& P = point.m_ptPosition;
-  COnePath node;
-  if (!FindDiffractionRoutes(S, P, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
-                             point.m_dTouchDistance, faces, {}, 1, node))
-    return false;
-  double shortest = 0.0;
-  best.F1 = nullptr;
-  for (const CDiffractionPath& route : node.m_routes) {
-    CTwoEdges e;
-    if (!GetTwoEdgePoints(route, S, e.E1, e.E2, e.F1, e.F2)) continue;
-    const double length = (e.E1 - S).GetLength() + (e.E2 - e.E1).GetLength() + (P - e.E2).GetLength();
-    if (best.F1 != nullptr && length >= shortest) continue;
-    best = e;
-    shortest = length;
+// Points of a route closer than this are one point [m].
+constexpr double kOnePoint = 1e-9;
+
+bool FindShortestRoofRoute(const CBuilding& b, const CVector3D& S, const CVector3D& P, double h, CRoofRoute& best) {
+  const int orientation = Orientation(b);
+  if (orientation == 0) return false;
+  const double roof = h + b.m_dHeight;
+  auto corner = [&](int k) { return CVector3D{b.m_corners[k % 4].x, b.m_corners[k % 4].y, roof}; };
+  bool found = false;
+  for (int i = 0; i < 4; ++i) {
+    if (!ReachesRoofEdgeFromOutside(b, orientation, i, S, roof)) continue;
+    for (int j = 0; j < 4; ++j) {
+      if (!ReachesRoofEdgeFromOutside(b, orientation, j, P, roof)) continue;
+      CRoofRoute route;
+      route.wall1 = i;
+      route.wall2 = j;
+      // Over one roof edge the best two points are one.
+      if (i == j) {
+        route.length = FindShortestRouteOverSegment(S, P, corner(i), corner(i + 1), route.E1);
+        route.E2 = route.E1;
+      } else {
+        route.length =
+            FindShortestRouteOverSegments(S, P, corner(i), corner(i + 1), corner(j), corner(j + 1), route.E1, route.E2);
+        if ((route.E2 - route.E1).GetLength() < kOnePoint) route.E2 = route.E1;
+      }
+      if (found && !(route.length < best.length)) continue;
+      best = route;
+      found = true;
+    }
   }
-  return best.F1 != nullptr;
+  return found;
+}
+
+// The detour of A-E-B over A-B, never negative [m].
+double Detour(const CVector3D& A, const CVector3D& B, const CVector3D& E) {
+  return std::max(0.0, (E - A).GetLength() + (B - E).GetLength() - (B - A).GetLength());
+}
+
+// The correction written into the breakdown.
+double Written(const CPredictivePoint& point, double correction) {
+  WriteBreakdownLine(point, u"単独建物周辺における騒音計算");
+  WriteBreakdownFormat(point, EBreakdownMode::Append, u", 単独建物の回折補正量ΔＬbldg[dB]→, %.2f", correction);
+  return correction;
 }
 
 // The corridor from S to beyond the point: half the point's obstacle search
@@ -243,20 +322,33 @@ double CBuilding::GetSingleBuildingCorrection(const CVector3D& S, const CPredict
   source.m_nKind = ESoundSourceKind::Vehicle;
   source.m_result = MakeUniformBand(kNoSoundLevel);
 
-  // Where the route over the crossed walls would leave their roof edges (the
-  // line of sight passes near a corner), sound passes over the roof edge of
-  // a wall beside them: the search is made again over all four walls rather
-  // than leaving the building out.
-  CTwoEdges edges;
-  std::vector<CRectObstacle> walls;
-  if (!FindShortestRouteOver(faces, S, point, edges)) {
-    for (int k = 0; k < 4; ++k) walls.push_back(WallFace(*this, k, h));
-    if (!FindShortestRouteOver(walls, S, point, edges)) return 0;
+  if (!PassesThroughBuilding(*this, Orientation(*this), S, P, h)) {
+    // The line of sight passes over the roof: its own route, with the roof
+    // edges it passes above as near-miss edges at negative path differences.
+    COnePath node;
+    FindDiffractionRoutes(S, P, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
+                          point.m_dTouchDistance, faces, {}, 1, node);
+    if (!node.m_routes.empty() && node.m_routes.front().m_crossed.empty()) {
+      CVector3D E1, E2;
+      const CRectObstacle* F1 = nullptr;
+      const CRectObstacle* F2 = nullptr;
+      if (!GetTwoEdgePoints(node.m_routes.front(), S, E1, E2, F1, F2)) return 0;
+      return Written(point, CRTNTransmission::GetdeltaLdifDouble(source, point, E1, E2, *F1, *F2));
+    }
+    // Else the walls' faces block it, passing within their margin under a
+    // roof edge: it takes the route over the roof as below.
   }
 
-  const double correction =
-      CRTNTransmission::GetdeltaLdifDouble(source, point, edges.E1, edges.E2, *edges.F1, *edges.F2);
-  WriteBreakdownLine(point, u"単独建物周辺における騒音計算");
-  WriteBreakdownFormat(point, EBreakdownMode::Append, u", 単独建物の回折補正量ΔＬbldg[dB]→, %.2f", correction);
-  return correction;
+  // Sound passes over the roof by the shortest route, over any two roof
+  // edges or over one point, also over walls the line of sight does not
+  // cross; every edge point is a detour, so the path differences are
+  // positive.
+  CRoofRoute route;
+  if (!FindShortestRoofRoute(*this, S, P, h, route)) return 0;
+  const CVector3D& E1 = route.E1;
+  const CVector3D& E2 = route.E2;
+  return Written(point, CRTNTransmission::GetdeltaLdifDouble(
+                            Detour(S, P, E1), Detour(S, P, E2), Detour(E1, P, E2), Detour(S, E2, E1), E1, E2,
+                            WallFace(*this, route.wall1, h), WallFace(*this, route.wall2, h), source.m_dC,
+                            source.m_nSpectrumType));
 }

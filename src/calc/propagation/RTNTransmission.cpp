@@ -199,15 +199,19 @@ double CRTNTransmission::GetdeltaLdifDouble(const CSound& S, const CPredictivePo
   if (!pathDifference(face1, s, r, E1, delta1) || !pathDifference(face2, s, r, E2, delta2) ||
       !pathDifference(face2, E1, r, E2, delta21) || !pathDifference(face1, s, E2, E1, delta12))
     return 0.0;
+  return GetdeltaLdifDouble(delta1, delta2, delta21, delta12, E1, E2, face1, face2, S.m_dC, S.m_nSpectrumType);
+}
 
+double CRTNTransmission::GetdeltaLdifDouble(double delta1, double delta2, double delta21, double delta12,
+                                            const CVector3D& E1, const CVector3D& E2, const CRectObstacle& face1,
+                                            const CRectObstacle& face2, double c, int spectrumType) {
   // The edge with the larger detour is taken first, the other over the
   // remaining leg.
   const int kind1 = face1.m_nWallKind;
   const int kind2 = face2.m_nWallKind;
-  double L = delta1 >= delta2 ? GetdeltaLdif(delta1, kind1, S.m_dC, S.m_nSpectrumType) +
-                                    GetdeltaLdif(delta21, kind2, S.m_dC, S.m_nSpectrumType)
-                              : GetdeltaLdif(delta2, kind2, S.m_dC, S.m_nSpectrumType) +
-                                    GetdeltaLdif(delta12, kind1, S.m_dC, S.m_nSpectrumType);
+  double L = delta1 >= delta2
+                 ? GetdeltaLdif(delta1, kind1, c, spectrumType) + GetdeltaLdif(delta21, kind2, c, spectrumType)
+                 : GetdeltaLdif(delta2, kind2, c, spectrumType) + GetdeltaLdif(delta12, kind1, c, spectrumType);
   if (kind1 == EWallKind::TopImproved) L += face1.m_dEdgeCorrection;
   if (kind2 == EWallKind::TopImproved) L += face2.m_dEdgeCorrection;
 

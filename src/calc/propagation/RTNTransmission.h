@@ -72,6 +72,13 @@ class CRTNTransmission {
   // four segments involved misses its face's plane.
   static double GetdeltaLdifDouble(const CSound& S, const CPredictivePoint& R, const CVector3D& E1,
                                    const CVector3D& E2, const CRectObstacle& face1, const CRectObstacle& face2);
+  // The same correction from the path differences: delta1 of E1 and delta2
+  // of E2 over S-R, delta21 of E2 over E1-R and delta12 of E1 over S-E2. The
+  // edge with the larger path difference over S-R counts first, the other
+  // over the leg that remains; c and the spectrum type are the source's.
+  static double GetdeltaLdifDouble(double delta1, double delta2, double delta21, double delta12,
+                                   const CVector3D& E1, const CVector3D& E2, const CRectObstacle& face1,
+                                   const CRectObstacle& face2, double c, int spectrumType);
 
   // Ground-effect correction of the segment A-B over ground of the given kind
   // (EGroundKind), with the ground heights under its ends, dB (0 or

@@ -66,6 +66,67 @@ double GetShortestRouteOverSegment(const CVector3D& A, const CVector3D& B, const
   return (X - A).GetLength() + (B - X).GetLength();
 }
 
+namespace {
+
+// The point of the segment from p0 along the unit direction w to p1 (its
+// length) at the distance r from p0; the ends themselves at and beyond them.
+CVector3D PointOfSegment(const CVector3D& p0, const CVector3D& p1, const CVector3D& w, double length, double r) {
+  if (!(r > 0.0)) return p0;
+  if (r >= length) return p1;
+  return p0 + r * w;
+}
+
+// The search over the first segment stops once its bracket is this narrow,
+// relative to the segment's length (about the rounding of a position).
+constexpr double kBracketWidth = 1e-14;
+constexpr int kMaxHalvings = 200;
+
+}  // namespace
+
+double FindShortestRouteOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                    CVector3D& E) {
+  CVector3D w = p1 - p0;
+  const double length = w.Normalize();
+  E = length > 0.0 ? PointOfSegment(p0, p1, w, length, std::clamp(PlaceBetween(p0, w, A, B), 0.0, length)) : p0;
+  return (E - A).GetLength() + (B - E).GetLength();
+}
+
+double FindShortestRouteOverSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                     const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2) {
+  CVector3D u = p1 - p0, v = q1 - q0;
+  const double lengthP = u.Normalize(), lengthQ = v.Normalize();
+  // The best point of the second segment after X, and the route over both.
+  auto route = [&](double s, CVector3D& X, CVector3D& Y) {
+    X = PointOfSegment(p0, p1, u, lengthP, s);
+    Y = lengthQ > 0.0 ? PointOfSegment(q0, q1, v, lengthQ, std::clamp(PlaceBetween(q0, v, X, B), 0.0, lengthQ)) : q0;
+    return (X - A).GetLength() + (Y - X).GetLength() + (B - Y).GetLength();
+  };
+  // The slope of that length along the first segment: with the second point
+  // the best for X, its own motion changes the length by nothing to first
+  // order. Where the two points meet, the length may have a kink there, and
+  // its values on either side tell the way down.
+  auto slope = [&](double s, double lo, double hi) {
+    CVector3D X, Y;
+    route(s, X, Y);
+    CVector3D a = X - A, b = X - Y;
+    const double la = a.Normalize(), lb = b.Normalize();
+    if (lb > 0.0) return (la > 0.0 ? Dot(u, a) : 0.0) + Dot(u, b);
+    const double step = (hi - lo) * 0.25;
+    return route(s + step, X, Y) - route(s - step, X, Y);
+  };
+  double lo = 0.0, hi = lengthP;
+  for (int i = 0; i < kMaxHalvings && hi - lo > kBracketWidth * (1.0 + lengthP); ++i) {
+    const double mid = 0.5 * (lo + hi);
+    if (slope(mid, lo, hi) > 0.0)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  // An end that the bracket never left is the best point, exactly.
+  const double s = lo == 0.0 ? 0.0 : hi == lengthP ? lengthP : 0.5 * (lo + hi);
+  return route(s, E1, E2);
+}
+
 bool FindEdgeJoin(const CVector3D& p0, const CVector3D& p1, const CVector3D& u, const CVector3D& q0,
                   const CVector3D& q1, const CVector3D& v, CEdgeJoin& join) {
   for (const CVector3D* pEnd : {&p0, &p1})

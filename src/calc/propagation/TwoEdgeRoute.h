@@ -35,6 +35,21 @@ int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, 
 // from o along the unit direction w for the given length.
 double GetShortestRouteOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& o, const CVector3D& w,
                                    double length);
+// The same for the segment p0-p1, with its point E (an end exactly where the
+// route passes over it).
+double FindShortestRouteOverSegment(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                    CVector3D& E);
+
+// The points E1 of the segment p0-p1 and E2 of q0-q1, ends included, that
+// make |A E1| + |E1 E2| + |E2 B| shortest, and that length. The length is
+// convex in the two positions, and for a given E1 the best E2 is found in
+// closed form; so the best E1 is found by halving the segment on the sign of
+// the length's slope, which does not stall where E1 and E2 meet (two edges
+// that join, or lines that cross), as an iteration on both points may. A
+// route over the point where the segments meet has E1 equal to E2, and a
+// route over an end of a segment has that end exactly.
+double FindShortestRouteOverSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                                     const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2);
 
 // True when the segments p0-p1 and q0-q1 share an end V, their lines meet
 // there as the searches above find it, and no route from A over a point of
