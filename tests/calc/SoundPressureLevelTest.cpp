@@ -398,6 +398,46 @@ TEST(SoundPressureLevel, WallsEndToEndActAsOneAtTheirJoint) {
   for (double x : {5.0, 5.0005, 5.0015}) EXPECT_NEAR(level({-5, 0, 1}, {x, 0, 1}), beside, 0.05) << x;
 }
 
+// An L-shaped barrier: a 3 m knife-edge wall 8 m left of a ground line that
+// turns left at the origin, its corner at (-8, 8), and sources 1.75 m right
+// of the line. A line of sight that cuts the corner passes through both
+// faces; over either top edge alone the route would pass through the other
+// face: sound passes over the corner, at one point of both edges.
+TEST(SoundPressureLevel, SourceBehindTheCornerOfAnLShapedBarrierIsHeardOverTheCorner) {
+  CRoadTrafficNoise model;
+  model.m_groundLines = {Line({{-200, 0, 0}, {0, 0, 0}, {0, 200, 0}})};
+  CWall wall;
+  wall.m_dEnd = 400;
+  wall.m_dHorizontalOffset = 8;
+  wall.m_dHeight = 3;
+  model.m_groundLines[0].m_walls = {wall};
+  const CVector3D P{-3, 12, 1.2}, V{-8, 8, 3};
+  auto propagate = [&](const CVector3D& S) { return Propagate(Source(S), P, SceneFaces(model, S, P), model); };
+
+  // Over V: delta = |SV| + |VP| - |SP| = 16.392073 + 6.651316 - 22.550445
+  // = 0.493245, and the second edge at V adds a path difference of 0:
+  // Ldif(0.493245) + Ldif(0) = -16.729 - 5 = -21.73.
+  const CVector3D S{-20.833, -1.75, 0.01};
+  const double delta = (V - S).GetLength() + (P - V).GetLength() - (P - S).GetLength();
+  EXPECT_NEAR(delta, 0.4932, 1e-4);
+  EXPECT_NEAR(Ldif(delta) + Ldif(0), -21.73, 0.005);
+  const Level corner = propagate(S);
+  EXPECT_EQ(corner.found, 1);
+  EXPECT_TRUE(Has(corner.bytes, "【2回回折】, ナイフウェッジ, ナイフウェッジ, <回折位置1>, X[m]→, -8.000, Y[m]→, 8.000, "
+                                "Z[m]→, 3.000, <回折位置2>, X[m]→, -8.000, Y[m]→, 8.000, Z[m]→, 3.000"));
+  EXPECT_TRUE(Has(corner.bytes, "<2回回折補正量[dB]>, -21.73"));
+
+  // The lane's sources marched past the corner (1.667 m apart): every one is
+  // heard.
+  for (int k = 0; k < 120; ++k) {
+    const double station = 100 + (k + 0.5) * 50.0 / 30.0;
+    const CVector3D at = station < 200 ? CVector3D{station - 200, -1.75, 0.01} : CVector3D{1.75, station - 200, 0.01};
+    const Level heard = propagate(at);
+    EXPECT_EQ(heard.found, 1) << station;
+    EXPECT_GT(heard.level, 0) << station;
+  }
+}
+
 TEST(SoundPressureLevel, NoLevelInsideABuildingOrWithoutPath) {
   // A source whose plan position lies inside a building, whatever its
   // height: no path is searched.

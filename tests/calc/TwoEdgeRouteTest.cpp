@@ -174,6 +174,16 @@ TEST(TwoEdgeRoute, ShortestRouteOverSegmentsIsNeverLongerThanAnyOther) {
   EXPECT_NEAR(FindShortestRouteOverSegments(S, P, c0, c1, c1, c2, E1, E2), 56.811746803, 1e-8);
   EXPECT_TRUE(Near(E1, {14.294071, 25.391115, 7}, 1e-5));
   EXPECT_TRUE(Near(E2, {14.407869, 25.484025, 7}, 1e-5));
+  // The iteration on both points over the two lines reaches the corner,
+  // where the length's kink stops its steps; the route beside it is found.
+  for (const bool onSegments : {false, true}) {
+    CVector3D F1, F2;
+    ASSERT_EQ(onSegments ? FindShortestTwoEdgePointsOnSegments(S, P, c0, c1, c1, c2, F1, F2)
+                         : FindShortestTwoEdgePoints(S, P, c0, c1, c1, c2, F1, F2),
+              1);
+    EXPECT_TRUE(Near(F1, E1, 1e-6));
+    EXPECT_TRUE(Near(F2, E2, 1e-6));
+  }
   // The front and side roof edges of a building that join at (13.7, 9.4,
   // 8), from a source in front to a point beside it: the route passes the
   // corner, 19.513804627 m.

@@ -438,7 +438,10 @@ class CRouteSearch {
       const CMetFace& F1 = m_met[p.first];
       const CMetFace& F2 = m_met[p.second];
       if (detour && (F1.inside || F2.inside)) continue;
-      AddTwoEdgeRoute(F1, p.j, F1.corners[p.j], F1.corners[(p.j + 1) & 3], F2, p.x, detour);
+      if (p.overJoint)
+        AddJointRoute(F1, p.j, F2, p.x);
+      else
+        AddTwoEdgeRoute(F1, p.j, F1.corners[p.j], F1.corners[(p.j + 1) & 3], F2, p.x, detour);
     }
   }
 
@@ -552,7 +555,13 @@ class CRouteSearch {
       const int j = std::countr_zero(first);
       for (unsigned second = F2.secondEdges; second != 0; second &= second - 1) {
         const int x = std::countr_zero(second);
-        if (!IsTurnedDownOverJoint(F1, j, F2, x)) AddIfMayPassOver(a, j, b, x);
+        // No route over a point of each edge is shorter than the one over
+        // their joint: where the line of sight passes through both faces,
+        // sound passes over the joint, else the pair carries no route.
+        if (!IsTurnedDownOverJoint(F1, j, F2, x))
+          AddIfMayPassOver(a, j, b, x, false);
+        else if (F1.inside && F2.inside)
+          AddIfMayPassOver(a, j, b, x, true);
       }
     }
   }
@@ -618,7 +627,7 @@ class CRouteSearch {
   // from a point of the first edge to B (AddTwoEdgeRoute tests it): faces far
   // from those triangles give none, and the search of the edge points is
   // left out.
-  [[gnu::noinline]] void AddIfMayPassOver(std::size_t a, int j, std::size_t b, int x) {
+  [[gnu::noinline]] void AddIfMayPassOver(std::size_t a, int j, std::size_t b, int x, bool overJoint) {
     const CMetFace& F1 = m_met[a];
     const CMetFace& F2 = m_met[b];
     const CVector3D& j0 = F1.corners[j];
@@ -627,7 +636,7 @@ class CRouteSearch {
     const CVector3D& x1 = F2.corners[(x + 1) & 3];
     if (m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) && m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1) &&
         IsPair(a, b))
-      m_edgePairs.push_back({a, j, b, x});
+      m_edgePairs.push_back({a, j, b, x, overJoint});
   }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
@@ -639,8 +648,18 @@ class CRouteSearch {
     // edge.
     CVector3D E1, E2;
     if (!FindShortestTwoEdgePointsOnSegments(m_A, m_B, j0, j1, x0, x1, E1, E2) || !IsWithinEdge(F1.corners, j, E1) ||
-        !IsWithinEdge(F2.corners, x, E2))
+        !IsWithinEdge(F2.corners, x, E2)) {
+      // Edges that join, of faces the line of sight passes through: the
+      // shortest route over them may pass their joint.
+      if (detour || !F1.inside || !F2.inside) return;
+      CEdgeJoin scratch;
+      const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
+      if (join == nullptr || !join->meetsAtV) return;
+      FindShortestRouteOverSegments(m_A, m_B, j0, j1, x0, x1, E1, E2);
+      if ((E1 - join->V).GetLength() < kSameEdgePoint && (E2 - join->V).GetLength() < kSameEdgePoint)
+        AddJointRoute(F1, j, F2, x);
       return;
+    }
     const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
     if (s2 == 0 || !IsFlagged(*F2.face, s2, x)) return;
     if (detour && !OnReflectingSides(E1, E2)) return;
@@ -665,6 +684,31 @@ class CRouteSearch {
     }
     route.m_crossed.push_back(MakeEdge(*F1.face, j, E1, M1, m_A, E2, 1));
     route.m_crossed.push_back(MakeEdge(*F2.face, x, E2, M2, E1, m_B, 1));
+  }
+
+  // The route over the joint V of edge j of the first face and edge x of
+  // the second, faces that the line of sight passes through, where it is the
+  // shortest route over points of both edges: it passes both edges at one
+  // point, E1 = E2 = V, from A's side of both faces.
+  void AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x) {
+    CEdgeJoin scratch;
+    const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
+    if (join == nullptr || F2.sideOfA == 0 || !IsFlagged(*F2.face, F2.sideOfA, x)) return;
+    const CVector3D V = join->V;
+    const CExcluded before = PieceExcluded(m_faceA, F1.face, false);
+    const CExcluded after = PieceExcluded(F2.face, m_faceB, false);
+    constexpr int kEdge = EPathPointKind::DiffractionPoint;
+    if (m_fullCheck && IsBlocked(m_A, V, m_kindA, kEdge, before, m_faceA, nullptr)) return;
+    if (IsBlocked(V, m_B, kEdge, m_kindB, after, nullptr, m_faceB)) return;
+    if (HasRouteOver({V, V})) return;
+    CDiffractionPath& route = m_node.m_routes.emplace_back();
+    if (m_nearMisses) {
+      AddPieceNearMisses(m_A, V, m_kindA, kEdge, m_faceA, m_sideA, nullptr, 0, before, route);
+      AddPieceNearMisses(V, m_B, kEdge, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
+    }
+    // The legs meet each face's plane at V.
+    route.m_crossed.push_back(MakeEdge(*F1.face, j, V, V, m_A, V, 1));
+    route.m_crossed.push_back(MakeEdge(*F2.face, x, V, V, V, m_B, 1));
   }
 
   // A route over the same edge points is in the node already. A line of
@@ -732,6 +776,7 @@ class CRouteSearch {
     int j;
     std::size_t second;
     int x;
+    bool overJoint;  // the route passes the edges' joint
   };
   CThreadScratch<CEdgePair> m_edgePairList;
   std::vector<CEdgePair>& m_edgePairs = *m_edgePairList;

@@ -57,14 +57,16 @@ void WriteSingleHead(const CPredictivePoint& point, const char16_t* tag, const C
   AppendFace(point, u", <回折壁>", u", <音響透過損失TL[dB]>", face);
 }
 
-// The ground effect of the straight pieces between consecutive points.
+// The ground effect of the straight pieces between consecutive points. A
+// route over the joint of two edges passes both at one point: the piece
+// between them has no length and no ground.
 double GroundEffect(const CRoadTrafficNoise& model, const CObstacleFaces& obstacles,
                     std::initializer_list<CVector3D> points) {
   std::vector<CGroundEffectSegment> segments;
   double G = 0.0;
   const CVector3D* from = nullptr;
   for (const CVector3D& to : points) {
-    if (from != nullptr) {
+    if (from != nullptr && !(to == *from)) {
       segments.clear();
       CollectGroundEffectSegments(model, *from, to, obstacles, segments);
       for (const CGroundEffectSegment& s : segments)

@@ -167,6 +167,26 @@ bool IsNoRouteShorterThanOverJoin(const CVector3D& A, const CVector3D& B, const 
 
 namespace {
 
+// E lies on the segment from p0 to p1 farther than kSamePoint from its ends.
+bool IsWellWithin(const CVector3D& p0, const CVector3D& p1, const CVector3D& E) {
+  return (E - p0).GetLength() > kSamePoint && (E - p1).GetLength() > kSamePoint;
+}
+
+// Where the route found passes the meeting point of the two lines: 1 with
+// the points of the shortest route over the two segments when they are two
+// points well within them (so the shortest over the whole lines too), else
+// 0: the route passes one point, or its best points lie beyond the
+// segments, where the route over the lines is not needed.
+int FindPointsBesideTheMeeting(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                               const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2) {
+  CVector3D F1, F2;
+  FindShortestRouteOverSegments(A, B, p0, p1, q0, q1, F1, F2);
+  if ((F2 - F1).GetLength() < kSamePoint || !IsWellWithin(p0, p1, F1) || !IsWellWithin(q0, q1, F2)) return 0;
+  E1 = F1;
+  E2 = F2;
+  return 1;
+}
+
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up
 // with 0 once it is clear that the points cannot lie within the segments
 // p0-p1 and q0-q1.
@@ -244,14 +264,15 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   }
   E1 = r.P(s);
   E2 = r.Q(t);
-  // Where the two lines meet (edges of faces that join) and the route over
-  // the meeting point is no longer, the route passes one point, not two
-  // edges.
-  if ((E2 - E1).GetLength() < kSamePoint) return 0;
+  // Where the two lines meet (edges of faces that join) and the search ends
+  // at the meeting point, or on a route no shorter than the one over it, the
+  // length's kink there may have stopped it: the search over the segments
+  // settles whether a shorter route over two points lies beside it.
   CVector3D meet[2];
-  if (GetClosestPointsOfLines(meet, p0, p1, q0, q1) != 0 && (meet[1] - meet[0]).GetLength() < kSamePoint &&
-      (meet[0] - A).GetLength() + (B - meet[0]).GetLength() <= length + kSamePoint)
-    return 0;
+  if ((E2 - E1).GetLength() < kSamePoint ||
+      (GetClosestPointsOfLines(meet, p0, p1, q0, q1) != 0 && (meet[1] - meet[0]).GetLength() < kSamePoint &&
+       (meet[0] - A).GetLength() + (B - meet[0]).GetLength() <= length + kSamePoint))
+    return FindPointsBesideTheMeeting(A, B, p0, p1, q0, q1, E1, E2);
   return 1;
 }
 

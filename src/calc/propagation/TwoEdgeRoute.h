@@ -16,8 +16,11 @@
 // function of the two line parameters; the minimum is found by alternately
 // placing each point between its neighbours, then by Newton steps on both
 // parameters together (for nearly parallel lines the alternation alone
-// would creep). Returns 0 when a line is degenerate or the route cannot be
-// placed (an end lying on its edge line), else 1.
+// would creep). Returns 0 when a line is degenerate, the route cannot be
+// placed (an end lying on its edge line) or it passes the point where the
+// lines meet, else 1. The length has a kink at that point, which may stop
+// the steps there though a shorter route over two points lies beside it:
+// that route is found when its points lie within p0-p1 and q0-q1.
 int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                               const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2);
 
