@@ -104,7 +104,9 @@ class CWall {
   void GetCentreFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
   void GetStartSideFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
   void GetEndSideFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const;
-  void GetBottomDummyFace(const CVector3D& P0, const CVector3D& P1, double touchDistance, CRectObstacle& face) const;
+  // The wedge's bottom moved inside it by the touch distance and a margin;
+  // false, leaving the face alone, where the wedge is too thin for it.
+  bool GetBottomDummyFace(const CVector3D& P0, const CVector3D& P1, double touchDistance, CRectObstacle& face) const;
   void GetVirtualStraightWall(const CVector3D& P0, const CVector3D& P1, const CVector3D& S, const CVector3D& R,
                               CRectObstacle& face) const;
 

@@ -862,6 +862,35 @@ TEST(ProgramRun, ThickWallsAttenuateSomewhatMoreThanAThinBarrier) {
   }
 }
 
+TEST(ProgramRun, ALowLeftWallLeaningFarLeavesTheWedgeAudible) {
+  // A right-angle wedge 6 m left of a straight road: its right wall 2.5 m
+  // high faces the road, its left wall is low and leans 0.5 m out (its
+  // slanted height 0.5016 m at 0.04 m, which the editor accepts), the point
+  // behind it. Sound passes over the right wall's top, whatever the left
+  // wall's height; a blocking dummy meant to lie inside the wedge stood
+  // above its steep top and silenced every source at 0.04 m.
+  auto level = [](double leftHeight) {
+    CWall wedge;
+    wedge.m_nKind = EWallKind::RightAngleWedge;
+    wedge.m_dEnd = 200;
+    wedge.m_dHeight = leftHeight;
+    wedge.m_dRightHeight = 2.5;
+    wedge.m_dLeftDistance = wedge.m_dRightDistance = 0.5;
+    wedge.m_dTopOffset = 0.5;
+    wedge.m_dHorizontalOffset = 6;
+    CRoadTrafficNoise model;
+    model.m_groundLines.resize(1);
+    model.m_groundLines[0].m_polyline.m_points = {{-100, 0, 0}, {100, 0, 0}};
+    model.m_groundLines[0].m_roads = {RoadOfSmallVehicles(200, 0)};
+    model.m_groundLines[0].m_walls = {wedge};
+    model.m_calcInfo.m_point.m_ptPosition = {0, 15, 1.2};
+    return RunSinglePoint(model);
+  };
+  const double low = level(0.04), higher = level(0.1);
+  EXPECT_GT(higher, 40);
+  EXPECT_NEAR(low, higher, 1.0);
+}
+
 TEST(ProgramRun, CollinearPointsOfAGroundLineChangeNoLevel) {
   // A straight ground line 300 m long, rising 3 m, stored with 2, 100 and
   // 800 points; a lane 1.75 m left of it and a 3 m barrier 6 m left of it;

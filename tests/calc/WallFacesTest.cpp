@@ -268,6 +268,67 @@ TEST_F(Wedge, LegsAlongTheTopAreNotBlocked) {
   EXPECT_EQ(inside, 1);
 }
 
+// The cross-section of a wedge on a wall line along the x axis, in (y, z):
+// its left wall's top and foot, its right wall's foot and top. True when the
+// point lies in it or within 1e-9 m of its outline.
+bool InWedgeSection(const std::vector<CVertex2D>& section, const CVertex2D& p) {
+  bool inside = false;
+  for (std::size_t k = 0, j = section.size() - 1; k < section.size(); j = k++) {
+    const CVertex2D &a = section[j], &b = section[k];
+    CVertex2D nearest;
+    if (p.GetDistanceToSegment(a, b, nearest) <= 1e-9) return true;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) inside = !inside;
+  }
+  return inside;
+}
+
+// The top and bottom dummies of a wedge lie inside it, whatever its walls'
+// heights and lean; where the wedge is too thin under a steep top for a top
+// dummy 0.31 m inside, it has none (standing outside, it blocked every path
+// over the wedge).
+TEST(WallFaces, WedgeTopAndBottomDummiesLieInsideTheWedge) {
+  struct Case {
+    const char* what;
+    double left, right, leftDistance, rightDistance, topOffset;
+    bool topDummy;
+  } cases[] = {
+      {"upright", 3, 3, 1, 1, 0, true},
+      {"leaning alike", 3, 3, 1, 1, 0.5, true},
+      {"leaning unlike", 3, 2, 1, 0.5, 0.5, true},
+      {"low left wall leaning far under a steep top", 0.04, 2.5, 0.5, 0.5, 0.5, false},
+  };
+  const CGroundLine line = Line({{0, 0, 0}, {10, 0, 0}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CWall w;
+    w.m_nKind = EWallKind::RightAngleWedge;
+    w.m_dEnd = 10;
+    w.m_dHeight = c.left;
+    w.m_dRightHeight = c.right;
+    w.m_dLeftDistance = c.leftDistance;
+    w.m_dRightDistance = c.rightDistance;
+    w.m_dTopOffset = c.topOffset;
+    const double t = c.topOffset;
+    const std::vector<CVertex2D> section = {
+        {c.leftDistance, c.left}, {c.leftDistance + t, 0}, {t - c.rightDistance, 0}, {-c.rightDistance, c.right}};
+    int tops = 0, bottoms = 0;
+    for (const CRectObstacle& f : Faces(w, line, {5, -10, 1}, {5, 10, 1.5})) {
+      const bool top = f.m_strName == Utf16("直角ウェッジ上面遮断ダミー");
+      const bool bottom = f.m_strName == Utf16("直角ウェッジ下面遮断ダミー");
+      tops += top;
+      bottoms += bottom;
+      if (!top && !bottom) continue;
+      CVector3D corners[4];
+      f.m_rect.GetCorners(corners);
+      for (const CVector3D& corner : corners)
+        EXPECT_TRUE(InWedgeSection(section, {corner.y, corner.z}))
+            << (top ? "top" : "bottom") << " dummy corner (" << corner.y << ", " << corner.z << ")";
+    }
+    EXPECT_EQ(tops, c.topDummy ? 1 : 0);
+    EXPECT_EQ(bottoms, 1);
+  }
+}
+
 TEST(WallFaces, LowBarrierRule) {
   struct Case {
     const char* what;

@@ -33,6 +33,9 @@ namespace {
 // distance, so that a leg over the wedge touching its outer faces within the
 // touch distance never reaches them [m].
 constexpr double kDummyDepthMargin = 0.01;
+// Walls of a wedge whose unit directions differ by less than this lean
+// alike.
+constexpr double kParallelWalls = 1e-12;
 // Highest knife edge or standard barrier that counts as a low barrier [m].
 constexpr double kLowBarrierHeight = 1.25;
 // Touch distance of the route search that places an improved top's straight
@@ -116,6 +119,28 @@ CMyRect SideWall(const CVector3D& P0, const CVector3D& P1, double H, double d, d
           CVector3D::OffsetHorizontal(P0, P1, P1, d + t)};
 }
 
+// A face of a wedge between its walls (its edge on the left wall ending at
+// the wall's corner from, its corner right on the right wall) moved s inside
+// the wedge: towards the left wall's corner to, and along the right wall
+// from right towards rightTo.
+bool InsetBetweenWalls(const CMyRect& face, const CVector3D& from, const CVector3D& to,
+                       const CVector3D& right, const CVector3D& rightTo, double s, CMyRect& dummy) {
+  const CVector3D u = Unit(to - from), v = Unit(rightTo - right);
+  // Walls that lean alike: the face moved along them.
+  if (Cross(u, v).GetLength() <= kParallelWalls) {
+    dummy = Translated(face, s * u);
+    return true;
+  }
+  if (s > (to - from).GetLength()) return false;
+  const CVector3D moved = from + s * u;
+  CVector3D closest[2];
+  if (GetClosestPointsOfLines(closest, moved, moved + (right - from), right, rightTo) == 0) return false;
+  const double along = Dot(closest[1] - right, v);
+  if (along < 0 || along > (rightTo - right).GetLength()) return false;
+  dummy = {face.m_pt[0] + s * u, moved, closest[1]};
+  return true;
+}
+
 // The closed box of a right-angle wedge on one segment, from its left and
 // right walls.
 struct WedgeBox {
@@ -136,6 +161,15 @@ struct WedgeBox {
 
   CMyRect Top() const { return {L1, L2, R2}; }
   CMyRect Bottom() const { return {Lb, L3, R3}; }
+  // The top and the bottom s inside the wedge: their edges on the left wall
+  // moved s along it, and their edges on the right wall moved along that
+  // wall so that they stay parallel to the face. False where the wedge is
+  // too thin for it, the face's edges leaving the walls (a low, far-leaning
+  // left wall under a steep top): such a dummy would stand outside the
+  // wedge and block sound passing it.
+  bool InsetTop(double s, CMyRect& dummy) const { return InsetBetweenWalls(Top(), L2, L3, R2, R3, s, dummy); }
+  bool InsetBottom(double s, CMyRect& dummy) const { return InsetBetweenWalls(Bottom(), L3, L2, R3, R2, s, dummy); }
+
   // With a top offset the right wall leans: the side faces run square to
   // the left wall's upper edge.
   CMyRect StartSide(double t) const { return {L1, t != 0 ? CVector3D::FootOnLine(L1, R1, Rb) : R1, Rb}; }
@@ -296,10 +330,9 @@ void CWall::GetEndSideFace(const CVector3D& P0, const CVector3D& P1, CRectObstac
   face.m_rect = WedgeBox(*this, P0, P1).EndSide(m_dTopOffset);
 }
 
-void CWall::GetBottomDummyFace(const CVector3D& P0, const CVector3D& P1, double touchDistance,
+bool CWall::GetBottomDummyFace(const CVector3D& P0, const CVector3D& P1, double touchDistance,
                                CRectObstacle& face) const {
-  const WedgeBox box(*this, P0, P1);
-  face.m_rect = Translated(box.Bottom(), (touchDistance + kDummyDepthMargin) * Unit(box.L2 - box.L3));
+  return WedgeBox(*this, P0, P1).InsetBottom(touchDistance + kDummyDepthMargin, face.m_rect);
 }
 
 void CWall::GetVirtualStraightWall(const CVector3D& P0, const CVector3D& P1, const CVector3D& S, const CVector3D& R,
@@ -509,9 +542,9 @@ void CWall::AppendSegmentFaces(const CVector3D& P0, const CVector3D& P1, int fir
       // its outer faces within the touch distance. The start-side and
       // end-side dummies are also kept s off the outer surface on every
       // edge, so that they never meet a leg running along the top.
-      AppendDummy(obstacles, *this, Translated(box.Top(), s * Unit(box.L3 - box.L2)), u"直角ウェッジ上面遮断ダミー");
-      GetBottomDummyFace(P0, P1, tau, face);
-      AppendDummy(obstacles, *this, face.m_rect, u"直角ウェッジ下面遮断ダミー");
+      CMyRect dummy;
+      if (box.InsetTop(s, dummy)) AppendDummy(obstacles, *this, dummy, u"直角ウェッジ上面遮断ダミー");
+      if (box.InsetBottom(s, dummy)) AppendDummy(obstacles, *this, dummy, u"直角ウェッジ下面遮断ダミー");
       AppendDummy(obstacles, *this, Inset(Translated(box.StartSide(m_dTopOffset), s * along), s),
                   u"直角ウェッジ始点側方面遮断ダミー");
       AppendDummy(obstacles, *this, Inset(Translated(box.EndSide(m_dTopOffset), -s * along), s),
