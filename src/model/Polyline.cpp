@@ -1,6 +1,7 @@
 #include "model/Polyline.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "platform/core/Archive.h"
@@ -8,6 +9,9 @@
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Points closer than this to the straight line through the start of a run
+// lie on the run [m].
+constexpr double kCollinearTolerance = 1e-6;
 
 // Unit left normal in plan of the direction a -> b; zero when a and b
 // coincide in plan.
@@ -157,6 +161,31 @@ CPolyline CPolyline::GetOffsetPolyline(double a, double b) const {
   if (b != 0)
     for (CVector3D& p : result.m_points) p = p + b * kUnitZ3D;
   return result;
+}
+
+CPolyline CPolyline::WithoutCollinearPoints() const {
+  CPolyline out;
+  const std::vector<CVector3D>& pts = m_points;
+  out.m_points.reserve(pts.size());
+  std::size_t i = 0;
+  while (i < pts.size()) {
+    out.m_points.push_back(pts[i]);
+    if (i + 1 >= pts.size()) break;
+    const CVector3D& start = pts[i];
+    CVector3D d = pts[i + 1] - start;
+    d.Normalize();  // a zero vector stays zero
+    std::size_t k = i + 1;
+    if (d.GetLength() > 0) {
+      while (k + 1 < pts.size()) {
+        const CVector3D& next = pts[k + 1];
+        const CVector3D v = next - start;
+        if (Dot(next - pts[k], d) <= 0 || (v - Dot(v, d) * d).GetLength() > kCollinearTolerance) break;
+        ++k;
+      }
+    }
+    i = k;
+  }
+  return out;
 }
 
 double CPolyline::GetStationOf(const CVector3D& Q) const {

@@ -44,6 +44,14 @@ class CPolyline {
   // neighbouring segments' lines meet) and by b up.
   CPolyline GetOffsetPolyline(double a, double b) const;
 
+  // The polyline with each straight run of segments that goes on in one
+  // direction made one segment: a point within 1e-6 m of the straight line
+  // through the run's first two points is left out. A line digitised with
+  // many points along its straight runs becomes the line stored with their
+  // ends; moved to the inside of a bend, its points near the bend would
+  // otherwise run back past the corner.
+  CPolyline WithoutCollinearPoints() const;
+
   // Station of the polyline point nearest to Q (the first segment wins ties);
   // 0 before the start, the length beyond the end, 0 for fewer than two points.
   double GetStationOf(const CVector3D& Q) const;

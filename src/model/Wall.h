@@ -11,7 +11,6 @@
 #include "platform/core/Text.h"
 
 class CGroundLine;
-class CPolyline;
 class CPredictivePoint;
 class CRectObstacle;
 class CVector3D;
@@ -67,12 +66,11 @@ class CWall {
   // kind outside 0..8.
   bool HasFaces() const;
 
-  // The wall's line: the part of the ground line between its stations,
-  // moved by its offsets (a shoulder lies on the ground line itself).
-  CPolyline GetLine(const CGroundLine& groundLine) const;
-
-  // The points of the line that the faces stand on: the wall's line with
-  // each straight run of segments made one segment.
+  // The points of the line that the faces stand on: the part of the ground
+  // line between the wall's stations with each straight run of segments
+  // made one segment, moved by the wall's offsets (a shoulder lies on the
+  // ground line itself). A ground line digitised with many points on its
+  // straight runs gives the faces of one stored with their ends.
   std::vector<CVector3D> GetFaceLinePoints(const CGroundLine& groundLine) const;
 
   // Appends the faces of the wall-line segments that reach into the search

@@ -919,6 +919,70 @@ TEST(ProgramRun, CollinearPointsOfAGroundLineChangeNoLevel) {
 }
 
 
+// The points, n in all, evenly along each segment of the polyline, as many
+// on each as its share of the length.
+std::vector<CVector3D> Resampled(const std::vector<CVector3D>& points, int n) {
+  double total = 0;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) total += (points[i + 1] - points[i]).GetLength();
+  std::vector<CVector3D> out{points.front()};
+  int left = n - 1;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const CVector3D d = points[i + 1] - points[i];
+    const int k = i + 2 == points.size() ? left : static_cast<int>(std::lround((n - 1) * d.GetLength() / total));
+    left -= k;
+    for (int j = 1; j <= k; ++j) out.push_back(points[i] + (static_cast<double>(j) / k) * d);
+  }
+  return out;
+}
+
+TEST(ProgramRun, CollinearPointsOfABentGroundLineChangeNoLevel) {
+  // A ground line turning left by 0.5 rad at (200, 0), stored with its three
+  // points and resampled to 101, 201 and 401 points along its two straight
+  // runs. A road 5 m left of it with a tunnel before the bend and a cut
+  // across it; a road 12 m left, 8 m up, elevated across the bend; barriers
+  // 9 m left and 20 m right. The walls, the road surfaces, the undersides
+  // and the cut's opening lie on the inside of the bend, where the points
+  // of a run near the bend, moved sideways, ran back past the corner.
+  CTrafficLane lane;
+  lane.m_dEnd = 340;
+  lane.m_dSpeed = 50;
+  CRoad road;
+  road.m_dHorizontalOffset = 5;
+  road.m_lanes = {lane};
+  CTunnel tunnel;
+  tunnel.m_dStart = 150;
+  tunnel.m_dEnd = 190;
+  road.m_tunnels = {tunnel};
+  road.m_canalRoads = {MakeCut(190, 260, 6, 8)};
+  CRoad high;
+  high.m_dHorizontalOffset = 12;
+  high.m_dVerticalOffset = 8;
+  high.m_lanes = {lane};
+  CElevatedBridge bridge;
+  bridge.m_dStart = 170;
+  bridge.m_dEnd = 300;
+  CTrafficLane deck = lane;
+  deck.m_dStart = 170;
+  deck.m_dEnd = 300;
+  deck.m_dSpeed = 60;
+  bridge.m_virtualLanes = {deck};
+  high.m_bridges = {bridge};
+  const std::vector<CVector3D> bent = {{0, 0, 0}, {200, 0, 0}, {200 + 150 * std::cos(0.5), 150 * std::sin(0.5), 0}};
+  std::vector<double> levels;
+  for (int n : {3, 101, 201, 401}) {
+    CRoadTrafficNoise model;
+    model.m_groundLines.resize(1);
+    model.m_groundLines[0].m_polyline.m_points = n == 3 ? bent : Resampled(bent, n);
+    model.m_groundLines[0].m_roads = {road, high};
+    model.m_groundLines[0].m_walls = {MakeBarrier(EWallKind::KnifeEdge, 0, 350, 9, 3),
+                                      MakeBarrier(EWallKind::KnifeEdge, 0, 350, -20, 2)};
+    model.m_dTimeStep = 1.0;
+    model.m_calcInfo.m_point.m_ptPosition = {195, 12, 1.2};
+    levels.push_back(RunSinglePoint(model));
+  }
+  for (std::size_t i = 1; i < levels.size(); ++i) EXPECT_NEAR(levels[i], levels[0], 0.05) << i;
+}
+
 TEST(ProgramRun, SemiUndergroundSectionThroughABendTowardsItsInside) {
   // A left turn at (200, 0); the road 10 m wide lies 7 m inside it, in a
   // cut from 120 to 280 m with a 5 m opening. Both lanes run forward over

@@ -165,6 +165,41 @@ TEST(Polyline, OffsetPolyline) {
   }
 }
 
+TEST(Polyline, WithoutCollinearPointsEachStraightRunIsOneSegment) {
+  struct Case {
+    const char* what;
+    CPolyline line;
+    std::vector<CVector3D> expected;
+  } const cases[] = {
+      {"a straight run", kBent, {{0, 0, 0}, {100, 0, 0}}},
+      {"a corner", kCorner, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}},
+      {"runs on both sides of a corner",
+       Line({{0, 0, 0}, {4, 0, 0}, {10, 0, 0}, {10, 3, 0}, {10, 6, 0}, {10, 10, 0}}),
+       {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}},
+      {"a rise is a bend", kRidge, {{0, 0, 0}, {30, 0, 40}, {60, 0, 0}}},
+      {"a point 1e-7 m off the run", Line({{0, 0, 0}, {10, 0, 0}, {20, 1e-7, 0}}), {{0, 0, 0}, {20, 1e-7, 0}}},
+      {"a point 1e-5 m off the run", Line({{0, 0, 0}, {10, 0, 0}, {20, 1e-5, 0}}),
+       {{0, 0, 0}, {10, 0, 0}, {20, 1e-5, 0}}},
+      {"turning back", Line({{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}), {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}},
+      {"a repeated point", Line({{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}), {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}},
+      {"a single point", kSinglePoint, {{5, 5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CPolyline reduced = c.line.WithoutCollinearPoints();
+    ASSERT_EQ(reduced.m_points.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(reduced.m_points[i], c.expected[i]) << i;
+  }
+  // Moved to the inside of a bend, a run digitised with many points gives
+  // the corner of the line stored with its ends.
+  std::vector<CVector3D> many;
+  for (int i = 0; i <= 40; ++i) many.push_back({0.25 * i, 0, 0});
+  for (int i = 1; i <= 40; ++i) many.push_back({10, 0.25 * i, 0});
+  const CPolyline inside = Line(many).WithoutCollinearPoints().GetOffsetPolyline(3, 0);
+  ASSERT_EQ(inside.m_points.size(), 3u);
+  EXPECT_TRUE(Near(inside.m_points[1], {7, 3, 0}));
+}
+
 TEST(Polyline, StationOfAPoint) {
   struct Case {
     CVector3D q;

@@ -164,7 +164,7 @@ const std::vector<CVector3D>& HeightScanPoints(const CGroundLine& g, const CScen
 template <class Test>
 bool AnyBandQuadrilateral(const CPolyline& line, const CRoad& road, double from, double to, double rise,
                           Test test) {
-  const CPolyline part = line.GetSubPolyline(from, to);
+  const CPolyline part = line.GetSubPolyline(from, to).WithoutCollinearPoints();
   const double half = road.m_dWidth / 2;
   const CPolyline left = part.GetOffsetPolyline(road.m_dHorizontalOffset + half, rise);
   const CPolyline right = part.GetOffsetPolyline(road.m_dHorizontalOffset - half, rise);
@@ -277,7 +277,7 @@ int CGroundLine::GetToeOfSlopeLine(const CVector3D& P, const CWall*& shoulder, C
     if (!((c > 0 && slopeLeft) || (c < 0 && !slopeLeft))) continue;
 
     CGroundLine toe;
-    toe.m_polyline = m_polyline.GetOffsetPolyline(wall.m_dTopOffset, -wall.m_dHeight);
+    toe.m_polyline = m_polyline.WithoutCollinearPoints().GetOffsetPolyline(wall.m_dTopOffset, -wall.m_dHeight);
     if (slopeLeft) {
       toe.m_nLeftGroundKind = m_nLeftGroundKind;
       toe.m_leftAbsorption = m_leftAbsorption;

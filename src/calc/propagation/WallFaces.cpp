@@ -47,37 +47,6 @@ CVector3D Unit(CVector3D v) {
   return v;
 }
 
-// Points of a wall line closer than this to the straight line through the
-// points before them count as lying on it [m].
-constexpr double kCollinearTolerance = 1e-6;
-
-// The wall line without the points that lie on a straight run: each run of
-// collinear segments, going on in one direction, becomes one segment. A
-// straight wall digitised with many points then has the faces of the same
-// wall stored with two, and no joint inside them decides a route.
-std::vector<CVector3D> WithoutCollinearPoints(const std::vector<CVector3D>& pts) {
-  std::vector<CVector3D> out;
-  out.reserve(pts.size());
-  std::size_t i = 0;
-  while (i < pts.size()) {
-    out.push_back(pts[i]);
-    if (i + 1 >= pts.size()) break;
-    const CVector3D& start = pts[i];
-    const CVector3D d = Unit(pts[i + 1] - start);
-    std::size_t k = i + 1;
-    if (d.GetLength() > 0) {
-      while (k + 1 < pts.size()) {
-        const CVector3D& next = pts[k + 1];
-        const CVector3D v = next - start;
-        if (Dot(next - pts[k], d) <= 0 || (v - Dot(v, d) * d).GetLength() > kCollinearTolerance) break;
-        ++k;
-      }
-    }
-    i = k;
-  }
-  return out;
-}
-
 CMyRect Translated(const CMyRect& r, const CVector3D& d) { return {r.m_pt[0] + d, r.m_pt[1] + d, r.m_pt[2] + d}; }
 
 // The rectangle shrunk by s inside its plane on all four edges (an edge
@@ -459,14 +428,13 @@ bool CWall::HasFaces() const {
   return m_nKind >= EWallKind::KnifeEdge && m_nKind <= EWallKind::Shoulder;
 }
 
-CPolyline CWall::GetLine(const CGroundLine& groundLine) const {
-  CPolyline line = groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd);
-  if (m_nKind != EWallKind::Shoulder) line = line.GetOffsetPolyline(m_dHorizontalOffset, m_dVerticalOffset);
-  return line;
-}
-
 std::vector<CVector3D> CWall::GetFaceLinePoints(const CGroundLine& groundLine) const {
-  return WithoutCollinearPoints(GetLine(groundLine).m_points);
+  // The straight runs are made single segments before the line is moved:
+  // moved to the inside of a bend, the points of a run within the offset's
+  // reach of the bend would run back past the corner.
+  CPolyline line = groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd).WithoutCollinearPoints();
+  if (m_nKind != EWallKind::Shoulder) line = line.GetOffsetPolyline(m_dHorizontalOffset, m_dVerticalOffset);
+  return line.m_points;
 }
 
 void CWall::BuildObstacles(const CGroundLine& groundLine, const CVector3D& S, const CPredictivePoint& point,
