@@ -211,6 +211,16 @@ TEST(Buildings, SingleBuildingCorrectionOffTheAxis) {
   }, 1e-5);
 }
 
+// A line of sight that crosses the walls in plan but passes 0.1 m over the
+// front roof edge keeps its own route: the roof edges it passes above are
+// near misses at negative path differences. In the plane y = 5, S (-10, 1),
+// R (20, 16.3), E1 (0, 6) and E2 (10, 6): d1 = -0.000531, d2 = -1.295110
+// (E1 leads), d21 = -1.859391; dLdif(d1) = -5 + 17 asinh(0.000531^0.415)
+// = -4.256428, dLdif(d21) = 0.
+TEST_F(SingleBuilding, LineOfSightOverTheRoofPassesItsEdgesBeside) {
+  EXPECT_NEAR(Square().GetSingleBuildingCorrection({-10, 5, 1}, Point({20, 5, 16.3}), 0), -4.256428, 1e-5);
+}
+
 // The building x -12.3..13.7, y 9.4..21.9, 8 m high, on flat ground at 0,
 // beside a road along the x axis: sources 0.01 m above a lane 1.75 m off it.
 CBuilding BesideTheRoad() { return Box(-12.3, 9.4, 13.7, 21.9, 8); }
