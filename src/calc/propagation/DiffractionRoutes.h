@@ -40,7 +40,9 @@ using CExcludedFaces = std::span<const CRectObstacle* const>;
 
 // Appends to node.m_routes the routes of the leg A-B, in this order: the
 // straight route when the leg is open; the routes over one edge of a face
-// that A-B passes through; the routes over an edge of each of two faces;
+// that A-B passes through; the routes over an edge of each of two faces
+// (over the joint of two edges that join, both points at the corner, where
+// that is the shortest route over them and A-B passes through both faces);
 // and, only when none of these exists, detours over edges of faces beside
 // the leg. faceA/sideA and faceB/sideB are the reflecting faces at the ends
 // with the side they reflect on (null and 0 where an end is no reflection
