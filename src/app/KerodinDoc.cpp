@@ -181,7 +181,7 @@ bool CKerodinDoc::OnSaveDocument(const CString& path) {
   return true;
 }
 
-bool CKerodinDoc::CanCloseDocument() { return m_nEditMode == static_cast<int>(EEditMode::Idle); }
+bool CKerodinDoc::CanCloseDocument() { return m_nEditMode != Mode(EEditMode::Calculating); }
 
 void CKerodinDoc::OnViewRemoved(CView* view) {
   if (m_pActiveView != view) return;
@@ -261,6 +261,7 @@ void CKerodinDoc::DispatchEditMode() {
     } else {
       SendHint(EUpdateHint::RedrawAll);
       UpdateStatusText();
+      FocusActiveView();
     }
     return;
   }
@@ -319,11 +320,13 @@ void CKerodinDoc::OnDialogFinished() {
   if (mode == Mode(EEditMode::Idle)) {
     SendHint(EUpdateHint::RedrawAll);
     UpdateStatusText();
+    FocusActiveView();
   } else if (mode == Mode(EEditMode::Calculating)) {
     StartCalculation();
   } else if (mode == Mode(EEditMode::SizeEdit)) {
     m_nEditMode = Mode(EEditMode::Idle);
     UpdateStatusText();
+    FocusActiveView();
   } else if (IsInRange(mode, EEditMode::GroundLineList, EEditMode::WallChange)) {
     m_nEditMode = GetEditModeListMode(mode);
     OnEditGroundLines();
@@ -338,7 +341,22 @@ void CKerodinDoc::OnDialogFinished() {
     m_nEditMode = Mode(EEditMode::Idle);
     SendHint(EUpdateHint::RedrawAll);
     UpdateStatusText();
+    FocusActiveView();
   }
+}
+
+void CKerodinDoc::FocusActiveView() {
+  CKerodinView* view = m_pActiveView;
+  if (view == nullptr) return;
+  // The dialog that had the keyboard is gone: the main window and the
+  // view's window take it back, so that the main window's keys work at once.
+  if (QWidget* main = MainWindow()) {
+    main->raise();
+    main->activateWindow();
+  }
+  if (CMainFrame* frame = TheMainFrame(); frame != nullptr && view->GetParentFrame() != nullptr)
+    frame->ActivateChild(view->GetParentFrame());
+  view->setFocus(Qt::OtherFocusReason);
 }
 
 void CKerodinDoc::StartCalculation() {

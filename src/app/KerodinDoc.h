@@ -79,8 +79,10 @@ class CKerodinDoc : public CDocument {
   // Writes the file in one piece (a failure leaves the old file as it was),
   // then clears the modified flag; a failure is reported and keeps the flag.
   bool OnSaveDocument(const CString& path) override;
-  // A document that is editing, sizing, predicting or calculating does not
-  // close: its dialog's edits would be lost without a question.
+  // A document that is calculating does not close: the run's cancel comes
+  // first. One that is editing, sizing or predicting closes as an idle one:
+  // its open dialog goes with it (DeleteContents) and nothing of the working
+  // model is committed.
   bool CanCloseDocument() override;
   void OnViewRemoved(CView* view) override;
 
@@ -155,6 +157,10 @@ class CKerodinDoc : public CDocument {
   // progress dialog.
   void StartCalculation();
   void TakeCenterFromActiveView();
+  // Where an editing chain, the size dialog or the prediction dialog ends:
+  // the keyboard returns to the view activated last, in the active main
+  // window.
+  void FocusActiveView();
   // The command of an editing chain whose modes run from first (its list)
   // to last: in Idle it begins editing at the list, provided the chain's
   // dialogs exist; then the base layer is redrawn and, in a mode of the

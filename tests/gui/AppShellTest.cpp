@@ -454,11 +454,11 @@ TEST(AppShell, ARestartRestoresTheWindows) {
   EXPECT_EQ(s.App().GetRecentFiles().size(), 1u);
 }
 
-TEST(AppShell, ADocumentThatIsNotIdleDoesNotClose) {
+TEST(AppShell, ADocumentThatIsCalculatingDoesNotClose) {
   AppSession s;
   CKerodinDoc* doc = NewDocumentInTwoWindows(s);
   ASSERT_EQ(doc->GetViews().size(), 2u);
-  doc->m_nEditMode = static_cast<int>(EEditMode::PredictionEdit);
+  doc->m_nEditMode = static_cast<int>(EEditMode::Calculating);
   // One of two windows may go; the last one, the Close command and the
   // close box may not.
   EXPECT_TRUE(FrameOf(doc, 1)->CloseFrame());

@@ -6,20 +6,31 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <functional>
 
 #include "EditingSupport.h"
 #include "TestChain.h"
 #include "app/CommandIds.h"
 #include "app/ControlIds.h"
+#include "app/KerodinView.h"
+#include "app/MainFrm.h"
 #include "dialogs/DialogBL.h"
 #include "dialogs/ListDialog.h"
+#include "docfile/DocumentFile.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/ReportList.h"
 
 namespace {
 
 using namespace test_chain;
+namespace fs = std::filesystem;
+
+CString Path16(const fs::path& p) { return Utf8ToUtf16(p.string()); }
 
 constexpr int Mode(EEditMode mode) { return static_cast<int>(mode); }
 
@@ -208,6 +219,98 @@ TEST(DialogChain, AllOkAndAllCancelFromFourLevelsDeep) {
     EXPECT_EQ(Road(doc->m_committedModel, 0).m_strMemo, c.road);
     EXPECT_EQ(Road(doc->m_committedModel, 0).m_lanes.at(0).m_strMemo, c.lane);
     EXPECT_EQ(doc->IsModified(), c.button == IDC_ALL_OK);
+
+    // The keyboard is the view's again: the main window's keys work at once.
+    Pump();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(doc->m_pActiveView));
+    const fs::path file = s / "cascade.krd";
+    fs::remove(file);
+    // The commit made the document forget its file: Save asks for one.
+    if (c.button == IDC_ALL_OK) s.m_ui.ExpectSaveFile(Path16(file));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    Pump();
+    EXPECT_TRUE(fs::exists(file)) << "Ctrl+S saved the document";
+    EXPECT_EQ(s.m_ui.Unanswered(), 0u);
+  }
+}
+
+// A document closed while an editor is open four levels deep, by File >
+// Close, its window's close box or Ctrl+F4: the editor goes with it, the save
+// question is about the committed model, and nothing of the working model is
+// committed or saved. Cancelling the question keeps the document and its
+// editor as they were.
+TEST(DialogChain, ClosingTheDocumentWithAnEditorOpenCommitsNothing) {
+  struct Case {
+    const char* how;
+    std::function<void(AppSession&, CKerodinDoc*)> close;
+  } const cases[] = {
+      {"File > Close", [](AppSession& s, CKerodinDoc*) { s.RunCommand(ID_FILE_CLOSE); }},
+      {"the close box", [](AppSession&, CKerodinDoc* doc) { doc->m_pActiveView->GetParentFrame()->close(); }},
+      {"Ctrl+F4",
+       [](AppSession& s, CKerodinDoc*) {
+         s.Frame().activateWindow();
+         Pump();
+         QTest::keyClick(&s.Frame(), Qt::Key_F4, Qt::ControlModifier);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    AppSession s;
+    CKerodinDoc* doc = OpenChain(s, "close.krd");
+    // A committed change, not saved yet.
+    doc->m_committedModel.m_groundLines[0].m_strMemo = u"G1";
+    doc->SetModifiedFlag(true);
+    DialogSteps steps(*doc);
+    DownToTheRoadEditor(steps)
+        .On(EEditMode::RoadChange, SetMemoAndPress("R1x", kLanesButton))
+        .On(EEditMode::LaneList, Press(IDC_CHANGE))
+        .On(EEditMode::LaneChange, [](DialogBase& d) { DialogDriver(d).SetText(IDC_MEMO, QStringLiteral("L2")); });
+    ASSERT_TRUE(steps.Run([&] { s.RunCommand(ID_EDIT_GROUND_LINES); }));
+    const QPointer<DialogBase> editor = doc->m_pDialog;
+    ASSERT_FALSE(editor.isNull());
+
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Cancel);
+    c.close(s, doc);
+    Pump();
+    ASSERT_EQ(s.Documents().size(), 1u) << "the question was cancelled";
+    EXPECT_FALSE(editor.isNull());
+    EXPECT_EQ(doc->m_nEditMode, Mode(EEditMode::LaneChange));
+
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Yes);
+    c.close(s, doc);
+    Pump();
+    EXPECT_TRUE(s.Documents().empty());
+    EXPECT_TRUE(editor.isNull()) << "no dialog is left behind";
+    EXPECT_EQ(s.m_ui.Unanswered(), 0u);
+    CDocumentContents saved;
+    ReadDocumentFile(s / "close.krd", saved);
+    EXPECT_EQ(Line(saved.m_model).m_strMemo, u"G1");
+    EXPECT_EQ(Road(saved.m_model, 0).m_strMemo, u"R1");
+    EXPECT_EQ(Road(saved.m_model, 0).m_lanes.at(0).m_strMemo, u"L");
+  }
+}
+
+// The same with the size dialog or the prediction dialog open; a document
+// with nothing to save closes without a question.
+TEST(DialogChain, ClosingTheDocumentWithTheSizeOrPredictionDialogOpenCommitsNothing) {
+  for (const int command : {ID_EDIT_SIZE, ID_EDIT_PREDICTION}) {
+    SCOPED_TRACE(command);
+    AppSession s;
+    CKerodinDoc* doc = OpenChain(s, "dialog.krd");
+    s.RunCommand(command);
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr && doc->m_pDialog->isVisible(); }));
+    const QPointer<DialogBase> dialog = doc->m_pDialog;
+    // The prediction dialog edits a copy of the scene; the size dialog none.
+    for (CGroundLine& line : doc->m_workingModel.m_groundLines) line.m_strMemo = u"changed";
+    s.RunCommand(ID_FILE_CLOSE);
+    Pump();
+    ASSERT_TRUE(s.Documents().empty());
+    EXPECT_TRUE(dialog.isNull()) << "no dialog is left behind";
+    EXPECT_TRUE(s.m_ui.Prompts().empty());
+    CDocumentContents saved;
+    ReadDocumentFile(s / "dialog.krd", saved);
+    EXPECT_EQ(Line(saved.m_model).m_strMemo, u"G");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QPushButton>
 
 #include "EditingSupport.h"
@@ -129,14 +130,12 @@ TEST(EditingStateMachine, TheNextDialogOpensWithoutAnActiveView) {
   EXPECT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; }));
   EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::BuildingAdd));
   EXPECT_EQ(doc->m_workingModel.m_buildings.size(), 1u) << "the first Add was cancelled";
-  // Closing the document is refused while its editor is open.
+  // Closing the document takes its editor with it.
+  const QPointer<DialogBase> editor = doc->m_pDialog;
   s.RunCommand(ID_FILE_CLOSE);
-  EXPECT_EQ(s.Documents().size(), 1u);
-  ASSERT_NE(doc->m_pDialog, nullptr);
-  WhenModal([](QWidget* modal) { DialogDriver(AsDialog(modal)).Click(IDCANCEL); });
-  DialogDriver(*doc->m_pDialog).Click(IDCANCEL);
   Pump();
-  EXPECT_EQ(doc->m_nEditMode, 0);
+  EXPECT_TRUE(s.Documents().empty());
+  EXPECT_TRUE(editor.isNull());
 }
 
 TEST(EditingStateMachine, DialogsOpenInsideTheNearestWorkArea) {
