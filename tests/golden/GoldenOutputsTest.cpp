@@ -53,7 +53,7 @@ constexpr char kHeader[] =
     "# A change that should leave the output alone (a faster calculation) must\n"
     "# leave every line as it is. Regenerate only after an intended change of\n"
     "# the output, and say in the commit which output changed and why:\n"
-    "#   KERODIN_GOLDEN_UPDATE=1 ctest --test-dir build -L golden\n";
+    "#   KERODIN_GOLDEN_UPDATE=1 ctest --test-dir build/test -L golden\n";
 
 constexpr char kHowToRegenerate[] =
     "Only if this change of the output is intended, regenerate the stored values with\n"
