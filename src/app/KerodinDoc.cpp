@@ -183,6 +183,15 @@ bool CKerodinDoc::OnSaveDocument(const CString& path) {
 
 bool CKerodinDoc::CanCloseDocument() { return m_nEditMode != Mode(EEditMode::Calculating); }
 
+void CKerodinDoc::OnCloseDocument() {
+  if (m_nEditMode != Mode(EEditMode::Idle) && m_nEditMode != Mode(EEditMode::Calculating)) {
+    m_nEditMode = Mode(EEditMode::Idle);
+    m_nCascadeClose = 0;
+    UpdateStatusText();
+  }
+  CDocument::OnCloseDocument();
+}
+
 void CKerodinDoc::OnViewRemoved(CView* view) {
   if (m_pActiveView != view) return;
   // The pointer never outlives its view: another window of the document, if

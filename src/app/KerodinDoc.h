@@ -84,6 +84,9 @@ class CKerodinDoc : public CDocument {
   // its open dialog goes with it (DeleteContents) and nothing of the working
   // model is committed.
   bool CanCloseDocument() override;
+  // A document closed while it edits leaves the main window's status text
+  // as for an idle one.
+  void OnCloseDocument() override;
   void OnViewRemoved(CView* view) override;
 
   void ResetEditGroups();

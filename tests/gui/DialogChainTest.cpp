@@ -22,6 +22,7 @@
 #include "dialogs/DialogBL.h"
 #include "dialogs/ListDialog.h"
 #include "docfile/DocumentFile.h"
+#include "editing/EditMode.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/ReportList.h"
 
@@ -282,6 +283,7 @@ TEST(DialogChain, ClosingTheDocumentWithAnEditorOpenCommitsNothing) {
     Pump();
     EXPECT_TRUE(s.Documents().empty());
     EXPECT_TRUE(editor.isNull()) << "no dialog is left behind";
+    EXPECT_EQ(s.Frame().GetMessageText(), GetEditModeStatusText(Mode(EEditMode::Idle))) << "no editing text stays";
     EXPECT_EQ(s.m_ui.Unanswered(), 0u);
     CDocumentContents saved;
     ReadDocumentFile(s / "close.krd", saved);
