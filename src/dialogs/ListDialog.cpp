@@ -27,7 +27,9 @@ CListDialog::~CListDialog() = default;
 void CListDialog::AddListButton(int id, const CString& text) {
   auto* button = new QPushButton(ToQString(text), this);
   button->setObjectName(QStringLiteral("ctl_%1").arg(id));
-  button->setAutoDefault(false);
+  // As the template's buttons: Return presses the button that has the
+  // focus, and OK only while the focus is elsewhere.
+  button->setAutoDefault(true);
   // Below the last of the template's own buttons above the spacer.
   m_ui->buttons->insertWidget(m_ui->buttons->indexOf(m_ui->buttonSpacer), button);
   setTabOrder(m_ui->ctl_1073, button);

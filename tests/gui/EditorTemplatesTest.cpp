@@ -5,6 +5,10 @@
 // id with its kind and its text, the texts that stand on their own, the tab
 // order, the key that presses OK, and a layout at the program's font in which
 // no text is clipped and no control overlaps another or leaves the dialog.
+// In these and in every other template (the list, the size dialog, the
+// building editor, the band editors, the progress dialog, the About box)
+// Return presses the push button that has the focus, and OK only from a
+// field.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,8 +39,11 @@
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ReportList.h"
+#include "ui_100-about.h"
+#include "ui_311-size-edit.h"
 #include "ui_313-ground-line-edit.h"
 #include "ui_316-wall-edit.h"
+#include "ui_322-building-edit.h"
 #include "ui_326-road-edit.h"
 #include "ui_328-lane-edit.h"
 #include "ui_330-running-section-edit.h"
@@ -43,8 +51,12 @@
 #include "ui_335-canal-road-edit.h"
 #include "ui_337-virtual-lane-edit.h"
 #include "ui_338-elevated-road-edit.h"
+#include "ui_339-alpha.h"
 #include "ui_340-prediction.h"
+#include "ui_341-long-job.h"
 #include "ui_342-ground-line-move-add.h"
+#include "ui_347-tl.h"
+#include "ui_list.h"
 
 namespace {
 
@@ -648,6 +660,45 @@ int TextRoom(const QLineEdit& edit) {
 
 QRect RectInDialog(const QDialog& dialog, const QWidget* w) { return {w->mapTo(&dialog, QPoint(0, 0)), w->size()}; }
 
+// Return with the focus on each enabled push button presses that button
+// and no other; after them all, Return with the focus in the field (0: the
+// template has none) presses OK again. OK and Cancel hide the dialog, which
+// is shown again for the next button.
+void ExpectReturnPressesTheFocusedButton(DialogBase& dialog, int fieldId) {
+  std::vector<std::string> pressed;
+  const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+  for (QPushButton* button : buttons)
+    QObject::connect(button, &QPushButton::clicked,
+                     [&pressed, button] { pressed.push_back(button->objectName().toStdString()); });
+  const auto focus = [&dialog](QWidget* w) {
+    if (!dialog.isVisible()) dialog.show();
+    Pump();
+    w->setFocus(Qt::TabFocusReason);
+    Pump();
+    return w->hasFocus();
+  };
+  int tried = 0;
+  for (QPushButton* button : buttons) {
+    if (!button->isEnabled() || !button->isVisibleTo(&dialog)) continue;
+    const std::string name = button->objectName().toStdString();
+    ASSERT_TRUE(focus(button)) << name;
+    pressed.clear();
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(pressed, std::vector<std::string>{name}) << "Return on " << name;
+    ++tried;
+  }
+  EXPECT_GT(tried, 0);
+  if (fieldId != 0) {
+    QWidget* field = dialog.GetDlgItem(fieldId);
+    ASSERT_NE(field, nullptr) << fieldId;
+    ASSERT_TRUE(focus(field)) << fieldId;
+    pressed.clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(pressed, std::vector<std::string>{"ctl_1"}) << "Return in " << fieldId;
+  }
+  dialog.hide();
+}
+
 class EditorTemplate : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(EditorTemplate, HasEveryControlWithItsKindAndText) {
@@ -722,6 +773,16 @@ TEST_P(EditorTemplate, EnterInAFieldPressesOK) {
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(pressed, std::vector<QString>{QStringLiteral("ctl_1")});
   dialog.hide();
+}
+
+TEST_P(EditorTemplate, ReturnPressesTheFocusedButtonAndOkFromAField) {
+  const TemplateCase& c = GetParam();
+  DialogBase dialog;
+  Load(dialog, c);
+  const auto field = std::find_if(c.controls.begin(), c.controls.end(),
+                                  [](const Control& control) { return control.kind == Kind::Edit; });
+  ASSERT_NE(field, c.controls.end());
+  ExpectReturnPressesTheFocusedButton(dialog, field->id);
 }
 
 TEST_P(EditorTemplate, ShowsEveryTextWithinTheDialog) {
@@ -914,5 +975,37 @@ INSTANTIATE_TEST_SUITE_P(Structures, EditorTemplate, ::testing::Values(kTunnelEd
                          [](const ::testing::TestParamInfo<TemplateCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A template that the editors' table leaves out, with the field in which
+// Return presses OK (0: none).
+struct KeyCase {
+  const char* name;
+  void (*setupUi)(QDialog& dialog);
+  int field;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class DialogTemplate : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DialogTemplate, ReturnPressesTheFocusedButtonAndOkFromAField) {
+  DialogBase dialog;
+  GetParam().setupUi(dialog);
+  dialog.BindControls();
+  ExpectReturnPressesTheFocusedButton(dialog, GetParam().field);
+}
+
+// The report list of the lists is their field; the progress dialog and the
+// About box have none.
+INSTANTIATE_TEST_SUITE_P(
+    Others, DialogTemplate,
+    ::testing::Values(KeyCase{"List", &SetUpTemplate<Ui::DialogList>, IDC_LIST},
+                      KeyCase{"SizeEditor", &SetUpTemplate<Ui::DialogSizeEdit>, IDC_SIZE_SCREEN_LENGTH},
+                      KeyCase{"BuildingEditor", &SetUpTemplate<Ui::DialogBLEdit>, IDC_BL_X1},
+                      KeyCase{"AbsorptionBands", &SetUpTemplate<Ui::DialogAlpha>, IDC_BAND_SINGLE},
+                      KeyCase{"TransmissionLossBands", &SetUpTemplate<Ui::DialogTL>, IDC_BAND_SINGLE},
+                      KeyCase{"Progress", &SetUpTemplate<Ui::DialogLongJob>, 0},
+                      KeyCase{"About", &SetUpTemplate<Ui::AboutDlg>, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
