@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -51,6 +54,32 @@ QMessageBox::Icon ToIcon(EMessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The width a window needs so that the window manager shows its caption in
+// full. The title bar holds the caption beside the window's icon and its
+// buttons (close, often also minimise and maximise) and cuts the caption
+// short where the window is narrower. Qt has no measure of the title bar,
+// which another program draws, so this takes the caption in the
+// application's font made bold, as title bars commonly show it, and ten
+// text lines' height besides: the icon and three buttons, each about one and
+// a half lines square, the frame and the spacing around them, and some room
+// for a title font larger than the application's.
+int CaptionWidth(const QString& caption) {
+  QFont font = QApplication::font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(caption) + 10 * metrics.height();
+}
+
+// A message box takes the width of its layout's contents each time it is
+// shown; its row of buttons, which spans the box, is made as wide as the
+// caption needs, so that a short text does not leave the box narrower.
+void MakeRoomForCaption(QMessageBox& box) {
+  auto* buttons = box.findChild<QDialogButtonBox*>();
+  if (buttons == nullptr || box.layout() == nullptr) return;
+  const QMargins margins = box.layout()->contentsMargins();
+  buttons->setMinimumWidth(CaptionWidth(box.windowTitle()) - margins.left() - margins.right());
+}
+
 EMessageAnswer RunMessageBox(const MessageBoxRequest& request) {
   QMessageBox box(ToIcon(request.icon), ToQString(request.caption), ToQString(request.text), QMessageBox::NoButton,
                   DialogParent());
@@ -81,6 +110,7 @@ EMessageAnswer RunMessageBox(const MessageBoxRequest& request) {
   box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
   // Esc and the close box: Cancel where there is one, else No, else OK.
   box.setEscapeButton(made.back().first);
+  MakeRoomForCaption(box);
   box.exec();
   for (const auto& [button, answer] : made)
     if (box.clickedButton() == button) return answer;

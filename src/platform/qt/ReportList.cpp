@@ -24,27 +24,33 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
   for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
     p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
   setPalette(p);
+  // A column the user drags keeps the user's width.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int) {
+    if (!m_bSizing && column >= 0 && column < static_cast<int>(m_userSized.size()))
+      m_userSized[static_cast<std::size_t>(column)] = true;
+  });
   connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
     const int row = GetSelectedRow();
     if (row >= 0) emit rowSelected(row);
   });
 }
 
+namespace {
+
+// The widest the list asks to be, within reason for a small screen.
+constexpr int kMaxWidth = 1000;
+
+}  // namespace
+
 void ReportList::SetColumns(const std::vector<CString>& titles) {
   setColumnCount(static_cast<int>(titles.size()));
   QStringList labels;
   for (const CString& t : titles) labels << ToQString(t);
   setHorizontalHeaderLabels(labels);
-  // A column as wide as its title: the header's own size for the text.
-  int total = 0;
-  for (int c = 0; c < columnCount(); ++c) {
-    setColumnWidth(c, horizontalHeader()->sectionSizeHint(c));
-    total += columnWidth(c);
-  }
-  // Wide enough to show every column, within reason for a small screen.
-  constexpr int kMaxWidth = 1000;
-  const int wanted = total + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-  setMinimumWidth(std::min(std::max(wanted, minimumWidth()), kMaxWidth));
+  m_needed.clear();
+  m_userSized.clear();
+  MeasureColumns();
+  UpdateMinimumWidth();
 }
 
 CString ReportList::GetColumnTitle(int column) const {
@@ -52,11 +58,68 @@ CString ReportList::GetColumnTitle(int column) const {
   return item != nullptr ? FromQString(item->text()) : CString();
 }
 
+void ReportList::DeleteAllItems() {
+  setRowCount(0);
+  MeasureColumns();
+}
+
 void ReportList::AppendRow(const std::vector<CString>& texts) {
+  if (m_needed.size() != static_cast<std::size_t>(columnCount())) MeasureColumns();
   const int row = rowCount();
   insertRow(row);
   for (int c = 0; c < columnCount() && c < static_cast<int>(texts.size()); ++c)
     setItem(row, c, new QTableWidgetItem(ToQString(texts[static_cast<std::size_t>(c)])));
+  bool wider = false;
+  for (int c = 0; c < columnCount(); ++c) {
+    int& needed = m_needed[static_cast<std::size_t>(c)];
+    const int cell = CellWidth(row, c);
+    if (cell <= needed) continue;
+    needed = cell;
+    FitColumn(c);
+    wider = true;
+  }
+  if (wider) UpdateMinimumWidth();
+}
+
+int ReportList::CellWidth(int row, int column) const {
+  // What the item delegate asks for the text (the text and the margins it
+  // is drawn within), and the grid line at the column's right.
+  if (item(row, column) == nullptr) return 0;
+  return sizeHintForIndex(model()->index(row, column)).width() + (showGrid() ? 1 : 0);
+}
+
+void ReportList::MeasureColumns() {
+  const auto count = static_cast<std::size_t>(columnCount());
+  m_needed.assign(count, 0);
+  m_userSized.resize(count, false);
+  for (int c = 0; c < columnCount(); ++c) {
+    // The title: the header's own size for the text.
+    int& needed = m_needed[static_cast<std::size_t>(c)];
+    needed = horizontalHeader()->sectionSizeHint(c);
+    for (int row = 0; row < rowCount(); ++row) needed = std::max(needed, CellWidth(row, c));
+    FitColumn(c);
+  }
+}
+
+int ReportList::MaxColumnWidth() const {
+  return kMaxWidth - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+}
+
+void ReportList::FitColumn(int column) {
+  if (m_userSized[static_cast<std::size_t>(column)]) return;
+  m_bSizing = true;
+  setColumnWidth(column, std::min(m_needed[static_cast<std::size_t>(column)], MaxColumnWidth()));
+  m_bSizing = false;
+}
+
+void ReportList::UpdateMinimumWidth() {
+  int total = 0;
+  for (int c = 0; c < columnCount(); ++c) total += columnWidth(c);
+  // Wide enough to show every column, within reason for a small screen.
+  // At kMaxWidth the view is MaxColumnWidth wide, as wide as the widest
+  // column is made, so every column fits in the view.
+  const int wanted = total + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  setMinimumWidth(std::min(std::max(wanted, minimumWidth()), kMaxWidth));
 }
 
 CString ReportList::GetItemText(int row, int column) const {

@@ -13,6 +13,15 @@
 // GetSelectedRows gives the rows in ascending order, GetSelectedRow the
 // first of them; rowSelected reports the first selected row after every
 // change that leaves one.
+//
+// Every column is as wide as the larger of its title and its widest cell,
+// so that nothing is cut short, but no wider than the narrowest view the
+// list is given for it: wider text is reached with the horizontal scroll
+// bar. The widths follow the rows as they are appended and go back to the
+// titles' when the rows are deleted; a column the user has dragged keeps
+// the width the user gave it until the columns are set again. The list asks
+// for the width of all its columns (its minimum width only grows, within
+// reason for a small screen), so that the dialog around it grows with it.
 
 #include <QTableWidget>
 #include <vector>
@@ -29,8 +38,10 @@ class ReportList : public QTableWidget {
   void SetColumns(const std::vector<CString>& titles);
   CString GetColumnTitle(int column) const;
 
-  void DeleteAllItems() { setRowCount(0); }
-  // Appends a row with the texts (missing cells stay empty).
+  // Deletes every row; the columns go back to their titles' widths.
+  void DeleteAllItems();
+  // Appends a row with the texts (missing cells stay empty), widening the
+  // columns its cells need.
   void AppendRow(const std::vector<CString>& texts);
   CString GetItemText(int row, int column) const;
 
@@ -51,4 +62,23 @@ class ReportList : public QTableWidget {
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
+
+ private:
+  // The width the cell's text needs, 0 for no cell.
+  int CellWidth(int row, int column) const;
+  // Measures every column afresh (its title and its cells) and fits it.
+  void MeasureColumns();
+  // The widest a column is made: the view's width when the list is as wide
+  // as it asks to be at most.
+  int MaxColumnWidth() const;
+  // Gives the column the width it needs (unless the user has sized it).
+  void FitColumn(int column);
+  // Asks for the width of every column.
+  void UpdateMinimumWidth();
+
+  // Per column: the width its title and its widest cell need, and whether
+  // the user has dragged it.
+  std::vector<int> m_needed;
+  std::vector<bool> m_userSized;
+  bool m_bSizing = false;  // the list itself is setting a width
 };
