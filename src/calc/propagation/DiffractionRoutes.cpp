@@ -438,10 +438,13 @@ class CRouteSearch {
       const CMetFace& F1 = m_met[p.first];
       const CMetFace& F2 = m_met[p.second];
       if (detour && (F1.inside || F2.inside)) continue;
-      if (p.overJoint)
-        AddJointRoute(F1, p.j, F2, p.x);
-      else
+      if (p.overJoint) {
+        CEdgeJoin scratch;
+        if (const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, p.j, F2.index, p.x, scratch))
+          AddJointRoute(F1, p.j, F2, p.x, join->V);
+      } else {
         AddTwoEdgeRoute(F1, p.j, F1.corners[p.j], F1.corners[(p.j + 1) & 3], F2, p.x, detour);
+      }
     }
   }
 
@@ -657,7 +660,7 @@ class CRouteSearch {
       if (join == nullptr || !join->meetsAtV) return;
       FindShortestRouteOverSegments(m_A, m_B, j0, j1, x0, x1, E1, E2);
       if ((E1 - join->V).GetLength() < kSameEdgePoint && (E2 - join->V).GetLength() < kSameEdgePoint)
-        AddJointRoute(F1, j, F2, x);
+        AddJointRoute(F1, j, F2, x, join->V);
       return;
     }
     const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
@@ -690,11 +693,8 @@ class CRouteSearch {
   // the second, faces that the line of sight passes through, where it is the
   // shortest route over points of both edges: it passes both edges at one
   // point, E1 = E2 = V, from A's side of both faces.
-  void AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x) {
-    CEdgeJoin scratch;
-    const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
-    if (join == nullptr || F2.sideOfA == 0 || !IsFlagged(*F2.face, F2.sideOfA, x)) return;
-    const CVector3D V = join->V;
+  void AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V) {
+    if (F2.sideOfA == 0 || !IsFlagged(*F2.face, F2.sideOfA, x)) return;
     const CExcluded before = PieceExcluded(m_faceA, F1.face, false);
     const CExcluded after = PieceExcluded(F2.face, m_faceB, false);
     constexpr int kEdge = EPathPointKind::DiffractionPoint;

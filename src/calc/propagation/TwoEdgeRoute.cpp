@@ -76,6 +76,12 @@ CVector3D PointOfSegment(const CVector3D& p0, const CVector3D& p1, const CVector
   return p0 + r * w;
 }
 
+// The point of that segment that makes |F X| + |X G| shortest.
+CVector3D BestPointOfSegment(const CVector3D& p0, const CVector3D& p1, const CVector3D& w, double length,
+                             const CVector3D& F, const CVector3D& G) {
+  return length > 0.0 ? PointOfSegment(p0, p1, w, length, std::clamp(PlaceBetween(p0, w, F, G), 0.0, length)) : p0;
+}
+
 // The search over the first segment stops once its bracket is this narrow,
 // relative to the segment's length (about the rounding of a position).
 constexpr double kBracketWidth = 1e-14;
@@ -87,7 +93,7 @@ double FindShortestRouteOverSegment(const CVector3D& A, const CVector3D& B, cons
                                     CVector3D& E) {
   CVector3D w = p1 - p0;
   const double length = w.Normalize();
-  E = length > 0.0 ? PointOfSegment(p0, p1, w, length, std::clamp(PlaceBetween(p0, w, A, B), 0.0, length)) : p0;
+  E = BestPointOfSegment(p0, p1, w, length, A, B);
   return (E - A).GetLength() + (B - E).GetLength();
 }
 
@@ -98,7 +104,7 @@ double FindShortestRouteOverSegments(const CVector3D& A, const CVector3D& B, con
   // The best point of the second segment after X, and the route over both.
   auto route = [&](double s, CVector3D& X, CVector3D& Y) {
     X = PointOfSegment(p0, p1, u, lengthP, s);
-    Y = lengthQ > 0.0 ? PointOfSegment(q0, q1, v, lengthQ, std::clamp(PlaceBetween(q0, v, X, B), 0.0, lengthQ)) : q0;
+    Y = BestPointOfSegment(q0, q1, v, lengthQ, X, B);
     return (X - A).GetLength() + (Y - X).GetLength() + (B - Y).GetLength();
   };
   // The slope of that length along the first segment: with the second point
