@@ -550,6 +550,63 @@ TEST_F(CalculationRun, ChecksBeforeAnyDialog) {
   }
 }
 
+// A vehicle that moves on more than half the effective distance in one time
+// step gives a pattern of a source or two, or none; the lane is named. The
+// lane here runs at 36 km/h (10 m/s); the effective distance is 300 m.
+TEST_F(CalculationRun, AStepLongerThanHalfTheEffectiveDistanceIsRefused) {
+  const CString tail = u"予測計算できません。ユニットパターン時間間隔[s]を短くしてください";
+  struct Case {
+    const char* name;
+    void (*change)(CRoadTrafficNoise&);
+    CString message;  // empty: computed
+  } cases[] = {
+      {"exactly half", [](CRoadTrafficNoise& m) { m.m_dTimeStep = 15; }, u""},
+      {"beyond half", [](CRoadTrafficNoise& m) { m.m_dTimeStep = 15.5; },
+       u"地表線No.1_道路No.1_車線No.1の1時間間隔あたりの走行距離（36.0[km/h]×15.5[s]=155.0[m]）が"
+       u"予測計算有効距離の半分（150[m]）より長いので" + tail},
+      {"the longest editor step", [](CRoadTrafficNoise& m) { m.m_dTimeStep = 100; },
+       u"地表線No.1_道路No.1_車線No.1の1時間間隔あたりの走行距離（36.0[km/h]×100[s]=1000.0[m]）が"
+       u"予測計算有効距離の半分（150[m]）より長いので" + tail},
+      {"a faster running section",
+       [](CRoadTrafficNoise& m) {
+         m.m_dTimeStep = 8;
+         CRunningSection& s = m.m_groundLines[0].m_roads[0].m_lanes[0].m_sections.emplace_back();
+         s.m_dEnd = 10;
+         s.m_dSpeedStart = s.m_dSpeedEnd = 72;
+       },
+       u"地表線No.1_道路No.1_車線No.1の1時間間隔あたりの走行距離（72.0[km/h]×8[s]=160.0[m]）が"
+       u"予測計算有効距離の半分（150[m]）より長いので" + tail},
+      {"a virtual lane, with a shorter effective distance",
+       [](CRoadTrafficNoise& m) {
+         m.m_dEffectiveDistance = 20;
+         m.m_dTimeStep = 0.75;
+         CElevatedBridge& bridge = m.m_groundLines[0].m_roads[0].m_bridges.emplace_back();
+         bridge.m_dEnd = 100;
+         CTrafficLane& lane = bridge.m_virtualLanes.emplace_back();
+         lane.m_dEnd = 100;
+         lane.m_dSpeed = 60;
+       },
+       u"地表線No.1_道路No.1_高架No.1_仮想車線No.1の1時間間隔あたりの走行距離（60.0[km/h]×0.75[s]=12.5[m]）が"
+       u"予測計算有効距離の半分（10[m]）より長いので" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRoadTrafficNoise changed = model;
+    c.change(changed);
+    if (!c.message.empty()) {
+      ExpectRefusedBeforeAnyDialog(changed, c.message);
+      continue;
+    }
+    RecordingJobSink local;
+    ScriptedUiPort noFiles;
+    noFiles.ExpectSaveFile(std::nullopt);
+    noFiles.ExpectSaveFile(std::nullopt);
+    FakeSourceLevelFactory fresh(LevelByPoint());
+    changed.PrepareToStart(&local, &noFiles);
+    EXPECT_EQ(changed.Run(fresh), 1) << Utf16ToUtf8(changed.m_strMessage);
+  }
+}
+
 // The ranges of lanes, running sections and structures that the editors
 // refuse: backwards, or leaving the 1000 m ground line (a running section:
 // its lane, 0 to 10 m).
