@@ -7,8 +7,13 @@
 // option is the dialog cancelled), its layout question with --layout (XYZ
 // when absent), its message boxes are printed on standard output. The
 // points are computed on N worker threads (one per hardware thread when
-// absent); the files are the same for every N. Ctrl-C asks the run to
-// stop; a second one ends the program at once.
+// absent); the files are the same for every N. Ctrl-C, SIGTERM (what a
+// batch scheduler sends) and SIGHUP ask the run to stop; a second one of the
+// same kind ends the program at once.
+//
+// The files replace files of their names only when they are whole: a run
+// that fails leaves them as they were, a cancelled run keeps the breakdown
+// of the points written whole; standard error tells what became of them.
 //
 // Exit status: 0 the run succeeded, 1 it failed or was refused (the reason
 // on standard error), 2 it was cancelled, 3 the file could not be read.
@@ -137,7 +142,7 @@ class CommandLineSink : public JobSink {
   std::atomic<int> m_nStatus{static_cast<int>(ELongJobStatus::None)};
 };
 
-// The job that Ctrl-C asks to stop. Setting a lock-free atomic is safe in
+// The job that Ctrl-C, SIGTERM and SIGHUP ask to stop. Setting a lock-free atomic is safe in
 // a signal handler.
 std::atomic<CLongJob*> g_job{nullptr};
 static_assert(std::atomic<CLongJob*>::is_always_lock_free);
@@ -151,9 +156,9 @@ void CatchInterrupt() {
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  // A second Ctrl-C is not caught: it ends the program as usual.
+  // A second signal of a kind is not caught: it ends the program as usual.
   action.sa_flags = SA_RESETHAND | SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 // What the program's start button refuses; the text, or nothing.
@@ -205,12 +210,19 @@ int main(int argc, char** argv) {
   }
   g_job.store(nullptr);
 
+  const auto tellOutcome = [&model] {
+    if (!model.m_strOutcome.empty()) std::cerr << Utf16ToUtf8(model.m_strOutcome) << '\n';
+  };
   switch (static_cast<ELongJobStatus>(sink.Status())) {
     case ELongJobStatus::Succeeded: return kExitSucceeded;
-    case ELongJobStatus::Cancelled: std::cerr << "キャンセルしました.\n"; return kExitCancelled;
+    case ELongJobStatus::Cancelled:
+      std::cerr << "キャンセルしました.\n";
+      tellOutcome();
+      return kExitCancelled;
     default:
       std::cerr << "エラー発生.\n";
       if (!model.m_strMessage.empty()) std::cerr << Utf16ToUtf8(model.m_strMessage) << '\n';
+      tellOutcome();
       return kExitFailed;
   }
 }

@@ -122,12 +122,14 @@ void CDialogLongJob::FinishJob() {
   const CString error = m_strDetail;
   m_strDetail = u" ";
   UpdateData(false);
+  // What became of the job's files, after the text of its end.
+  const CString outcome = m_pJob && !m_pJob->m_strOutcome.empty() ? u"\n" + m_pJob->m_strOutcome : CString();
   if (m_nResult == Status(ELongJobStatus::Succeeded))
     AfxMessageBox(u"処理正常終了しました.", EMessageIcon::Information);
   else if (m_nResult == Status(ELongJobStatus::Cancelled))
-    AfxMessageBox(u"キャンセルしました.", EMessageIcon::Information);
+    AfxMessageBox(u"キャンセルしました." + outcome, EMessageIcon::Information);
   else if (m_nResult < Status(ELongJobStatus::Cancelled))
-    AfxMessageBox(Format(u"エラー発生.\n%s", error), EMessageIcon::Error);
+    AfxMessageBox(Format(u"エラー発生.\n%s", error) + outcome, EMessageIcon::Error);
   else if (m_nResult == Status(ELongJobStatus::None))
     AfxMessageBox(u"リターン値エラー.", EMessageIcon::Error);
   if (m_pDoc != nullptr) {

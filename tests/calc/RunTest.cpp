@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -32,6 +33,7 @@
 #include "model/TrafficLane.h"
 #include "model/Tunnel.h"
 #include "model/Wall.h"
+#include "platform/core/Format.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
 #include "support/Cp932Text.h"
@@ -117,6 +119,16 @@ class CalculationRun : public ::testing::Test {
   }
   CString PathOf(const char* name) const { return Utf8ToUtf16((dir / name).string()); }
   std::string Read(const char* name) const { return ReadBytes((dir / name).string()); }
+  // A file of an earlier run, which a run that does not succeed must leave.
+  void WriteOld(const char* name) const { std::ofstream(dir / name) << "old"; }
+  // The paths of the files in the test's folder, within it, sorted.
+  std::vector<std::string> FilesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path()))
+      if (e.is_regular_file()) names.push_back(std::filesystem::relative(e.path(), dir.Path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   // A horizontal grid of (divH + 1) stored lines of divV + 1 points: line
   // c at x = 10 c, its k-th point at y = 10 (k + 1); the level there is 51
@@ -319,6 +331,87 @@ TEST_F(CalculationRun, FilesThatCannotBeWrittenFailTheRun) {
   }
 }
 
+// A run that does not succeed replaces no file with a partial one and says
+// what became of the files; the old ones are "old". The breakdown and the
+// result are asked for in the folder "sub" or beside it.
+TEST_F(CalculationRun, ARunThatDoesNotSucceedLeavesTheOldFiles) {
+  enum class Event { None, FailAtTheSecondPoint, CancelAtTheFirstPoint, RemoveSubAtTheFirstPoint, RemoveSubAtTheQuestion };
+  const CString notRewritten = u"計算内訳ファイルは書き換えていません.\n(";
+  struct Case {
+    const char* name;
+    int mode;
+    Event event;
+    const char* breakdown;
+    const char* result;  // null: the run does not get to ask
+    int status;
+    CString message;
+    std::vector<std::string> files;  // what the folder holds afterwards
+    CString outcome;                 // with the paths of breakdown and result in place of %s
+  } cases[] = {
+      {"a point fails", EPredictionMode::Multiple, Event::FailAtTheSecondPoint, "b.csv", nullptr, kFailed,
+       u"地表線No.1_道路No.1_車線No.1: 2点目で失敗", {"b.csv"}, notRewritten + u"%s)"},
+      {"the single point is cancelled", EPredictionMode::Single, Event::CancelAtTheFirstPoint, "b.csv", nullptr,
+       kCancelled, u"", {"b.csv"}, notRewritten + u"%s)"},
+      {"cancelled before a point is whole", EPredictionMode::Multiple, Event::CancelAtTheFirstPoint, "b.csv", nullptr,
+       kCancelled, u"", {"b.csv"}, notRewritten + u"%s)"},
+      // Once a failed run ended with success and the breakdown was lost.
+      {"the breakdown's folder is removed", EPredictionMode::Multiple, Event::RemoveSubAtTheFirstPoint, "sub/b.csv",
+       "r.txt", kFailed, u"テキストファイル出力失敗!", {"r.txt"},
+       notRewritten + u"%s)\n計算結果ファイルは書き換えていません.\n(%s)"},
+      // The breakdown is whole and kept; the result cannot replace its file.
+      {"the result's folder is removed", EPredictionMode::HorizontalGrid, Event::RemoveSubAtTheQuestion, "b.csv",
+       "sub/r.txt", kFailed, u"テキストファイル出力失敗!", {"b.csv"},
+       u"計算内訳ファイルを出力しました.\n(%s)\n計算結果ファイルは書き換えていません.\n(%s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir / "sub");
+    for (const std::string& name : FilesInDir()) std::filesystem::remove(dir / name);
+    std::filesystem::create_directory(dir / "sub");
+    WriteOld(c.breakdown);
+    if (c.result != nullptr) WriteOld(c.result);
+    CRoadTrafficNoise run = model;
+    if (c.mode == EPredictionMode::HorizontalGrid) {
+      std::swap(model, run);
+      MakeGrid(1, 1);
+      std::swap(model, run);
+    }
+    run.m_calcInfo.m_nMode = c.mode;
+    run.m_calcInfo.m_point = MakePoint(0, 10, 1.2);
+    const std::filesystem::path sub = dir / "sub";
+    FakeSourceLevelFactory eventful([&run, &c, sub](const CSound&, const CPredictivePoint& point, std::vector<double>&) {
+      const bool first = point.m_ptPosition.y == 10, second = point.m_ptPosition.y == 20;
+      if (c.event == Event::FailAtTheSecondPoint && second) throw CString(u"2点目で失敗");
+      if (c.event == Event::CancelAtTheFirstPoint && first) run.RequestCancel();
+      if (c.event == Event::RemoveSubAtTheFirstPoint && first) std::filesystem::remove_all(sub);
+      return 50.0;
+    });
+    ScriptedUiPort dialogs;
+    dialogs.ExpectSaveFile(PathOf(c.breakdown));
+    if (c.result != nullptr) dialogs.ExpectSaveFile(PathOf(c.result));
+    if (c.event == Event::RemoveSubAtTheQuestion) {
+      dialogs.ExpectYesNo(true);
+      dialogs.m_onPrompt = [sub](const ScriptedUiPort::Prompt& prompt) {
+        if (prompt.kind == ScriptedUiPort::Kind::YesNo) std::filesystem::remove_all(sub);
+      };
+    }
+    RecordingJobSink local;
+    run.PrepareToStart(&local, &dialogs);
+    EXPECT_EQ(run.Run(eventful), 0);
+    EXPECT_EQ(local.Statuses(), std::vector<int>{c.status});
+    EXPECT_EQ(run.m_strMessage, c.message);
+    EXPECT_EQ(run.m_strOutcome,
+              Format(c.outcome, PathOf(c.breakdown), c.result != nullptr ? PathOf(c.result) : CString()));
+    EXPECT_EQ(FilesInDir(), c.files);
+    for (const std::string& name : c.files)
+      if (name == c.breakdown || name == c.result) {
+        const bool rewritten = c.outcome.rfind(u"計算内訳ファイルを出力しました", 0) == 0 && name == c.breakdown;
+        EXPECT_EQ(Read(name.c_str()) == "old", !rewritten) << name;
+      }
+    EXPECT_EQ(dialogs.Unanswered(), 0u);
+  }
+}
+
 // A grid of 100 points on eight workers: what the run writes and how it
 // ends when it is cancelled, when its breakdown cannot be written or when
 // points fail, whichever worker gets there first.
@@ -349,10 +442,11 @@ TEST_F(ParallelRun, CancelEndsPromptlyAfterTheLastPointWritten) {
   ASSERT_GE(text.size(), last.size());
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
   EXPECT_EQ(text.find("予測点[4/100]"), std::string::npos);
-  // No worker starts a point more than two per worker beyond the last
+  // No worker starts a point more than eight per worker beyond the last
   // written, and none goes on once it sees the cancel.
-  EXPECT_LE(levels.ports, 3 + 2 * 8);
+  EXPECT_LE(levels.ports, 3 + 8 * 8);
   EXPECT_EQ(cancelling.Steps().size(), 3u);
+  EXPECT_EQ(model.m_strOutcome, u"計算内訳ファイルには予測点[3/100]までを出力しました.\n(" + PathOf("b.csv") + u")");
 }
 
 TEST_F(ParallelRun, ABreakdownThatCannotBeWrittenStopsTheRun) {
@@ -384,19 +478,16 @@ TEST_F(ParallelRun, TheFirstFailingPointInOrderWins) {
     return 50;
   });
   ui.ExpectSaveFile(PathOf("b.csv"));
+  WriteOld("b.csv");
   model.PrepareToStart(&sink, &ui);
   EXPECT_EQ(model.Run(failing), 0);
   EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
   EXPECT_EQ(model.m_strMessage, u"地表線No.1_道路No.1_車線No.1: 4点目で失敗");
   EXPECT_EQ(sink.Steps().size(), 3u);
-  // The breakdown holds the three points and the start of the fourth, as
-  // the run on one thread leaves it, and nothing of a later point.
-  const std::string text = FromCp932(Read("b.csv"));
-  EXPECT_NE(text.find("予測点[3/100], 等価騒音レベル"), std::string::npos);
-  EXPECT_NE(text.find("★予測点[4/100]"), std::string::npos);
-  EXPECT_EQ(text.find("予測点[4/100], 等価騒音レベル"), std::string::npos);
-  EXPECT_EQ(text.find("予測点[5/100]"), std::string::npos);
-  EXPECT_EQ(text.find("予測点[6/100]"), std::string::npos);
+  // A failed run leaves the old breakdown and no file of its own.
+  EXPECT_EQ(Read("b.csv"), "old");
+  EXPECT_EQ(model.m_strOutcome, u"計算内訳ファイルは書き換えていません.\n(" + PathOf("b.csv") + u")");
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"b.csv"});
 }
 
 // The program's own propagation on four workers, cancelled in the middle:

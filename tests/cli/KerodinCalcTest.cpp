@@ -200,23 +200,54 @@ TEST_F(KerodinCalc, WrongUseIsRefused) {
   }
 }
 
-TEST_F(KerodinCalc, InterruptCancelsTheRun) {
+// The temporary files the run leaves in the folder (none, once it ended).
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".tmp-") != std::string::npos) names.push_back(e.path().filename());
+  return names;
+}
+
+TEST_F(KerodinCalc, InterruptTerminateAndHangUpCancelTheRun) {
   // The slowest scene the editors allow: a 100 km lane at 10 km/h marched in
-  // steps of 0.01 s, at many points; once the breakdown file exists, the run
-  // is under way.
+  // steps of 0.01 s, at many points; once the breakdown's new file exists
+  // beside the old one, the run is under way.
   CRoadTrafficNoise model = MakeScene(EPredictionMode::Multiple, 100000);
   model.m_dTimeStep = 0.01;
   model.m_groundLines[0].m_roads[0].m_lanes[0].m_dSpeed = 10;
-  model.m_calcInfo.m_points.resize(50, model.m_calcInfo.m_points[0]);
+  model.m_calcInfo.m_points.resize(200, model.m_calcInfo.m_points[0]);
   const std::string scene = Save(model);
   const fs::path breakdown = m_dir / "b.csv";
-  const pid_t pid = Start({scene, "--breakdown", breakdown.string()});
-  for (int i = 0; i < 3000 && !fs::exists(breakdown); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(fs::exists(breakdown));
-  kill(pid, SIGINT);
-  const Outcome o = Finish(pid);
-  EXPECT_EQ(o.status, 2) << o.err;
-  EXPECT_NE(o.err.find("キャンセルしました."), std::string::npos) << o.err;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    {
+      std::ofstream(breakdown) << "old";
+    }
+    const pid_t pid = Start({scene, "--breakdown", breakdown.string()});
+    for (int i = 0; i < 3000 && TemporaryFiles(m_dir.Path()).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_FALSE(TemporaryFiles(m_dir.Path()).empty());
+    kill(pid, signal);
+    const Outcome o = Finish(pid);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find("キャンセルしました."), std::string::npos) << o.err;
+    EXPECT_TRUE(TemporaryFiles(m_dir.Path()).empty());
+    // The old breakdown stays unless some points were written whole, and
+    // the text says which.
+    const std::string text = FromCp932(ReadBytes(breakdown));
+    if (text == "old") {
+      EXPECT_NE(o.err.find("計算内訳ファイルは書き換えていません.\n(" + breakdown.string() + ")"), std::string::npos)
+          << o.err;
+    } else {
+      const size_t head = o.err.find("計算内訳ファイルには予測点[");
+      ASSERT_NE(head, std::string::npos) << o.err;
+      const std::string points = o.err.substr(head + std::string("計算内訳ファイルには予測点[").size());
+      const std::string lastLine = text.substr(text.rfind("\r\n") + 2);
+      EXPECT_EQ(lastLine.rfind(" , ◆予測点[" + points.substr(0, points.find(']')) + "], 等価騒音レベルLAeqT[dB]→, ", 0),
+                0u)
+          << lastLine;
+    }
+  }
 }
 
 }  // namespace

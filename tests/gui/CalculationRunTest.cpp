@@ -229,7 +229,8 @@ TEST_F(CalculationRun, CancelEndsTheRunAndLeavesTheDocumentAsItWas) {
   example.m_calcInfo.m_nDivH = example.m_calcInfo.m_nDivV = 40;
   GenerateHorizontalGrid(example.m_calcInfo, MakeExampleViewRecord().m_viewData, example);
   CKerodinDoc* doc = Open(example, "example.krd");
-  s.m_ui.ExpectSaveFile(std::nullopt);
+  const std::filesystem::path breakdown = m_path.parent_path() / "cancelled.csv";
+  s.m_ui.ExpectSaveFile(Utf8ToUtf16(breakdown.string()));
   s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   CDialogLongJob* dialog = Start(doc);
   ASSERT_NE(dialog, nullptr);
@@ -245,8 +246,17 @@ TEST_F(CalculationRun, CancelEndsTheRunAndLeavesTheDocumentAsItWas) {
   EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::Calculating)) << "open until the job has ended";
   ASSERT_TRUE(WaitUntil([&] { return doc->m_nEditMode == static_cast<int>(EEditMode::Idle); }));
   EXPECT_EQ(m_statusAtPrompt.back(), QStringLiteral("キャンセル"));
+  // The message tells how far the breakdown goes: the points written whole
+  // before the cancel, at least the one the progress showed.
   const Prompt last = s.m_ui.Prompts().back();
-  EXPECT_EQ(last.text, u"キャンセルしました.");
+  const CString kept = u"キャンセルしました.\n計算内訳ファイルには予測点[";
+  ASSERT_EQ(last.text.rfind(kept, 0), 0u) << Utf16ToUtf8(last.text);
+  const CString count = last.text.substr(kept.size(), last.text.find(u']') - kept.size());
+  EXPECT_EQ(last.text.substr(kept.size() + count.size()),
+            u"]までを出力しました.\n(" + Utf8ToUtf16(breakdown.string()) + u")");
+  const std::string text = FromCp932(ReadBytes(breakdown));
+  EXPECT_EQ(text.substr(text.rfind("\r\n") + 2).rfind(" , ◆予測点[" + Utf16ToUtf8(count) + "], 等価騒音レベルLAeqT[dB]→, ", 0),
+            0u);
   EXPECT_EQ(last.icon, EMessageIcon::Information);
   EXPECT_EQ(archive_test::Store(doc->m_committedModel), before);
   EXPECT_EQ(doc->IsModified(), modified);

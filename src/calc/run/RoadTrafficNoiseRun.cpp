@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "calc/run/BreakdownLines.h"
+#include "calc/run/BreakdownSpool.h"
 #include "calc/emission/Emission.h"
 #include "calc/run/InputLimitChecks.h"
 #include "calc/run/OrderedWork.h"
@@ -231,16 +233,105 @@ void PreparePoint(CPredictivePoint& point, CRoadTrafficNoise& model, CTextFileWr
 }
 
 // What a worker keeps of one point until its turn to be written: the
-// point's breakdown (converted, in memory), its level or its error.
+// writer of its breakdown, its level or its error.
 struct PointSlot {
   CTextFileWriter text;
   double level = 0;
   std::exception_ptr error;
 };
 
-// Points a worker may have computed ahead of the one written last, so that
-// the breakdowns held in memory stay bounded however detailed they are.
-constexpr int kPointsInFlightPerWorker = 2;
+// Points a worker may have started beyond the one written last. Their
+// breakdowns are bounded in bytes by the spool; the count keeps the
+// workers from waiting on a slow point and the files of points ahead
+// within what a process may hold open.
+int GetPointsInFlight(int workers) { return std::min(8 * workers, std::max(2 * workers, 256)); }
+
+// The run's output files and what becomes of them. They are written beside
+// their targets and replace them only when whole: a run that succeeds
+// replaces both, a run that fails neither; a cancelled run keeps the
+// breakdown's points written whole and a result written whole. What became
+// of each file is told with the end of the run.
+class CRunOutputs {
+ public:
+  CTextFileWriter breakdown, result;
+
+  // Opens the file of the path the user gave; false when it cannot be.
+  bool OpenBreakdown(const CString& path) { return Open(breakdown, m_breakdownPath, path); }
+  bool OpenResult(const CString& path) { return Open(result, m_resultPath, path); }
+  std::filesystem::path GetBreakdownPath() const { return ToPath(m_breakdownPath); }
+
+  // The breakdown holds `points` of `count` points whole, in `bytes` bytes.
+  void NoteWholePoints(int points, int count, std::uint64_t bytes) {
+    m_wholePoints = points;
+    m_pointCount = count;
+    m_wholeBytes = bytes;
+  }
+  void NoteResultWhole() { m_resultWhole = true; }
+
+  // Replaces both targets. Raises CFileException; what was replaced by
+  // then is told.
+  void Keep() {
+    m_keptBreakdown = Replace(breakdown, m_breakdownPath);
+    m_keptResult = Replace(result, m_resultPath);
+    Tell();
+  }
+  // Replaces neither target.
+  void Drop() {
+    breakdown.Discard();
+    result.Discard();
+    Tell();
+  }
+  // The breakdown cut at its last whole point, when it has one, and the
+  // result when it is whole replace their targets; the rest is dropped.
+  void KeepWhatIsWhole() {
+    try {
+      if (breakdown.IsOpen() && m_wholePoints > 0 && breakdown.TruncateTo(m_wholeBytes))
+        m_keptBreakdown = Replace(breakdown, m_breakdownPath);
+      if (m_resultWhole) m_keptResult = Replace(result, m_resultPath);
+    } catch (const CFileException&) {
+    }
+    Drop();
+  }
+
+  // What became of the files the user asked for, a line or two each.
+  CString GetOutcome() const { return m_outcome; }
+
+ private:
+  static bool Open(CTextFileWriter& writer, CString& stored, const CString& path) {
+    stored = path;
+    return writer.Open(ToPath(path));
+  }
+  bool Replace(CTextFileWriter& writer, const CString& path) {
+    if (path.empty() || !writer.IsOpen()) return false;
+    writer.Close();
+    return true;
+  }
+  void Tell() {
+    m_outcome.clear();
+    if (!m_breakdownPath.empty()) {
+      if (!m_keptBreakdown)
+        Line(u"計算内訳ファイルは書き換えていません.", m_breakdownPath);
+      else if (m_wholePoints < m_pointCount)
+        Line(Format(u"計算内訳ファイルには予測点[%d/%d]までを出力しました.", m_wholePoints, m_pointCount),
+             m_breakdownPath);
+      else
+        Line(u"計算内訳ファイルを出力しました.", m_breakdownPath);
+    }
+    if (!m_resultPath.empty())
+      Line(m_keptResult ? u"計算結果ファイルを出力しました." : u"計算結果ファイルは書き換えていません.", m_resultPath);
+  }
+  void Line(const CString& text, const CString& path) {
+    if (!m_outcome.empty()) m_outcome += u"\n";
+    m_outcome += text + u"\n(" + path + u")";
+  }
+
+  CString m_breakdownPath, m_resultPath;
+  int m_wholePoints = 0, m_pointCount = 0;
+  std::uint64_t m_wholeBytes = 0;
+  bool m_resultWhole = false;
+  bool m_keptBreakdown = false, m_keptResult = false;
+  CString m_outcome;
+};
 
 // Whether the error is the cancel of the job (int -1, as every write and
 // every step of a march throws it).
@@ -445,13 +536,36 @@ double CRoadTrafficNoise::CalcListedPoint(CPredictivePoint& point, int index, in
 int CRoadTrafficNoise::Run() { return Run(GetPropagationSourceLevels()); }
 
 int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
-  auto fail = [this] {
-    PostStatus(ELongJobStatus::Failed);
-    return 0;
-  };
   auto askSaveFile = [this](const SaveFileRequest& request) -> std::optional<CString> {
     if (m_pUi == nullptr) return std::nullopt;
     return m_pUi->AskSaveFileName(request);
+  };
+  CRunOutputs outputs;
+  // The end of a run that did not succeed: while a cancel is asked for,
+  // what is whole is kept, otherwise nothing; the status turns into
+  // Cancelled by itself then.
+  auto fail = [&] {
+    if (IsCancelRequested())
+      outputs.KeepWhatIsWhole();
+    else
+      outputs.Drop();
+    m_strOutcome = outputs.GetOutcome();
+    PostStatus(ELongJobStatus::Failed);
+    return 0;
+  };
+  auto succeed = [&] {
+    if (IsCancelRequested()) return fail();
+    try {
+      outputs.Keep();
+    } catch (const CFileException&) {
+      SetMessageOnce(kWriteFailed);
+      outputs.Drop();
+      m_strOutcome = outputs.GetOutcome();
+      PostStatus(ELongJobStatus::Failed);
+      return 0;
+    }
+    PostStatus(ELongJobStatus::Succeeded);
+    return 1;
   };
 
   SortRoadsByHeight();
@@ -467,9 +581,9 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
   const CRunIndexScope indexScope(*this, index);
 
   // Without a breakdown file every write is only the cancel check.
-  CTextFileWriter breakdown;
+  CTextFileWriter& breakdown = outputs.breakdown;
   if (const std::optional<CString> path = askSaveFile(kBreakdownRequest)) {
-    if (!breakdown.Open(ToPath(*path))) {
+    if (!outputs.OpenBreakdown(*path)) {
       SetMessageOnce(Format(u"出力テキストファイルオープンエラー\n(%s)", *path));
       return fail();
     }
@@ -489,8 +603,9 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
       point.m_bBreakdownOutput = 1;
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点の等価騒音レベルLAeqT[dB]→, %.1f", L);
       MoveBreakdownDepth(point, -1);
+      outputs.NoteWholePoints(1, 1, breakdown.Size());
       // The level is reported only once the breakdown is complete on disk.
-      if (breakdown.IsOpen()) breakdown.Close();
+      outputs.Keep();
       if (m_pUi != nullptr) m_pUi->ShowMessage(Format(u"予測点の等価騒音レベルは%.1f[dB]です", L), EMessageIcon::Information);
     } catch (const CFileException&) {
       SetMessageOnce(kWriteFailed);
@@ -500,16 +615,19 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
         m_pUi->ShowMessage(*text, EMessageIcon::Warning);
       return fail();
     }
-    PostStatus(ELongJobStatus::Succeeded);
-    return 1;
+    return succeed();
   }
 
   std::vector<CPredictivePoint>& points = mode == EPredictionMode::Multiple ? m_calcInfo.m_points : m_calcInfo.m_gridPoints;
   const int N = static_cast<int>(points.size());
   const int threads = GetWorkerCount(m_nThreadCount, N);
-  // Each point is computed on a copy of its own, with its breakdown in a
-  // buffer of its own; the model is only read until every point is done.
-  std::vector<PointSlot> slots(static_cast<size_t>(threads * kPointsInFlightPerWorker));
+  // Each point is computed on a copy of its own; the model is only read
+  // until every point is done. The breakdowns reach the file in the points'
+  // order through the spool.
+  std::vector<PointSlot> slots(static_cast<size_t>(GetPointsInFlight(threads)));
+  std::optional<CBreakdownSpool> spool;
+  if (breakdown.IsOpen())
+    spool.emplace(breakdown, outputs.GetBreakdownPath(), static_cast<int>(slots.size()), kBreakdownMemoryBound);
   std::vector<double> pointLevels(static_cast<size_t>(N));
   std::exception_ptr failure;
   bool writeFailed = false;
@@ -517,29 +635,33 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
     PointSlot& slot = slots[static_cast<size_t>(s)];
     slot.error = nullptr;
     try {
-      if (breakdown.IsOpen()) slot.text.OpenInMemory();
+      if (spool) slot.text.OpenToSink(spool->Begin(i, s));
       int pointDepth = 0;
       CPredictivePoint point = points[static_cast<size_t>(i)];
       PreparePoint(point, *this, slot.text, pointDepth);
       slot.level = CalcListedPoint(point, i, N, levels);
+      slot.text.Close();
+    } catch (const CFileException&) {
+      SetMessageOnce(kWriteFailed);
+      slot.error = std::current_exception();
     } catch (...) {
       slot.error = std::current_exception();
     }
   };
-  // In the points' order: the breakdown of each, then its progress. Once
-  // cancel is asked for, no point is written; the first failed point leaves
-  // what it wrote and ends the run.
+  // In the points' order: the rest of the breakdown of each, then its
+  // progress. Once cancel is asked for, no point is written; the first
+  // failed point ends the run.
   const auto deliver = [&](int i, int s) {
     PointSlot& slot = slots[static_cast<size_t>(s)];
     if (IsCancelRequested() || (slot.error && IsCancel(slot.error))) return false;
-    try {
-      if (breakdown.IsOpen()) breakdown.WriteBytes(slot.text.TakeBytes());
-    } catch (const CFileException&) {
-      writeFailed = true;
-      return false;
-    }
     if (slot.error) {
       failure = slot.error;
+      return false;
+    }
+    try {
+      if (spool) outputs.NoteWholePoints(i + 1, N, spool->Deliver(s));
+    } catch (const CFileException&) {
+      writeFailed = true;
       return false;
     }
     pointLevels[static_cast<size_t>(i)] = slot.level;
@@ -547,6 +669,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
     return true;
   };
   RunInOrder(N, threads, static_cast<int>(slots.size()), compute, deliver);
+  spool.reset();
   if (writeFailed) {
     SetMessageOnce(kWriteFailed);
     return fail();
@@ -565,28 +688,19 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
   if (IsCancelRequested()) return fail();
   for (int i = 0; i < N; ++i) points[static_cast<size_t>(i)].m_result.m_dValue = pointLevels[static_cast<size_t>(i)];
 
-  CTextFileWriter result;
   if (const std::optional<CString> path = askSaveFile(kResultRequest)) {
-    if (!result.Open(ToPath(*path))) {
+    if (!outputs.OpenResult(*path)) {
       SetMessageOnce(Format(u"計算結果出力テキストファイルオープンエラー\n(%s)", *path));
       return fail();
     }
     const bool grid = IsGridMode(mode);
     const bool xyz = !grid || (m_pUi != nullptr && m_pUi->AskYesNo(kLayoutQuestion));
     try {
-      WriteResultFile(*this, result, points, depth, grid, xyz);
+      WriteResultFile(*this, outputs.result, points, depth, grid, xyz);
     } catch (...) {
       return fail();
     }
+    outputs.NoteResultWhole();
   }
-
-  try {
-    if (breakdown.IsOpen()) breakdown.Close();
-    if (result.IsOpen()) result.Close();
-  } catch (const CFileException&) {
-    SetMessageOnce(kWriteFailed);
-    return fail();
-  }
-  PostStatus(ELongJobStatus::Succeeded);
-  return 1;
+  return succeed();
 }

@@ -75,20 +75,23 @@ EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_
   return EFileCheck::Regular;
 }
 
-void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+int CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& temp) {
   // A new file of a name no one else uses, with the permissions an ordinary
   // file gets (the process's umask applies).
   static std::atomic<unsigned> counter{0};
-  std::filesystem::path temp;
-  int created = -1;
-  for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-    temp = path;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = target;
     temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (created < 0 && errno != EEXIST) Fail("cannot create", temp, errno);
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) Fail("cannot create", temp, errno);
   }
-  if (created < 0) Fail("cannot create", temp, EEXIST);
-  FileDescriptor fd(created);
+  Fail("cannot create", temp, EEXIST);
+}
+
+void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::filesystem::path temp;
+  FileDescriptor fd(CreateFileBeside(path, temp));
   try {
     size_t done = 0;
     while (done < bytes.size()) {

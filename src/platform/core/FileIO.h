@@ -27,6 +27,11 @@ enum class EFileCheck {
 // this first and opens only a Regular one.
 EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_t maxBytes);
 
+// Creates a new, empty file beside the target (in its folder, under a name
+// made from the target's that no other file has), open for reading and
+// writing; `temp` receives its path. Raises CFileException.
+int CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& temp);
+
 // Writes the bytes to a temporary file beside the target and renames it over
 // the target only when everything was written, so a failure never leaves a
 // partly written file under the target's name. Raises CFileException.

@@ -1,5 +1,7 @@
 #include "platform/core/LongJob.h"
 
+#include <mutex>
+
 CLongJob::CLongJob(const CLongJob& other) { *this = other; }
 
 CLongJob& CLongJob::operator=(const CLongJob& other) {
@@ -9,6 +11,7 @@ CLongJob& CLongJob::operator=(const CLongJob& other) {
   m_bCancel.store(other.m_bCancel.load(std::memory_order_relaxed), std::memory_order_relaxed);
   m_bMessageSet = other.m_bMessageSet;
   m_strMessage = other.m_strMessage;
+  m_strOutcome = other.m_strOutcome;
   return *this;
 }
 
@@ -30,6 +33,9 @@ void CLongJob::PostNextStep(int step, int count) {
 }
 
 void CLongJob::SetMessageOnce(const CString& text) {
+  // Worker threads of one job may fail at the same time.
+  static std::mutex mutex;
+  const std::lock_guard lock(mutex);
   if (m_bMessageSet) return;
   m_strMessage = text;
   m_bMessageSet = 1;
@@ -41,6 +47,7 @@ void CLongJob::PrepareToStart(JobSink* sink, UiPort* ui) {
   m_bCancel.store(0, std::memory_order_relaxed);
   m_bMessageSet = 0;
   m_strMessage.clear();
+  m_strOutcome.clear();
   m_nStatus = static_cast<std::int16_t>(ELongJobStatus::Running);
 }
 

@@ -49,7 +49,7 @@ class CLongJob {
   bool IsCancelRequested() const { return m_bCancel.load(std::memory_order_relaxed) != 0; }
 
   // Stores the failure text unless one is stored already: the first failure
-  // of a run is the one reported.
+  // of a run is the one reported. Safe to call from several threads.
   void SetMessageOnce(const CString& text);
 
   // Makes the job ready to start: sets the sink and the port, clears the
@@ -70,6 +70,9 @@ class CLongJob {
   int m_bMessageSet = 0;
   // Error text of a failed run, read by the user interface after the status.
   CString m_strMessage;
+  // What became of the job's output files when it failed or was cancelled,
+  // told after the status (empty: nothing to tell); read like the message.
+  CString m_strOutcome;
 };
 
 // The worker thread's entry: runs the job. An exception that escapes the

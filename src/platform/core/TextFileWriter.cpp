@@ -4,7 +4,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/core/FileIO.h"
 
 namespace {
 
@@ -29,53 +32,61 @@ CTextFileWriter::CTextFileWriter() {
 }
 
 CTextFileWriter::~CTextFileWriter() {
-  try {
-    if (IsOpen()) Close();
-  } catch (const CFileException&) {
-    // Nothing can be reported from here; callers that care call Close().
-  }
+  Discard();
   iconv_close(AsIconv(m_iconv));
 }
 
 bool CTextFileWriter::Open(const std::filesystem::path& path, std::string* error) {
-  if (IsOpen()) {
-    try {
-      Close();
-    } catch (const CFileException&) {
-    }
-  }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (error) *error = Describe("cannot open", path, errno);
+  Discard();
+  auto refuse = [&](const std::string& what, int code) {
+    if (error) *error = what.empty() ? Describe("cannot open", path, code) : what;
     return false;
+  };
+  std::filesystem::path target = path;
+  mode_t mode = 0;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return refuse("", EISDIR);
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a pipe has nothing to replace: it is written as it is.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) return refuse("", errno);
+      m_fd = fd;
+      m_target = path;
+      m_written = 0;
+      return true;
+    }
+    // A file that may not be written is not replaced either.
+    if (::access(path.c_str(), W_OK) != 0) return refuse("", errno);
+    // A symbolic link keeps leading to the new file.
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+    if (!ec) target = resolved;
+    mode = st.st_mode & 07777;
   }
-  m_fd = fd;
-  m_path = path;
-  m_buffer.clear();
+  try {
+    m_fd = CreateFileBeside(target, m_temp);
+  } catch (const CFileException& e) {
+    m_temp.clear();
+    return refuse(e.what(), e.GetError());
+  }
+  // The new file keeps the permissions of the one it replaces.
+  if (mode != 0) (void)::fchmod(m_fd, mode);
+  m_target = target;
+  m_written = 0;
   return true;
 }
 
-void CTextFileWriter::OpenInMemory() {
-  if (IsOpen()) {
-    try {
-      Close();
-    } catch (const CFileException&) {
-    }
-  }
-  m_bInMemory = true;
-  m_buffer.clear();
-}
-
-std::string CTextFileWriter::TakeBytes() {
-  std::string bytes;
-  if (m_bInMemory) bytes.swap(m_buffer);
-  return bytes;
+void CTextFileWriter::OpenToSink(CByteSink& sink) {
+  Discard();
+  m_sink = &sink;
+  m_written = 0;
 }
 
 void CTextFileWriter::WriteBytes(std::string_view bytes) {
   if (!IsOpen()) throw CFileException("text writer: write to a file that is not open", EBADF);
   m_buffer += bytes;
-  if (m_fd >= 0 && m_buffer.size() >= kFlushThreshold) Flush();
+  FlushIfFull();
 }
 
 void CTextFileWriter::WriteString(std::u16string_view text) {
@@ -89,7 +100,7 @@ void CTextFileWriter::WriteString(std::u16string_view text) {
     }
   }
   AppendConverted(text.substr(begin));
-  if (m_fd >= 0 && m_buffer.size() >= kFlushThreshold) Flush();
+  FlushIfFull();
 }
 
 void CTextFileWriter::AppendConverted(std::u16string_view text) {
@@ -126,7 +137,21 @@ void CTextFileWriter::AppendConverted(std::u16string_view text) {
   }
 }
 
+void CTextFileWriter::FlushIfFull() {
+  if (m_buffer.size() >= kFlushThreshold) Flush();
+}
+
 void CTextFileWriter::Flush() {
+  if (m_sink != nullptr) {
+    // The buffer is emptied whatever the sink does with it.
+    std::string bytes;
+    bytes.swap(m_buffer);
+    m_sink->Put(bytes);
+    m_written += bytes.size();
+    bytes.clear();
+    bytes.swap(m_buffer);
+    return;
+  }
   std::size_t done = 0;
   while (done < m_buffer.size()) {
     const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
@@ -134,32 +159,68 @@ void CTextFileWriter::Flush() {
       if (errno == EINTR) continue;
       const int error = errno;
       m_buffer.clear();
-      throw CFileException(Describe("cannot write", m_path, error), error);
+      throw CFileException(Describe("cannot write", m_temp.empty() ? m_target : m_temp, error), error);
     }
     done += static_cast<std::size_t>(n);
   }
+  m_written += m_buffer.size();
   m_buffer.clear();
 }
 
+bool CTextFileWriter::TruncateTo(std::uint64_t size) {
+  if (m_fd < 0 || m_temp.empty()) return false;
+  Flush();
+  if (size > m_written) return true;
+  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0) {
+    const int error = errno;
+    throw CFileException(Describe("cannot cut", m_temp, error), error);
+  }
+  m_written = size;
+  return true;
+}
+
 void CTextFileWriter::Close() {
-  if (m_bInMemory) {
-    m_bInMemory = false;
-    m_buffer.clear();
+  if (m_sink != nullptr) {
+    struct Detach {
+      CTextFileWriter& w;
+      ~Detach() {
+        w.m_sink = nullptr;
+        w.m_buffer.clear();
+      }
+    } detach{*this};
+    Flush();
     return;
   }
-  if (!IsOpen()) return;
+  if (m_fd < 0) return;
   int error = 0;
   std::string what;
+  auto fail = [&](const char* action, const std::filesystem::path& path, int code) {
+    if (error != 0) return;
+    error = code;
+    what = Describe(action, path, code);
+  };
   try {
     Flush();
   } catch (const CFileException& e) {
     error = e.GetError();
     what = e.what();
   }
-  if (::close(m_fd) != 0 && error == 0) {
-    error = errno;
-    what = Describe("cannot close", m_path, error);
-  }
+  if (!m_temp.empty() && error == 0 && ::fsync(m_fd) != 0) fail("cannot write", m_temp, errno);
+  if (::close(m_fd) != 0) fail("cannot close", m_temp.empty() ? m_target : m_temp, errno);
   m_fd = -1;
+  if (!m_temp.empty()) {
+    if (error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0) fail("cannot replace", m_target, errno);
+    if (error != 0) ::unlink(m_temp.c_str());
+    m_temp.clear();
+  }
   if (error != 0) throw CFileException(what, error);
+}
+
+void CTextFileWriter::Discard() {
+  m_sink = nullptr;
+  m_buffer.clear();
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  if (!m_temp.empty()) ::unlink(m_temp.c_str());
+  m_temp.clear();
 }

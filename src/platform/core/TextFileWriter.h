@@ -1,16 +1,21 @@
 #pragma once
 // A text file written in code page 932 with CR LF line ends: UTF-16 text goes
 // in, every "\n" becomes CR LF, and a character code page 932 cannot hold is
-// written as "?". Output is buffered; every write to the file and the close
-// are checked, and a failure raises CFileException. Close the file
-// explicitly to learn of a failure in the last buffered bytes: the destructor
-// closes too but can report nothing.
+// written as "?". Output is buffered; every write and the close are
+// checked, and a failure raises CFileException.
 //
-// A writer opened in memory converts the same way but keeps the bytes until
-// they are taken, so that text made on one thread can be written to a file
-// by another, byte for byte as if it had been written there.
+// A file is replaced whole or not at all: the text goes to a new file
+// beside the target, which Close() renames over the target once every byte
+// is on disk. Discard(), or the destructor of a writer that was not closed,
+// removes the new file and leaves the target as it was. A target that is
+// no regular file (a device, a named pipe) is written directly.
+//
+// A writer opened to a sink converts the same way and hands the sink its
+// bytes in pieces, so that text made on one thread can reach a file by
+// another, byte for byte as if it had been written there.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -28,6 +33,15 @@ class CFileException : public std::runtime_error {
   int m_nError;
 };
 
+// Receives converted bytes in order; may raise CFileException.
+class CByteSink {
+ public:
+  virtual void Put(std::string_view bytes) = 0;
+
+ protected:
+  ~CByteSink() = default;
+};
+
 class CTextFileWriter {
  public:
   CTextFileWriter();
@@ -35,35 +49,47 @@ class CTextFileWriter {
   CTextFileWriter(const CTextFileWriter&) = delete;
   CTextFileWriter& operator=(const CTextFileWriter&) = delete;
 
-  // Creates or truncates the file. Returns false, with the reason in
-  // *error when given, when it cannot be opened. An open file is closed first.
+  // Starts the new text of the target. Returns false, with the reason in
+  // *error when given, when the target cannot be written (its folder is
+  // missing or not writable, the target is a folder or a file that may not
+  // be written). An open writer is discarded first.
   bool Open(const std::filesystem::path& path, std::string* error = nullptr);
-  // Opens the writer in memory, empty; an open file is closed first.
-  void OpenInMemory();
-  bool IsOpen() const { return m_fd >= 0 || m_bInMemory; }
-
-  // The bytes a writer in memory holds (code page 932, CR LF), which it
-  // then no longer holds.
-  std::string TakeBytes();
-  // Appends bytes already converted (those of TakeBytes) as they are;
-  // raises CFileException as WriteString does.
-  void WriteBytes(std::string_view bytes);
+  // Opens the writer to the sink; an open writer is discarded first.
+  void OpenToSink(CByteSink& sink);
+  bool IsOpen() const { return m_fd >= 0 || m_sink != nullptr; }
 
   // Converts and appends the text; raises CFileException when a write of
-  // the buffered bytes to the file fails.
+  // the buffered bytes fails.
   void WriteString(std::u16string_view text);
+  // Appends bytes already converted as they are; raises as WriteString does.
+  void WriteBytes(std::string_view bytes);
 
-  // Writes what is buffered and closes; raises CFileException when either
-  // fails. The file counts as closed afterwards in both cases.
+  // The bytes written since the writer was opened.
+  std::uint64_t Size() const { return m_written + m_buffer.size(); }
+  // Drops everything written after the first `size` bytes. Returns false,
+  // writing nothing more, where the target cannot be cut (a device, a pipe,
+  // a sink); raises CFileException when the file cannot be written.
+  bool TruncateTo(std::uint64_t size);
+
+  // Hands over what is buffered and closes; a file is synced and renamed
+  // over its target. Raises CFileException when any of it fails: the
+  // target is then as it was and the new file removed. The writer counts as
+  // closed afterwards in both cases.
   void Close();
+  // Closes without replacing the target: the new file is removed.
+  void Discard();
 
  private:
   void AppendConverted(std::u16string_view text);
   void Flush();
+  void FlushIfFull();
+  void CloseDescriptor();
 
   int m_fd = -1;
-  bool m_bInMemory = false;
+  CByteSink* m_sink = nullptr;
   void* m_iconv;  // iconv_t, UTF-16LE to CP932
   std::string m_buffer;
-  std::filesystem::path m_path;
+  std::uint64_t m_written = 0;     // bytes handed to the file or the sink
+  std::filesystem::path m_target;  // what Close() replaces
+  std::filesystem::path m_temp;    // the new file; empty: the target is written directly
 };

@@ -7,11 +7,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Keeps what a writer hands it, and how many pieces.
+struct StringSink : CByteSink {
+  void Put(std::string_view bytes) override {
+    text += bytes;
+    ++pieces;
+  }
+  std::string text;
+  int pieces = 0;
+};
 
 class TextFileWriterTest : public ::testing::Test {
  protected:
@@ -48,13 +60,16 @@ TEST_F(TextFileWriterTest, WritesCodePage932WithCrLf) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WriteAndRead(c.pieces), c.bytes);
-    // Converted in memory, the same bytes, taken once.
-    CTextFileWriter memory;
-    memory.OpenInMemory();
-    EXPECT_TRUE(memory.IsOpen());
-    for (auto p : c.pieces) memory.WriteString(p);
-    EXPECT_EQ(memory.TakeBytes(), c.bytes);
-    EXPECT_EQ(memory.TakeBytes(), "");
+    // Handed to a sink, the same bytes, once the writer is closed.
+    StringSink sink;
+    CTextFileWriter toSink;
+    toSink.OpenToSink(sink);
+    EXPECT_TRUE(toSink.IsOpen());
+    for (auto p : c.pieces) toSink.WriteString(p);
+    EXPECT_EQ(sink.text, "");
+    toSink.Close();
+    EXPECT_FALSE(toSink.IsOpen());
+    EXPECT_EQ(sink.text, c.bytes);
   }
 }
 
@@ -66,15 +81,18 @@ TEST_F(TextFileWriterTest, LargeOutputIsWrittenWhole) {
   w.Close();
   EXPECT_EQ(fs::file_size(path), 20000u * 11u);
 
-  // The same text made in memory in pieces and handed to a file as bytes.
-  CTextFileWriter memory;
-  memory.OpenInMemory();
+  // The same text handed to a sink in pieces as it grows, and the pieces
+  // written to a file as bytes.
+  StringSink sink;
+  CTextFileWriter toSink;
+  toSink.OpenToSink(sink);
+  for (int i = 0; i < 20000; ++i) toSink.WriteString(u" ,■12345\n");
+  EXPECT_GE(sink.pieces, 3);
+  EXPECT_EQ(toSink.Size(), 20000u * 11u);
+  toSink.Close();
   const fs::path handed = m_dir / "handed.csv";
   ASSERT_TRUE(w.Open(handed));
-  for (int i = 0; i < 20000; ++i) {
-    memory.WriteString(u" ,■12345\n");
-    if (i % 1000 == 999) w.WriteBytes(memory.TakeBytes());
-  }
+  w.WriteBytes(sink.text);
   w.Close();
   EXPECT_EQ(ReadBytes(handed), ReadBytes(path));
 }
@@ -114,16 +132,77 @@ TEST_F(TextFileWriterTest, FullDeviceIsReported) {
   }
 }
 
-TEST_F(TextFileWriterTest, OpenTruncates) {
+// The target keeps its old text until the new one is whole; a writer that
+// is discarded, or destroyed unclosed, leaves it as it was and no file of
+// its own.
+TEST_F(TextFileWriterTest, TheTargetIsReplacedWholeOrNotAtAll) {
   const fs::path path = m_dir / "t.txt";
-  {
+  enum class End { Close, Discard, Destroy };
+  for (End end : {End::Close, End::Discard, End::Destroy}) {
     std::ofstream(path) << "old content that is long";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    {
+      CTextFileWriter w;
+      ASSERT_TRUE(w.Open(path));
+      w.WriteString(CString(70000, u'n'));  // more than the writer buffers
+      EXPECT_EQ(ReadBytes(path), "old content that is long");
+      if (end == End::Close) w.Close();
+      if (end == End::Discard) w.Discard();
+      EXPECT_EQ(w.IsOpen(), end == End::Destroy);
+    }
+    EXPECT_EQ(ReadBytes(path), end == End::Close ? std::string(70000, 'n') : "old content that is long");
+    // The permissions stay those of the old file.
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path()), fs::directory_iterator()), 1);
   }
+}
+
+TEST_F(TextFileWriterTest, ALinkLeadsToTheNewTextAndUnwritableTargetsAreRefused) {
+  const fs::path real = m_dir / "real.csv", link = m_dir / "link.csv";
+  std::ofstream(real) << "old";
+  fs::create_symlink(real, link);
   CTextFileWriter w;
-  ASSERT_TRUE(w.Open(path));
+  ASSERT_TRUE(w.Open(link));
   w.WriteString(u"new");
   w.Close();
-  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadBytes(real), "new");
+
+  std::string error;
+  EXPECT_FALSE(w.Open(m_dir.Path(), &error));
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  if (::geteuid() != 0) {
+    // A file that may not be written is not replaced by a new one either.
+    fs::permissions(real, fs::perms::owner_read);
+    EXPECT_FALSE(w.Open(real, &error));
+    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// A writer can drop what follows a place it reached, as a cancelled run
+// drops the text of a point it did not finish; a device cannot be cut.
+TEST_F(TextFileWriterTest, TruncateDropsTheTextAfterAPlace) {
+  const fs::path path = m_dir / "cut.csv";
+  CTextFileWriter w;
+  ASSERT_TRUE(w.Open(path));
+  w.WriteString(u"★whole\n");
+  const std::uint64_t whole = w.Size();
+  EXPECT_EQ(whole, 9u);
+  w.WriteString(CString(100000, u'x'));
+  EXPECT_TRUE(w.TruncateTo(whole));
+  EXPECT_EQ(w.Size(), whole);
+  w.WriteString(u"end");
+  w.Close();
+  EXPECT_EQ(FromCp932(ReadBytes(path)), "★whole\r\nend");
+
+  if (!fs::exists("/dev/null")) return;
+  ASSERT_TRUE(w.Open("/dev/null"));
+  w.WriteString(u"x");
+  EXPECT_FALSE(w.TruncateTo(0));
+  w.Close();
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "calc/run/BreakdownSpool.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/core/FileIO.h"
+
+namespace {
+
+constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
+[[noreturn]] void Fail(const char* what, int error) {
+  throw CFileException(std::string("breakdown of a point ahead: ") + what + ": " + std::strerror(error), error);
+}
+
+}  // namespace
+
+// The text of one point: where it is until it reaches the file.
+class CBreakdownSpool::CPointText : public CByteSink {
+ public:
+  explicit CPointText(CBreakdownSpool& spool) : m_spool(spool) {}
+  ~CPointText() { Reset(-1); }
+
+  // Lets go of the previous task's text, wherever it was.
+  void Reset(int task) {
+    m_spool.Release(m_memory.size());
+    std::string().swap(m_memory);
+    if (m_spill >= 0) ::close(m_spill);
+    m_spill = -1;
+    m_spilled = 0;
+    m_direct = false;
+    m_task = task;
+  }
+
+  void Put(std::string_view bytes) override {
+    if (!m_direct && m_spool.m_head.load(std::memory_order_acquire) == m_task) MoveToFile();
+    if (m_direct) {
+      m_spool.m_file.WriteBytes(bytes);
+    } else if (m_spill < 0 && m_spool.Reserve(bytes.size())) {
+      m_memory += bytes;
+    } else {
+      Spill(bytes);
+    }
+  }
+
+  // Everything so far to the file; what follows goes there directly. Only
+  // while this point is the head, or it is done and being delivered.
+  void MoveToFile() {
+    if (m_spill >= 0) {
+      std::string chunk;
+      for (std::uint64_t at = 0; at < m_spilled;) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, m_spilled - at)));
+        const ssize_t n = ::pread(m_spill, chunk.data(), chunk.size(), static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) Fail("cannot read", errno);
+        if (n == 0) Fail("cannot read", EIO);
+        m_spool.m_file.WriteBytes(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
+        at += static_cast<std::uint64_t>(n);
+      }
+    }
+    if (!m_memory.empty()) m_spool.m_file.WriteBytes(m_memory);
+    Reset(m_task);
+    m_direct = true;
+  }
+
+ private:
+  // The text from here on goes to the point's own file, what it held in
+  // memory first.
+  void Spill(std::string_view bytes) {
+    if (m_spill < 0) {
+      std::filesystem::path temp;
+      try {
+        m_spill = CreateFileBeside(m_spool.m_beside, temp);
+      } catch (const CFileException& e) {
+        // Out of file descriptors the text stays in memory, beyond the
+        // bound, rather than fail the run.
+        if (e.GetError() != EMFILE && e.GetError() != ENFILE) throw;
+        m_spool.ForceReserve(bytes.size());
+        m_memory += bytes;
+        return;
+      }
+      ::unlink(temp.c_str());
+      const std::string held = std::exchange(m_memory, std::string());
+      m_spool.Release(held.size());
+      Append(held);
+    }
+    Append(bytes);
+  }
+
+  void Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(m_spill, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail("cannot write", errno);
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      m_spilled += static_cast<std::uint64_t>(n);
+    }
+  }
+
+  CBreakdownSpool& m_spool;
+  int m_task = -1;
+  bool m_direct = false;
+  std::string m_memory;
+  int m_spill = -1;
+  std::uint64_t m_spilled = 0;
+};
+
+CBreakdownSpool::CBreakdownSpool(CTextFileWriter& file, std::filesystem::path beside, int slots,
+                                 std::size_t memoryBound)
+    : m_file(file), m_beside(std::move(beside)), m_bound(memoryBound) {
+  for (int s = 0; s < std::max(slots, 1); ++s) m_slots.push_back(std::make_unique<CPointText>(*this));
+}
+
+CBreakdownSpool::~CBreakdownSpool() = default;
+
+CByteSink& CBreakdownSpool::Begin(int task, int slot) {
+  CPointText& text = *m_slots.at(static_cast<std::size_t>(slot));
+  text.Reset(task);
+  return text;
+}
+
+std::uint64_t CBreakdownSpool::Deliver(int slot) {
+  CPointText& text = *m_slots.at(static_cast<std::size_t>(slot));
+  text.MoveToFile();
+  // Taken before the next point may write to the file.
+  const std::uint64_t size = m_file.Size();
+  m_head.fetch_add(1, std::memory_order_release);
+  return size;
+}
+
+bool CBreakdownSpool::Reserve(std::size_t bytes) {
+  if (m_inMemory.load() + bytes > m_bound) return false;
+  const std::size_t now = m_inMemory.fetch_add(bytes) + bytes;
+  if (now > m_bound) {
+    m_inMemory.fetch_sub(bytes);
+    return false;
+  }
+  NotePeak(now);
+  return true;
+}
+
+void CBreakdownSpool::ForceReserve(std::size_t bytes) { NotePeak(m_inMemory.fetch_add(bytes) + bytes); }
+
+void CBreakdownSpool::NotePeak(std::size_t now) {
+  std::size_t peak = m_peak.load();
+  while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+
+void CBreakdownSpool::Release(std::size_t bytes) { m_inMemory.fetch_sub(bytes); }
