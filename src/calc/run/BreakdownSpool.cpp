@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "platform/core/FileIO.h"
 
@@ -28,8 +29,9 @@ class CBreakdownSpool::CPointText : public CByteSink {
 
   // Lets go of the previous task's text, wherever it was.
   void Reset(int task) {
-    m_spool.Release(m_memory.size());
-    std::string().swap(m_memory);
+    m_spool.Release(m_memoryBytes);
+    std::vector<std::string>().swap(m_memory);
+    m_memoryBytes = 0;
     if (m_spill >= 0) ::close(m_spill);
     m_spill = -1;
     m_spilled = 0;
@@ -42,7 +44,7 @@ class CBreakdownSpool::CPointText : public CByteSink {
     if (m_direct) {
       m_spool.m_file.WriteBytes(bytes);
     } else if (m_spill < 0 && m_spool.Reserve(bytes.size())) {
-      m_memory += bytes;
+      Hold(bytes);
     } else {
       Spill(bytes);
     }
@@ -63,7 +65,7 @@ class CBreakdownSpool::CPointText : public CByteSink {
         at += static_cast<std::uint64_t>(n);
       }
     }
-    if (!m_memory.empty()) m_spool.m_file.WriteBytes(m_memory);
+    for (const std::string& piece : m_memory) m_spool.m_file.WriteBytes(piece);
     Reset(m_task);
     m_direct = true;
   }
@@ -81,15 +83,23 @@ class CBreakdownSpool::CPointText : public CByteSink {
         // bound, rather than fail the run.
         if (e.GetError() != EMFILE && e.GetError() != ENFILE) throw;
         m_spool.ForceReserve(bytes.size());
-        m_memory += bytes;
+        Hold(bytes);
         return;
       }
       ::unlink(temp.c_str());
-      const std::string held = std::exchange(m_memory, std::string());
-      m_spool.Release(held.size());
-      Append(held);
+      for (const std::string& piece : m_memory) Append(piece);
+      m_spool.Release(std::exchange(m_memoryBytes, 0));
+      std::vector<std::string>().swap(m_memory);
     }
     Append(bytes);
+  }
+
+  // Kept as the piece it came in: pieces of a writer's buffer's size, so
+  // that what is held is what is counted, without a growing string's spare
+  // room.
+  void Hold(std::string_view bytes) {
+    m_memory.emplace_back(bytes);
+    m_memoryBytes += bytes.size();
   }
 
   void Append(std::string_view bytes) {
@@ -105,7 +115,8 @@ class CBreakdownSpool::CPointText : public CByteSink {
   CBreakdownSpool& m_spool;
   int m_task = -1;
   bool m_direct = false;
-  std::string m_memory;
+  std::vector<std::string> m_memory;
+  std::size_t m_memoryBytes = 0;
   int m_spill = -1;
   std::uint64_t m_spilled = 0;
 };
