@@ -352,12 +352,14 @@ TEST(RTNTransmission, GroundEffect) {
 
 TEST(RTNTransmission, GroundEffectLowHeightsCountAsMeanHeightPointSix) {
   // Any two heights whose sum is below 1.2 m give H = 0.6 and m from it.
-  // hA 0.2, hB 0.6: m = 0.4 / 1.2 (grassland: v 2.3 below m 0.4).
-  const double m = 0.4 / 1.2;
-  const double Am = 23.8 + 1.69 * m - 38.2 * m * m + 23.3 * m * m * m;
-  const double K = 9.85 + 6.98 * std::sqrt(0.6 - 0.537);
+  // Grassland, hA 0.2, hB 0.6 m, 100 m apart in plan, worked out by hand:
+  //   m = 0.4 / 1.2 = 1/3 (v 2.3 below m 0.4),
+  //   A(m) = 23.8 + 1.69/3 - 38.2/9 + 23.3/27 = 20.981852,
+  //   K = 9.85 + 6.98 sqrt(0.6 - 0.537) = 11.601966,
+  //   r0 = A(m) 0.6^2.3 = 6.480249, r = sqrt(100^2 + 0.4^2) = 100.0008,
+  //   dL = -K lg(r / r0) = -13.787913.
   ExpectNear(CRTNTransmission::GetdeltaLgrnd({0, 0, 0.2}, 0, {100, 0, 0.6}, 0, EGroundKind::Grassland),
-             -K * std::log10(std::sqrt(100.0 * 100 + 0.16) / (Am * std::pow(0.6, 2.3))), "H 0.6");
+             -13.787913204626, "H 0.6");
 }
 
 TEST(RTNTransmission, GroundEffectOnBothSidesOfEveryBranch) {
