@@ -31,6 +31,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/CommandLineRun.h"
 #include "docfile/DocumentFile.h"
 #include "editing/PredictionSetup.h"
 #include "model/Enums.h"
@@ -42,16 +43,9 @@
 
 namespace {
 
-constexpr int kExitSucceeded = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitCancelled = 2;
-constexpr int kExitUnreadable = 3;
-
 struct Options {
   std::string scene;
-  std::optional<std::string> breakdown;
-  std::optional<std::string> result;
-  bool matrix = false;
+  CommandLineAnswers answers;
   int threads = 0;  // 0: one per hardware thread
 };
 
@@ -85,11 +79,11 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
         if (!count) return "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) + ", not " + value;
         options.threads = *count;
       } else if (arg == "--breakdown") {
-        options.breakdown = value;
+        options.answers.breakdown = value;
       } else if (arg == "--result") {
-        options.result = value;
+        options.answers.result = value;
       } else if (value == "xyz" || value == "matrix") {
-        options.matrix = value == "matrix";
+        options.answers.matrix = value == "matrix";
       } else {
         return "--layout takes xyz or matrix, not " + value;
       }
@@ -104,43 +98,6 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   if (options.scene.empty()) return std::string("no scene file");
   return std::nullopt;
 }
-
-// The run's dialogs answered from the command line.
-class CommandLineUi : public UiPort {
- public:
-  explicit CommandLineUi(const Options& options) : m_options(options) {}
-
-  std::optional<CString> AskSaveFileName(const SaveFileRequest& request) override {
-    const std::optional<std::string>& path = request.defaultExtension == u"csv" ? m_options.breakdown : m_options.result;
-    if (!path) return std::nullopt;
-    return Utf8ToUtf16(*path);
-  }
-  bool AskYesNo(const CString&) override { return !m_options.matrix; }
-  void ShowMessage(const CString& text, EMessageIcon) override { std::cout << Utf16ToUtf8(text) << std::endl; }
-
- private:
-  const Options& m_options;
-};
-
-// Keeps the final status; shows the progress on a terminal.
-class CommandLineSink : public JobSink {
- public:
-  void PostNextStep(int step, int count) override {
-    if (!m_bTerminal) return;
-    std::cerr << '\r' << step << " / " << count << " 処理中" << std::flush;
-    m_bProgressShown = true;
-  }
-  void PostStatus(int status) override {
-    if (m_bProgressShown) std::cerr << '\n';
-    m_nStatus.store(status);
-  }
-  int Status() const { return m_nStatus.load(); }
-
- private:
-  bool m_bTerminal = isatty(STDERR_FILENO) != 0;
-  bool m_bProgressShown = false;
-  std::atomic<int> m_nStatus{static_cast<int>(ELongJobStatus::None)};
-};
 
 // The job that Ctrl-C, SIGTERM and SIGHUP ask to stop. Setting a lock-free atomic is safe in
 // a signal handler.
@@ -196,8 +153,8 @@ int main(int argc, char** argv) {
   }
 
   model.m_nThreadCount = options.threads;
-  CommandLineUi ui(options);
-  CommandLineSink sink;
+  CommandLineUi ui(options.answers, std::cout);
+  CommandLineSink sink(std::cerr, isatty(STDERR_FILENO) != 0);
   model.PrepareToStart(&sink, &ui);
   g_job.store(&model);
   CatchInterrupt();
@@ -209,20 +166,5 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
   g_job.store(nullptr);
-
-  const auto tellOutcome = [&model] {
-    if (!model.m_strOutcome.empty()) std::cerr << Utf16ToUtf8(model.m_strOutcome) << '\n';
-  };
-  switch (static_cast<ELongJobStatus>(sink.Status())) {
-    case ELongJobStatus::Succeeded: return kExitSucceeded;
-    case ELongJobStatus::Cancelled:
-      std::cerr << "キャンセルしました.\n";
-      tellOutcome();
-      return kExitCancelled;
-    default:
-      std::cerr << "エラー発生.\n";
-      if (!model.m_strMessage.empty()) std::cerr << Utf16ToUtf8(model.m_strMessage) << '\n';
-      tellOutcome();
-      return kExitFailed;
-  }
+  return ReportRunEnd(sink.Status(), model, ui, std::cerr);
 }
