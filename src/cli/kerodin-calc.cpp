@@ -33,9 +33,9 @@
 
 #include "cli/CommandLineRun.h"
 #include "docfile/DocumentFile.h"
-#include "editing/PredictionSetup.h"
 #include "model/Enums.h"
 #include "model/RoadTrafficNoise.h"
+#include "model/StartRefusal.h"
 #include "platform/core/Archive.h"
 #include "platform/core/JobPorts.h"
 #include "platform/core/LongJob.h"
@@ -118,14 +118,6 @@ void CatchInterrupt() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-// What the program's start button refuses; the text, or nothing.
-std::optional<CString> GetRefusal(const CRoadTrafficNoise& model) {
-  if (CountSoundSources(model) == 0) return CString(u"音源となる車線が設定されていないので予測計算できません.");
-  if (model.m_calcInfo.m_nMode == EPredictionMode::Multiple && model.m_calcInfo.m_points.empty())
-    return CString(u"予測点がありません.");
-  return std::nullopt;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,8 +139,8 @@ int main(int argc, char** argv) {
   }
 
   CRoadTrafficNoise& model = contents.m_model;
-  if (const std::optional<CString> refusal = GetRefusal(model)) {
-    std::cerr << Utf16ToUtf8(*refusal) << '\n';
+  if (const std::optional<CStartRefusal> refusal = GetStartRefusal(model, model.m_calcInfo)) {
+    std::cerr << Utf16ToUtf8(refusal->text) << '\n';
     return kExitFailed;
   }
 

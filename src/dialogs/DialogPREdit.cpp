@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <iterator>
+#include <optional>
 
 #include "app/ControlIds.h"
 #include "app/EditDialogTable.h"
@@ -12,6 +13,7 @@
 #include "dialogs/PointTable.h"
 #include "editing/PredictionSetup.h"
 #include "model/InputLimits.h"
+#include "model/StartRefusal.h"
 #include "platform/qt/ReportList.h"
 #include "ui_340-prediction.h"
 
@@ -224,7 +226,7 @@ void CDialogPREdit::OnApply() {
 
 bool CDialogPREdit::HasPointsForMode(const CCalcInfo& setup) {
   if (setup.m_nMode != EPredictionMode::Multiple || !setup.m_points.empty()) return true;
-  ShowInputCheckMessage(*this, u"予測点がありません.", IDC_ADD);
+  ShowInputCheckMessage(*this, kNoPredictionPoints, IDC_ADD);
   return false;
 }
 
@@ -264,11 +266,10 @@ void CDialogPREdit::OnStartCalculation() {
   if (!CanStartCalculation() || CheckAndApply() == 0) return;
   // The committed model's ground lines are the working model's while this
   // dialog is open.
-  if (CountSoundSources(Doc().m_committedModel) == 0) {
-    ShowInputCheckMessage(*this, u"音源となる車線が設定されていないので予測計算できません.", 0);
+  if (const std::optional<CStartRefusal> refusal = GetStartRefusal(Doc().m_committedModel, *GetSetup())) {
+    ShowInputCheckMessage(*this, refusal->text, refusal->noPoints ? IDC_ADD : 0);
     return;
   }
-  if (!HasPointsForMode(*GetSetup())) return;
   Doc().m_nEditMode = static_cast<int>(EEditMode::Calculating);
   // Entry mode 0: the calculation's start commits, not the prediction's end.
   Doc().m_predictionGroup.m_nEntryMode = 0;

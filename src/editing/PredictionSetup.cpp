@@ -47,13 +47,3 @@ void GenerateHorizontalGrid(CCalcInfo& info, const CKerodinViewData& view, const
     }
   }
 }
-
-std::size_t CountSoundSources(const CRoadTrafficNoise& model) {
-  std::size_t sources = 0;
-  for (const CGroundLine& groundLine : model.m_groundLines)
-    for (const CRoad& road : groundLine.m_roads) {
-      sources += road.m_lanes.size();
-      for (const CElevatedBridge& bridge : road.m_bridges) sources += bridge.m_virtualLanes.size();
-    }
-  return sources;
-}

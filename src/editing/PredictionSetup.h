@@ -30,6 +30,3 @@ void GenerateVerticalGrid(CCalcInfo& info, const CRoadTrafficNoise& ground);
 // the screen would. With a division below 1 the grid stays empty.
 void GenerateHorizontalGrid(CCalcInfo& info, const CKerodinViewData& view, const CRoadTrafficNoise& ground);
 
-// The sources a calculation of the model would compute: the lanes of every
-// road and the virtual lanes of every elevated road, on every ground line.
-std::size_t CountSoundSources(const CRoadTrafficNoise& model);

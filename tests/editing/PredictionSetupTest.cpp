@@ -106,30 +106,4 @@ TEST(PredictionSetup, VerticalGridRunsAlongTheLineAndUpEachColumn) {
   }
 }
 
-TEST(PredictionSetup, SourcesAreTheLanesAndVirtualLanes) {
-  const auto road = [](int lanes, std::vector<int> virtualLanes) {
-    CRoad r;
-    r.m_lanes.resize(static_cast<std::size_t>(lanes));
-    for (int n : virtualLanes) r.m_bridges.emplace_back().m_virtualLanes.resize(static_cast<std::size_t>(n));
-    return r;
-  };
-  const auto scene = [](std::vector<std::vector<CRoad>> lines) {
-    CRoadTrafficNoise model;
-    for (std::vector<CRoad>& roads : lines) model.m_groundLines.emplace_back().m_roads = std::move(roads);
-    return model;
-  };
-  struct Case {
-    const char* name;
-    CRoadTrafficNoise model;
-    std::size_t sources;
-  };
-  const Case cases[] = {
-      {"no ground line", {}, 0},
-      {"roads without lanes, an elevated road without virtual lanes", scene({{road(0, {}), road(0, {0})}}), 0},
-      {"a virtual lane alone", scene({{road(0, {1})}}), 1},
-      {"on every ground line", scene({{road(2, {1}), road(0, {})}, {road(1, {2, 3})}}), 9},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CountSoundSources(c.model), c.sources) << c.name;
-}
-
 }  // namespace
