@@ -8,6 +8,7 @@
 #include "app/KerodinApp.h"
 #include "app/KerodinView.h"
 #include "app/MainFrm.h"
+#include "editing/RangeChecks.h"
 #include "platform/core/Archive.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/TextFileWriter.h"
@@ -423,3 +424,5 @@ void CKerodinDoc::UpdateStatusText() {
   frame->m_strIdleText = GetEditModeStatusText(m_nEditMode);
   frame->SetMessageText(frame->m_strIdleText);
 }
+
+double CKerodinDoc::GetEditedLineLength() { return ::GetEditedLineLength(m_groundLineGroup, m_workingModel); }

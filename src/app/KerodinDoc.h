@@ -62,6 +62,10 @@ class CKerodinDoc : public CDocument {
   CEditGroup<CWall> m_wallGroup{EEditTarget::Walls};
   CEditGroup<CBuilding> m_buildingGroup{EEditTarget::Buildings};
   CPredictionGroup m_predictionGroup;
+  // The 3-D length of the ground line being edited in the working model; 0
+  // when none is selected. The editors of what lies on it check stations
+  // against it.
+  double GetEditedLineLength();
 
   // The document file: the version, one record per window, the committed
   // model. A load reads into fresh objects and takes them over only when the

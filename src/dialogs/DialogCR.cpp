@@ -41,7 +41,7 @@ CCanalRoad CDialogCRList::MakeNewItem() {
   CKerodinDoc& doc = Doc();
   const CRoad* road = GetRoad();
   return MakeNewCanalRoad(m_group.GetSelItem(doc.m_workingModel), road != nullptr ? road->m_dWidth : 0.0,
-                          GetEditedLineLength(doc.m_groundLineGroup, doc.m_workingModel));
+                          doc.GetEditedLineLength());
 }
 
 // ---------------------------------------------------------------------------

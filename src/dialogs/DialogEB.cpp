@@ -8,15 +8,11 @@
 #include "dialogs/InputCheck.h"
 #include "editing/CellTexts.h"
 #include "editing/ElevatedRoadEdit.h"
-#include "editing/StructureOverlaps.h"
 #include "model/EnumNames.h"
 #include "model/InputLimits.h"
-#include "platform/qt/WinApp.h"
 #include "ui_338-elevated-road-edit.h"
 
 namespace {
-
-double EditedLineLength(CKerodinDoc& doc) { return GetEditedLineLength(doc.m_groundLineGroup, doc.m_workingModel); }
 
 // A choice of a drop-down list or a radio group into the stored value: a
 // stored value that the list does not offer shows no choice (-1) and stays
@@ -51,11 +47,11 @@ std::vector<CString> CDialogEBList::GetRowTexts(const CElevatedBridge& bridge) {
 
 CElevatedBridge CDialogEBList::MakeNewItem() {
   CKerodinDoc& doc = Doc();
-  return MakeNewElevatedRoad(m_group.GetSelItem(doc.m_workingModel), EditedLineLength(doc));
+  return MakeNewElevatedRoad(m_group.GetSelItem(doc.m_workingModel), doc.GetEditedLineLength());
 }
 
 CDialogEBEdit::CDialogEBEdit(CKerodinDoc& doc, QWidget* parent)
-    : CEditorDialogOf<CElevatedBridge>(doc, doc.m_elevatedBridgeGroup, parent),
+    : CStructureEditorOf<CElevatedBridge>(doc, doc.m_elevatedBridgeGroup, EStructureKind::ElevatedBridge, parent),
       m_ui(std::make_unique<Ui::DialogEBEdit>()) {
   m_ui->setupUi(this);
   BindEditorControls();
@@ -101,7 +97,7 @@ void CDialogEBEdit::LoadFields() {
 void CDialogEBEdit::OnEditAbsorption() { CDialogAlpha(this).EditBand(m_absorption); }
 
 bool CDialogEBEdit::CheckFields() {
-  return PassesInputCheck(*this, CheckStationRange(m_dStart, m_dEnd, EditedLineLength(Doc()), IDC_RANGE_END));
+  return PassesInputCheck(*this, CheckStationRange(m_dStart, m_dEnd, GetLineLength(), IDC_RANGE_END));
 }
 
 bool CDialogEBEdit::WriteFields() {
@@ -123,14 +119,7 @@ bool CDialogEBEdit::WriteFields() {
 }
 
 bool CDialogEBEdit::CheckOnOK() {
-  CKerodinDoc& doc = Doc();
-  CRoad* road = doc.m_roadGroup.GetSelItem(doc.m_workingModel);
-  if (road == nullptr) return false;
-  if (!ResolveStructureOverlaps(*road, EStructureKind::ElevatedBridge, m_group.m_nSelIndex, m_dStart, m_dEnd,
-                                AfxUi())) {
-    GotoDlgCtrl(IDC_RANGE_START);
-    return false;
-  }
+  if (!CStructureEditorOf<CElevatedBridge>::CheckOnOK()) return false;
   // Cutting may have erased sections before this one and moved the vector:
   // the item is found anew through the group's index. A refusal here leaves
   // the cut done.

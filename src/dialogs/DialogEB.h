@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/ControlIds.h"
-#include "dialogs/EditorDialog.h"
+#include "dialogs/StructureEditor.h"
 #include "dialogs/ListDialog.h"
 #include "model/Band.h"
 
@@ -37,14 +37,12 @@ class CDialogEBList : public CChildListDialogOf<CElevatedBridge, CRoad> {
   CElevatedBridge MakeNewItem() override;
 };
 
-class CDialogEBEdit : public CEditorDialogOf<CElevatedBridge> {
+class CDialogEBEdit : public CStructureEditorOf<CElevatedBridge> {
   Q_OBJECT
  public:
   CDialogEBEdit(CKerodinDoc& doc, QWidget* parent = nullptr);
   ~CDialogEBEdit() override;
 
-  double m_dStart = 0;  // stations, 0 to 100000 m
-  double m_dEnd = 0;
   // The indices of the diffraction lists (0 "無し", 1 "有り"), left, right,
   // start side, end side; -1 for a stored value the lists do not offer.
   int m_nLowerDiffraction[4] = {};

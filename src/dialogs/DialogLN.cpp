@@ -18,8 +18,6 @@ namespace {
 int DirectionToIndex(int direction) { return direction == ELaneDirection::Reverse ? 1 : 0; }
 int IndexToDirection(int index) { return 1 - index; }
 
-double EditedLineLength(CKerodinDoc& doc) { return GetEditedLineLength(doc.m_groundLineGroup, doc.m_workingModel); }
-
 }  // namespace
 
 CDialogLNList::CDialogLNList(CKerodinDoc& doc, QWidget* parent)
@@ -45,7 +43,7 @@ CTrafficLane CDialogLNList::MakeNewItem() {
   CKerodinDoc& doc = Doc();
   const CRoad* road = doc.m_roadGroup.GetSelItem(doc.m_workingModel);
   return MakeNewLane(m_group.GetSelItem(doc.m_workingModel), road != nullptr ? road->m_dWidth : 0.0,
-                     EditedLineLength(doc));
+                     doc.GetEditedLineLength());
 }
 
 CDialogLNEdit::CDialogLNEdit(CKerodinDoc& doc, QWidget* parent)
@@ -89,7 +87,7 @@ void CDialogLNEdit::LoadFields() {
 
 bool CDialogLNEdit::CheckFields() {
   CKerodinDoc& doc = Doc();
-  const double lineLength = EditedLineLength(doc);
+  const double lineLength = doc.GetEditedLineLength();
   const CRoad* road = doc.m_roadGroup.GetSelItem(doc.m_workingModel);
   const double roadWidth = road != nullptr ? road->m_dWidth : 0.0;
   return PassesInputCheck(*this, CheckStationRange(m_dStart, m_dEnd, lineLength, IDC_RANGE_END)) &&

@@ -84,7 +84,7 @@ bool CDialogRDEdit::WriteFields() {
 bool CDialogRDEdit::CheckOnOK() {
   const CRoad* road = GetItem();
   if (road == nullptr) return false;
-  const double lineLength = GetEditedLineLength(Doc().m_groundLineGroup, Doc().m_workingModel);
+  const double lineLength = Doc().GetEditedLineLength();
   const CRoadChildButtons buttons{.lanes = IDC_RD_LANES,
                                   .tunnels = IDC_RD_TUNNELS,
                                   .elevatedRoads = IDC_RD_ELEVATED_ROADS,

@@ -31,7 +31,7 @@ std::vector<CString> CDialogTLList::GetRowTexts(const CTunnel& tunnel) {
 CTunnel CDialogTLList::MakeNewItem() {
   CKerodinDoc& doc = Doc();
   return MakeNewTunnel(m_group.GetSelItem(doc.m_workingModel),
-                       GetEditedLineLength(doc.m_groundLineGroup, doc.m_workingModel));
+                       doc.GetEditedLineLength());
 }
 
 // ---------------------------------------------------------------------------

@@ -173,7 +173,7 @@ std::vector<CString> CDialogWLList::GetRowTexts(const CWall& wall) {
 CWall CDialogWLList::MakeNewItem() {
   CKerodinDoc& doc = Doc();
   return MakeNewWall(m_group.GetSelItem(doc.m_workingModel),
-                     GetEditedLineLength(doc.m_groundLineGroup, doc.m_workingModel));
+                     doc.GetEditedLineLength());
 }
 
 // ---------------------------------------------------------------------------

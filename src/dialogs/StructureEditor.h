@@ -27,10 +27,7 @@ class CStructureEditorOf : public CEditorDialogOf<T> {
     return doc.m_roadGroup.GetSelItem(doc.m_workingModel);
   }
   // The 3-D length of the road's ground line.
-  double GetLineLength() const {
-    CKerodinDoc& doc = this->Doc();
-    return GetEditedLineLength(doc.m_groundLineGroup, doc.m_workingModel);
-  }
+  double GetLineLength() const { return this->Doc().GetEditedLineLength(); }
 
   // After the fields were written: the overlaps resolved. The edited
   // section is found through the group's index afterwards, which follows
