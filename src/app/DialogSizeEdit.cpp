@@ -6,7 +6,7 @@
 #include "app/ControlIds.h"
 #include "app/KerodinDoc.h"
 #include "app/KerodinView.h"
-#include "editing/NumberInput.h"
+#include "platform/core/NumberInput.h"
 #include "platform/qt/MdiFrame.h"
 #include "platform/qt/WinApp.h"
 #include "ui_311-size-edit.h"

@@ -11,7 +11,7 @@
 
 #include "docfile/Display.h"
 #include "docfile/DocumentFile.h"
-#include "editing/DialogPlacement.h"
+#include "platform/core/DialogPlacement.h"
 #include "editing/EditGroup.h"
 #include "editing/EditMode.h"
 #include "editing/UpdateHint.h"

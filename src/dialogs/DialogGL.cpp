@@ -6,7 +6,7 @@
 #include "dialogs/PointTable.h"
 #include "editing/CellTexts.h"
 #include "editing/GroundLineEdit.h"
-#include "editing/NumberInput.h"
+#include "platform/core/NumberInput.h"
 #include "model/EnumNames.h"
 #include "model/InputLimits.h"
 #include "platform/qt/FrameworkIds.h"

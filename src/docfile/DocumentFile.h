@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "docfile/KerodinViewData.h"
-#include "docfile/ViewInfo.h"
+#include "platform/core/ViewInfo.h"
 #include "model/RoadTrafficNoise.h"
 
 class CArchive;

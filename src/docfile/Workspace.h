@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "docfile/ViewInfo.h"
+#include "platform/core/ViewInfo.h"
 #include "platform/core/Text.h"
 
 class CArchive;

@@ -8,7 +8,7 @@
 
 #include "docfile/Display.h"
 #include "docfile/KerodinViewData.h"
-#include "docfile/ViewInfo.h"
+#include "platform/core/ViewInfo.h"
 #include "model/GeometryTestUtil.h"
 #include "model/Polyline.h"
 #include "support/ArchiveTestUtil.h"

@@ -12,7 +12,7 @@
 #include <QShowEvent>
 #include <QTextEdit>
 
-#include "editing/NumberInput.h"
+#include "platform/core/NumberInput.h"
 #include "platform/core/Format.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/FrameworkStrings.h"

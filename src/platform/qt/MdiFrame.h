@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "docfile/ViewInfo.h"
+#include "platform/core/ViewInfo.h"
 #include "platform/core/Text.h"
 #include "platform/qt/CmdTarget.h"
 

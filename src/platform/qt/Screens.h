@@ -3,6 +3,6 @@
 
 #include <vector>
 
-#include "editing/DialogPlacement.h"
+#include "platform/core/DialogPlacement.h"
 
 std::vector<CScreenArea> GetScreenAreas();

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "editing/NumberInput.h"
+#include "platform/core/NumberInput.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "editing/DialogPlacement.h"
+#include "platform/core/DialogPlacement.h"
 
 #include <algorithm>
 #include <cstdint>

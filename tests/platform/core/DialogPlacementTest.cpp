@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editing/DialogPlacement.h"
+#include "platform/core/DialogPlacement.h"
 
 namespace {
 

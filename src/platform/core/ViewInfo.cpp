@@ -1,4 +1,4 @@
-#include "docfile/ViewInfo.h"
+#include "platform/core/ViewInfo.h"
 
 #include "platform/core/Archive.h"
 

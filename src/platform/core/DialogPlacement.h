@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "docfile/Display.h"
-#include "docfile/ViewInfo.h"
+#include "platform/core/Point.h"
+#include "platform/core/ViewInfo.h"
 
 // One screen: its whole rectangle and the part that windows may use.
 struct CScreenArea {

@@ -1,4 +1,4 @@
-#include "editing/NumberInput.h"
+#include "platform/core/NumberInput.h"
 
 #include <cerrno>
 #include <cmath>
