@@ -12,11 +12,11 @@
 #include <numbers>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/emission/Emission.h"
+#include "calc/emission/StructureSources.h"
 #include "calc/propagation/RTNTransmission.h"
 #include "calc/propagation/Sound.h"
-#include "calc/emission/StructureSources.h"
+#include "model/BreakdownLines.h"
 #include "model/CanalRoad.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/March.h"
 #include "calc/propagation/Sound.h"
+#include "model/BreakdownLines.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
 #include "model/PredictivePoint.h"

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/emission/Emission.h"
+#include "calc/emission/StructureSources.h"
 #include "calc/propagation/PropagationTerms.h"
 #include "calc/propagation/RectObstacle.h"
 #include "calc/propagation/Sound.h"
-#include "calc/emission/StructureSources.h"
+#include "model/BreakdownLines.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
 #include "model/Polyline.h"

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/March.h"
 #include "calc/propagation/Sound.h"
+#include "model/BreakdownLines.h"
 #include "model/ElevatedBridge.h"
 #include "model/EnumNames.h"
 #include "model/Enums.h"
@@ -332,4 +332,9 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
   } catch (const CString& text) {
     ThrowNamed(text, *this, point, MarchPlace());
   }
+}
+
+void AppendPatternValues(const CPredictivePoint& point, const std::vector<double>& values, double offset) {
+  if (!point.IsBreakdownWritable()) return;
+  for (double v : values) point.WriteBreakdown(Format(u", %.1f", v + offset), EBreakdownMode::Append);
 }

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/propagation/Buildings.h"
 #include "calc/propagation/GroundLineGeometry.h"
 #include "calc/propagation/SceneIndex.h"
 #include "model/Boxes.h"
+#include "model/BreakdownLines.h"
 #include "model/Building.h"
 #include "model/GroundLine.h"
 #include "model/PlanPolygon.h"

@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/propagation/BuildingGroup.h"
 #include "calc/propagation/LineObstacle.h"
+#include "model/BreakdownLines.h"
 #include "model/Building.h"
 #include "model/PlanPolygon.h"
 #include "model/PredictivePoint.h"

@@ -17,7 +17,6 @@
 #include <numeric>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/propagation/DiffractionRoutes.h"
 #include "calc/propagation/PropagationPaths.h"
 #include "calc/propagation/RTNTransmission.h"
@@ -26,6 +25,7 @@
 #include "calc/propagation/Sound.h"
 #include "calc/propagation/TwoEdgeRoute.h"
 #include "model/Boxes.h"
+#include "model/BreakdownLines.h"
 #include "model/Building.h"
 #include "model/PlanPolygon.h"
 #include "model/PredictivePoint.h"

@@ -9,13 +9,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/propagation/DiffractionRoutes.h"
 #include "calc/propagation/PropagationPaths.h"
 #include "calc/propagation/RTNTransmission.h"
 #include "calc/propagation/RectObstacle.h"
 #include "calc/propagation/Sound.h"
 #include "model/Band.h"
+#include "model/BreakdownLines.h"
 #include "model/PredictivePoint.h"
 #include "platform/core/Text.h"
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/propagation/GroundEffectSegment.h"
 #include "calc/propagation/PropagationPaths.h"
 #include "calc/propagation/RTNTransmission.h"
 #include "calc/propagation/RectObstacle.h"
 #include "calc/propagation/Sound.h"
+#include "model/BreakdownLines.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"

@@ -13,7 +13,6 @@
 #include <optional>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/propagation/GroundHeightMemo.h"
 #include "calc/propagation/PathSearch.h"
 #include "calc/propagation/PropagationPaths.h"
@@ -24,6 +23,7 @@
 #include "calc/propagation/Sound.h"
 #include "model/Band.h"
 #include "model/Boxes.h"
+#include "model/BreakdownLines.h"
 #include "model/Building.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"

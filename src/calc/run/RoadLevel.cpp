@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/March.h"
+#include "model/BreakdownLines.h"
 #include "model/ElevatedBridge.h"
 #include "model/EnumNames.h"
 #include "model/Enums.h"
@@ -41,11 +41,6 @@ double GetEquivalentLevel(double energy, double T) {
 }
 
 }  // namespace
-
-void AppendPatternValues(const CPredictivePoint& point, const std::vector<double>& values, double offset) {
-  if (!point.IsBreakdownWritable()) return;
-  for (double v : values) point.WriteBreakdown(Format(u", %.1f", v + offset), EBreakdownMode::Append);
-}
 
 double CRoad::CalcLevel(CPredictivePoint& point, const CRoadTrafficNoise& model, CSourceLevelPort& levels) const {
   const double dt = model.m_dTimeStep;

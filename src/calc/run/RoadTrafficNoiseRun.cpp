@@ -15,16 +15,16 @@
 #include <utility>
 #include <vector>
 
-#include "calc/run/BreakdownLines.h"
-#include "calc/run/BreakdownSpool.h"
 #include "calc/emission/Emission.h"
+#include "calc/emission/March.h"
+#include "calc/emission/SourceLevels.h"
+#include "calc/propagation/SceneIndex.h"
+#include "calc/run/BreakdownSpool.h"
 #include "calc/run/InputLimitChecks.h"
 #include "calc/run/OrderedWork.h"
-#include "calc/emission/March.h"
-#include "calc/propagation/SceneIndex.h"
-#include "calc/emission/SourceLevels.h"
 #include "calc/run/WorkBudget.h"
 #include "model/Band.h"
+#include "model/BreakdownLines.h"
 #include "model/Building.h"
 #include "model/CanalRoad.h"
 #include "model/ElevatedBridge.h"

@@ -4,7 +4,6 @@
 
 #include <string_view>
 
-#include "calc/propagation/RectObstacle.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"
 #include "model/Vector3D.h"
@@ -105,26 +104,5 @@ void CPredictivePoint::WriteBand(const CBand& band) const {
       // A type outside the three counts as a single value, as everywhere.
       WriteBreakdown(Format(kItem, 0.0, band.m_dValue), EBreakdownMode::Append);
       break;
-  }
-}
-
-void CPredictivePoint::WriteRectObstacle(const CRectObstacle& obstacle) const {
-  if (!IsBreakdownWritable()) return;
-  CVector3D corners[4];
-  obstacle.m_rect.GetCorners(corners);
-  for (int k = 0; k < 4; ++k) {
-    const CVector3D& c = corners[k];
-    WriteBreakdown(Format(u", 角%d_X[m]→, %.3f, 角%d_Y[m]→, %.3f, 角%d_Z[m]→, %.3f", k + 1, c.x, k + 1, c.y, k + 1, c.z),
-                   EBreakdownMode::Append);
-  }
-  // Edge n runs from corner n + 1 to the next corner, the last back to 1.
-  for (int n = 0; n < 4; ++n) {
-    WriteBreakdown(Format(u", 辺(角%d-角%d)", n + 1, n == 3 ? 1 : n + 2), EBreakdownMode::Append);
-    WriteBreakdown(obstacle.m_bLeftDiffraction[n] ? u"_左回折あり" : u"_左回折無し", EBreakdownMode::Append);
-    WriteBreakdown(obstacle.m_bRightDiffraction[n] ? u"_右回折あり" : u"_右回折無し", EBreakdownMode::Append);
-    WriteBreakdown(obstacle.m_bLeftReflDiffraction[n] ? u"_反射左回折あり" : u"_反射左回折無し",
-                   EBreakdownMode::Append);
-    WriteBreakdown(obstacle.m_bRightReflDiffraction[n] ? u"_反射右回折あり" : u"_反射右回折無し",
-                   EBreakdownMode::Append);
   }
 }
