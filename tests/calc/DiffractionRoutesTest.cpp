@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -424,16 +425,28 @@ TEST(DiffractionRoutes, SlopedRightAngleWedgeKeepsItsTwoEdgeRouteAlongALine) {
 // reflect) through a zigzag wall of joined faces and scattered faces of all
 // heights and turns, with their tops and sides diffracting; with all of them
 // (found in the index of a long list) and with the first 20 (tested one by
-// one). The counts make sure the legs take every way through the search:
-// open, decided over one edge, decided over two edges although one-edge
-// routes exist, and without any one-edge route (which then has all routes).
+// one). The counts make sure the legs of every row take every way through
+// the search: open, decided over one edge, decided over two edges although
+// one-edge routes exist, and without any one-edge route (which then has all
+// routes).
 //
 // The routes a path's trace reads agree with all routes the same way on
 // every leg, from its start as given and from a provisional start: whether
 // there is a route, whether one is diffracted, and where the shortest
 // touches the leg once a diffracted leg from a provisional start has dropped
 // its straight route; an undiffracted leg keeps all its routes.
-TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
+//
+// The legs come in rows of their own (the list and a block of legs, each
+// block with its own seed), so that the rows run apart and in parallel.
+struct LegBlock {
+  const char* name;
+  bool firstTwenty;    // the first 20 faces, tested one by one; else all of them
+  std::uint64_t seed;  // of the block's legs
+};
+
+class DecidingRoutes : public ::testing::TestWithParam<LegBlock> {};
+
+TEST_P(DecidingRoutes, DecideAsAllRoutesDo) {
   std::uint64_t state = 12345;
   auto random = [&](double lo, double hi) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -538,18 +551,20 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
     f.m_rect.GetCorners(c);
     return c[0] + random(0.1, 0.9) * (c[1] - c[0]) + random(0.1, 0.9) * (c[2] - c[1]);
   };
-  for (const std::vector<CRectObstacle>* list : std::array<const std::vector<CRectObstacle>*, 2>{&faces, &few}) {
-    for (int leg = 0; leg < 200; ++leg) {
-      const CVector3D A{random(-25, 25), random(-25, 25), random(0.3, 10)};
-      const CVector3D B{random(-25, 25), random(-25, 25), random(0.3, 10)};
-      compare(*list, A, B, kSource, nullptr, 0, nullptr, 0);
-      const CRectObstacle& fa = (*list)[static_cast<std::size_t>(random(0, 19.99))];
-      const CRectObstacle& fb = (*list)[static_cast<std::size_t>(random(0, 19.99))];
-      const CVector3D onA = onFace(fa), onB = onFace(fb);
-      if (const int side = fa.GetSide(B); side != 0) compare(*list, onA, B, kReflection, &fa, side, nullptr, 0);
-      const int sideA = fa.GetSide(onB), sideB = fb.GetSide(onA);
-      if (&fa != &fb && sideA != 0 && sideB != 0) compare(*list, onA, onB, kReflection, &fa, sideA, &fb, sideB);
-    }
+  // The faces are the same in every row; the legs are the row's own.
+  const LegBlock& block = GetParam();
+  state = block.seed;
+  const std::vector<CRectObstacle>& list = block.firstTwenty ? few : faces;
+  for (int leg = 0; leg < 50; ++leg) {
+    const CVector3D A{random(-25, 25), random(-25, 25), random(0.3, 10)};
+    const CVector3D B{random(-25, 25), random(-25, 25), random(0.3, 10)};
+    compare(list, A, B, kSource, nullptr, 0, nullptr, 0);
+    const CRectObstacle& fa = list[static_cast<std::size_t>(random(0, 19.99))];
+    const CRectObstacle& fb = list[static_cast<std::size_t>(random(0, 19.99))];
+    const CVector3D onA = onFace(fa), onB = onFace(fb);
+    if (const int side = fa.GetSide(B); side != 0) compare(list, onA, B, kReflection, &fa, side, nullptr, 0);
+    const int sideA = fa.GetSide(onB), sideB = fb.GetSide(onA);
+    if (&fa != &fb && sideA != 0 && sideB != 0) compare(list, onA, onB, kReflection, &fa, sideA, &fb, sideB);
   }
   EXPECT_GT(open, 0);
   EXPECT_GT(overOne, 0);
@@ -557,6 +572,13 @@ TEST(DiffractionRoutes, DecidingRoutesDecideAsAllRoutesDo) {
   EXPECT_GT(withoutOne, 0);
   EXPECT_GT(complete, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(DiffractionRoutes, DecidingRoutes,
+                         ::testing::Values(LegBlock{"AllFacesA", false, 1}, LegBlock{"AllFacesB", false, 2},
+                                           LegBlock{"AllFacesC", false, 3}, LegBlock{"AllFacesD", false, 4},
+                                           LegBlock{"FirstTwentyA", true, 5}, LegBlock{"FirstTwentyB", true, 6},
+                                           LegBlock{"FirstTwentyC", true, 7}, LegBlock{"FirstTwentyD", true, 8}),
+                         [](const ::testing::TestParamInfo<LegBlock>& info) { return std::string(info.param.name); });
 
 // Every point X with |A X| + |X B| <= L lies within the focal reach of the
 // segment A-B, for spheroids from needle-thin (a route a millimetre longer
