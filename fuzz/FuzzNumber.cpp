@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "editing/NumberInput.h"
+#include "platform/core/NumberInput.h"
 #include "platform/core/Text.h"
 
 namespace {

@@ -22,7 +22,7 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 }  // namespace
 
 // The text of one point: where it is until it reaches the file.
-class CBreakdownSpool::CPointText : public CByteSink {
+class CBreakdownSpool::CPointText final : public CByteSink {
  public:
   explicit CPointText(CBreakdownSpool& spool) : m_spool(spool) {}
   ~CPointText() { Reset(-1); }
