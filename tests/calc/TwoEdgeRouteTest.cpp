@@ -116,6 +116,48 @@ TEST(TwoEdgeRoute, OnSegmentsKeepsEveryRouteOverPointsOfBothSegments) {
   EXPECT_GT(refused, 1000);
 }
 
+// Where the length falls all over both segments as the points move on
+// together, the search over the lines ends beside them: the two faces of a
+// bending wall or two parallel walls seen along their length, either way,
+// with their edges taken either way round. Across the walls it does not.
+TEST(TwoEdgeRoute, FallsAlongBothSegmentsOnlyWhereTheRouteLiesBesideThem) {
+  const CVector3D V{0, 0, 3}, before{-2, -0.01, 3}, after{2, -0.01, 3};
+  const CVector3D near0{0, 0, 3}, near1{2, 0, 3}, far0{0, 2, 3.5}, far1{2, 2, 3.5};
+  const CVector3D ahead[2] = {{10, -3, 0.5}, {40, 4, 1.5}};
+  struct Case {
+    const char* what;
+    CVector3D A, B, p0, p1, q0, q1;
+    bool falls;
+  } cases[] = {
+      {"bending wall, sight line far ahead", ahead[0], ahead[1], before, V, V, after, true},
+      {"bending wall, sight line far behind", {-40, -3, 0.5}, {-10, 4, 1.5}, before, V, V, after, true},
+      {"bending wall, second edge taken backwards", ahead[0], ahead[1], before, V, after, V, true},
+      {"bending wall, first edge taken backwards", ahead[0], ahead[1], V, before, V, after, true},
+      {"bending wall, both edges taken backwards", ahead[0], ahead[1], V, before, after, V, true},
+      {"bending wall, sight line just past its end", {1, -3, 0.5}, {4, 4, 1.5}, before, V, V, after, true},
+      {"bending wall, sight line across the corner", {-0.2, -6, 0.5}, {0.3, 8, 1.5}, before, V, V, after, false},
+      {"two walls, sight line far along", {10, -3, 0.5}, {40, 6, 1.5}, near0, near1, far0, far1, true},
+      {"two walls, sight line across both", {1, -5, 0.5}, {1.4, 8, 1.5}, near0, near1, far0, far1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CVector3D u = c.p1 - c.p0, v = c.q1 - c.q0;
+    u.Normalize();
+    v.Normalize();
+    EXPECT_EQ(FallsAlongBothSegments(c.A, c.B, c.p0, c.p1, u, c.q0, c.q1, v), c.falls);
+    CVector3D E1, E2;
+    const bool onBoth = FindShortestTwoEdgePoints(c.A, c.B, c.p0, c.p1, c.q0, c.q1, E1, E2) == 1 &&
+                        OnSegment(c.p0, c.p1, E1) && OnSegment(c.q0, c.q1, E2);
+    if (c.falls) {
+      EXPECT_FALSE(onBoth);
+    }
+  }
+  // Across both walls the route passes over a point of each.
+  CVector3D E1, E2;
+  ASSERT_EQ(FindShortestTwoEdgePoints({1, -5, 0.5}, {1.4, 8, 1.5}, near0, near1, far0, far1, E1, E2), 1);
+  EXPECT_TRUE(OnSegment(near0, near1, E1) && OnSegment(far0, far1, E2));
+}
+
 // Two edges that join at a corner, as the tops of two faces of one wall do:
 // the search over points of both segments gives what the search over the
 // whole lines gives on them. Where the route over the corner is the
@@ -351,6 +393,63 @@ TEST(TwoEdgeRoute, AnObstacleListFindsTheJoinsOfEachPairOfEdges) {
           EXPECT_EQ(found->meetsAtV, expected.meetsAtV);
         }
   EXPECT_GE(joins, 40);
+}
+
+// A face of a list is met inside from a triangle of an apex and an edge
+// only where some segment from the apex to a point of the edge meets it
+// inside: the test never refuses such a triangle, and refuses those that
+// pass its plane beside it, though within the box of its corners.
+TEST(TwoEdgeRoute, AFaceIsMetInsideAlongATriangleWhereASegmentOfItMeetsIt) {
+  // Upright across the diagonal of the square 0..2 in plan, 3 m high; a
+  // ceiling; a slope.
+  std::vector<CRectObstacle> faces(3);
+  faces[0].m_rect = CMyRect({0, 0, 3}, {2, 2, 3}, {2, 2, 0});
+  faces[1].m_rect = CMyRect({0, 0, 7}, {4, 0, 7}, {4, 3, 7});
+  faces[2].m_rect = CMyRect({0, 0, 0}, {3, 0, 0}, {3, 2, 1.5});
+  const CObstacleFaces list(faces);
+  struct Case {
+    const char* what;
+    CVector3D P, Q0, Q1;
+    bool may;
+  } cases[] = {
+      {"through the face", {-3, 3, 1}, {4, -1, 2}, {4, -2, 2}, true},
+      // The triangle reaches into the box of the face's corners, but passes
+      // its plane above the face.
+      {"from within the face's box, over its top", {1.95, 0.05, 1}, {-5, 5, 20}, {-5, 6, 20}, false},
+      {"over its top within the reach", {-3, 3, 3.005}, {4, -1, 3.005}, {4, -2, 3.005}, true},
+      {"in the face's plane", {1, 1, 5}, {0.5, 0.5, -1}, {1.5, 1.5, -1}, true},
+      {"on one side of the plane", {3, 0, 1}, {4, 1, 1}, {4, 0, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(list.MayMeetInsideAlong(0, c.P, c.Q0, c.Q1), c.may);
+  }
+
+  std::mt19937_64 random(20261213);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int refused = 0, met = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const std::size_t i = static_cast<std::size_t>(n % 3);
+    const CVector3D centre = faces[i].m_rect.GetCenter();
+    const double reach = std::pow(10.0, 2 * std::fabs(unit(random)));
+    const CVector3D P = centre + reach * CVector3D{unit(random), unit(random), unit(random)};
+    const CVector3D Q0 = centre + 4 * CVector3D{unit(random), unit(random), unit(random)};
+    const CVector3D Q1 = Q0 + 3 * CVector3D{unit(random), unit(random), unit(random)};
+    bool inside = false;
+    for (int k = 0; k <= 64 && !inside; ++k) {
+      CVector3D X;
+      int in = 0;
+      inside = list.IntersectSegment(i, P, Q0 + (k / 64.0) * (Q1 - Q0), X, in) != 0 && in != 0;
+    }
+    const bool may = list.MayMeetInsideAlong(i, P, Q0, Q1);
+    if (inside) {
+      ++met;
+      EXPECT_TRUE(may) << n;
+    }
+    if (!may) ++refused;
+  }
+  EXPECT_GT(met, 2000);
+  EXPECT_GT(refused, 5000);
 }
 
 }  // namespace

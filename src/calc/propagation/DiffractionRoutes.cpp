@@ -29,11 +29,16 @@ class CExcluded {
                      const CRectObstacle* two = nullptr)
       : m_list(list), m_more(more), m_one(one), m_two(two) {}
 
-  bool Contains(const CRectObstacle* face) const {
+  // (Inline: the blocking tests and route searches ask it for every face
+  // they look at.)
+  [[gnu::always_inline]] bool Contains(const CRectObstacle* face) const {
     if (face == nullptr) return false;
     if (face == m_one || face == m_two) return true;
-    return std::find(m_list.begin(), m_list.end(), face) != m_list.end() ||
-           std::find(m_more.begin(), m_more.end(), face) != m_more.end();
+    for (const CRectObstacle* f : m_list)
+      if (f == face) return true;
+    for (const CRectObstacle* f : m_more)
+      if (f == face) return true;
+    return false;
   }
 
   // True when pred holds for one of the non-null entries.
@@ -495,6 +500,14 @@ class CRouteSearch {
     fromA.resize(n);
     fromB.resize(n);
     m_spans.assign(n, {});
+    // The corners' directions are worked out for the faces that need them;
+    // their room is kept by the thread, only the marks are cleared.
+    thread_local std::vector<CCornerDirections> cornerDirections;
+    thread_local std::vector<unsigned char> cornersKnown;
+    if (cornerDirections.size() < n) cornerDirections.resize(n);
+    cornersKnown.assign(n, 0);
+    m_cornerDirections = cornerDirections.data();
+    m_cornersKnown = cornersKnown.data();
     const CVertex2D a{m_A.x, m_A.y}, b{m_B.x, m_B.y};
     const CVertex2D towardB = PlanReference(m_A, m_B), towardA = PlanReference(m_B, m_A);
     for (std::size_t i = 0; i < n; ++i) {
@@ -552,6 +565,7 @@ class CRouteSearch {
     const CMetFace& F1 = m_met[a];
     const CMetFace& F2 = m_met[b];
     if (F1.sideOfA == 0 || F2.face == F1.face) return;
+    CPassedEdges passed;
     // The edges in ascending order; an edge flagged on neither side can never
     // be the second edge.
     for (unsigned first = F1.firstEdges; first != 0; first &= first - 1) {
@@ -562,12 +576,35 @@ class CRouteSearch {
         // their joint: where the line of sight passes through both faces,
         // sound passes over the joint, else the pair carries no route.
         if (!IsTurnedDownOverJoint(F1, j, F2, x))
-          AddIfMayPassOver(a, j, b, x, false);
+          AddIfMayPassOver(a, j, b, x, false, passed);
         else if (F1.inside && F2.inside)
-          AddIfMayPassOver(a, j, b, x, true);
+          AddIfMayPassOver(a, j, b, x, true, passed);
       }
     }
   }
+
+  // What AddIfMayPassOver found of the edges of one pair of faces, each
+  // test made once per edge: bit k of `known` set once edge k is looked at,
+  // of `pass` when it passed. The box tests, then the tests of the
+  // triangles, of the edges j of the first face seen from B and of the edges
+  // x of the second face seen from A.
+  struct CEdgeTest {
+    unsigned known = 0, pass = 0;
+    // Whether edge k passes, tested once.
+    template <class Test>
+    bool Passes(int k, Test&& test) {
+      const unsigned bit = 1u << k;
+      if ((known & bit) == 0) {
+        known |= bit;
+        if (test()) pass |= bit;
+      }
+      return (pass & bit) != 0;
+    }
+  };
+  struct CPassedEdges {
+    CEdgeTest boxFirst, boxSecond;  // the boxes of the triangles (MayMeetInsideFrom)
+    CEdgeTest first, second;        // the triangles themselves (MayMeetInsideAlong)
+  };
 
   // The exact spans of met faces a and b (GetPlanSpan from A and from B)
   // overlap from A and from B.
@@ -629,17 +666,62 @@ class CRouteSearch {
   // face from A to a point of the second edge, and through the second face
   // from a point of the first edge to B (AddTwoEdgeRoute tests it): faces far
   // from those triangles give none, and the search of the edge points is
-  // left out.
-  [[gnu::noinline]] void AddIfMayPassOver(std::size_t a, int j, std::size_t b, int x, bool overJoint) {
+  // left out; so is the search where it would give up at once (the length
+  // falls all over both edges, FallsAlongBothSegments). The checks of one
+  // edge hold for every edge of the other face, so each is made once per
+  // pair of faces (passed).
+  [[gnu::noinline]] void AddIfMayPassOver(std::size_t a, int j, std::size_t b, int x, bool overJoint,
+                                          CPassedEdges& passed) {
     const CMetFace& F1 = m_met[a];
     const CMetFace& F2 = m_met[b];
     const CVector3D& j0 = F1.corners[j];
     const CVector3D& j1 = F1.corners[(j + 1) & 3];
     const CVector3D& x0 = F2.corners[x];
     const CVector3D& x1 = F2.corners[(x + 1) & 3];
-    if (m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1) && m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1) &&
-        IsPair(a, b))
-      m_edgePairs.push_back({a, j, b, x, overJoint});
+    if (!passed.boxSecond.Passes(x, [&] { return m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1); })) return;
+    if (!passed.boxFirst.Passes(j, [&] { return m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1); })) return;
+    // Where the line of sight passes through both faces, a route over their
+    // joint needs neither meeting below, and the search of the edge points
+    // may end there; else that search alone can keep the pair, and one that
+    // gives up at once is left out here.
+    if (!(F1.inside && F2.inside)) {
+      if (IsFallingAlongBoth(a, j, b, x)) return;
+      if (!passed.second.Passes(x, [&] { return m_obstacles.MayMeetInsideAlong(F1.index, m_A, x0, x1); })) return;
+      if (!passed.first.Passes(j, [&] { return m_obstacles.MayMeetInsideAlong(F2.index, m_B, j0, j1); })) return;
+    }
+    if (IsPair(a, b)) m_edgePairs.push_back({a, j, b, x, overJoint});
+  }
+
+  // The unit directions from A to each corner of met face i and from each
+  // to B, worked out once per face while the pairs are found; usable is
+  // false where a corner lies on A or B.
+  struct CCornerDirections {
+    bool usable = false;
+    CVector3D fromA[4], toB[4];
+  };
+
+  const CCornerDirections& CornerDirections(std::size_t i) {
+    CCornerDirections& d = m_cornerDirections[i];
+    if (m_cornersKnown[i] == 0) {
+      m_cornersKnown[i] = 1;
+      d.usable = true;
+      for (int k = 0; k < 4; ++k)
+        d.usable = GetDirectionToOrFrom(m_A, m_met[i].corners[k], d.fromA[k]) &&
+                   GetDirectionToOrFrom(m_met[i].corners[k], m_B, d.toB[k]) && d.usable;
+    }
+    return d;
+  }
+
+  // FallsAlongBothSegments for edge j of met face a and edge x of met face
+  // b: the search of their edge points gives up at once.
+  bool IsFallingAlongBoth(std::size_t a, int j, std::size_t b, int x) {
+    const CCornerDirections& da = CornerDirections(a);
+    const CCornerDirections& db = CornerDirections(b);
+    if (!da.usable || !db.usable) return false;
+    const CVector3D& u = m_obstacles.GetGeometry(m_met[a].index).edgeDirections[j];
+    const CVector3D& v = m_obstacles.GetGeometry(m_met[b].index).edgeDirections[x];
+    return FallsAlongBothSegments(Dot(u, da.fromA[j]), Dot(u, da.fromA[(j + 1) & 3]), Dot(v, db.toB[(x + 1) & 3]),
+                                  Dot(v, db.toB[x]), u, v);
   }
 
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
@@ -790,6 +872,10 @@ class CRouteSearch {
   // The exact spans of the met faces worked out so far.
   CThreadScratch<CExactSpans> m_spanList;
   std::vector<CExactSpans>& m_spans = *m_spanList;
+  // The directions from A and to B of the met faces' corners, and which are
+  // worked out (FindEdgePairs lends them).
+  CCornerDirections* m_cornerDirections = nullptr;
+  unsigned char* m_cornersKnown = nullptr;
   bool m_pairsFound = false;
 };
 

@@ -24,6 +24,18 @@ constexpr std::size_t kIndexedFaces = 128;
 // list: a path search asks for the same ones many times over.
 constexpr std::size_t kJoinedFaces = 16;
 
+// How far from a face's plane a meeting point that the meeting test puts on
+// it may lie: the test's plane tolerance, and ample room for rounding [m].
+constexpr double kMeetingSlab = 10 * kFacePlaneTolerance;
+// Room for the rounding of the points where a triangle's sides leave that
+// slab, and of the meeting points themselves [m].
+constexpr double kSlabCutSlack = 10 * kBoxSlack;
+// A side whose distance from the plane changes by less than this fraction
+// of its length runs too nearly along the plane for the point where it
+// leaves the slab to be placed within kSlabCutSlack (coordinates up to
+// 1e5 m): it is kept whole.
+constexpr double kSteepSide = 1e-4;
+
 }  // namespace
 
 CObstacleFaces::CObstacleFaces(const std::vector<CRectObstacle>& faces) : m_faces(faces) {
@@ -151,6 +163,63 @@ int CObstacleFaces::IntersectSegment(std::size_t i, const CVector3D& P, const CV
 }
 
 CObstacleFaces::CObstacleFaces() : m_faces(kNoFaces) {}
+
+bool CObstacleFaces::MayMeetInsideAlong(std::size_t i, const CVector3D& P, const CVector3D& Q0,
+                                        const CVector3D& Q1) const {
+  const CGeometry& g = m_geometry[i];
+  // The points of the triangle within kMeetingSlab of the plane lie in the
+  // hull of its corners in that slab and the points where its sides cross
+  // the slab's two planes: none where the triangle lies beyond the slab.
+  const CVector3D corner[3] = {P, Q0, Q1};
+  double offset[3];
+  for (int k = 0; k < 3; ++k) offset[k] = Dot(corner[k] - g.corners[0], g.normal);
+  if (!std::isfinite(offset[0] + offset[1] + offset[2])) return true;
+  if (std::min({offset[0], offset[1], offset[2]}) > kMeetingSlab ||
+      std::max({offset[0], offset[1], offset[2]}) < -kMeetingSlab)
+    return false;
+  CVector3D cut[15];
+  int n = 0;
+  for (int k = 0; k < 3; ++k) {
+    const int m = k == 2 ? 0 : k + 1;
+    if (std::fabs(offset[k]) <= kMeetingSlab) cut[n++] = corner[k];
+    const double lo = std::min(offset[k], offset[m]), hi = std::max(offset[k], offset[m]);
+    const CVector3D side = corner[m] - corner[k];
+    for (const double level : {-kMeetingSlab, kMeetingSlab}) {
+      if (!(lo < level && level < hi)) continue;
+      if (hi - lo < kSteepSide * side.GetLength()) {
+        cut[n++] = corner[k];
+        cut[n++] = corner[m];
+      } else {
+        cut[n++] = corner[k] + ((level - offset[k]) / (offset[m] - offset[k])) * side;
+      }
+    }
+  }
+  if (n == 0) return false;
+  // The separating-axis test of the hull of those points and the reach grown
+  // by the slack, about the reach's centre: the box's axes, the triangle's
+  // normal, and the crossings of the axes with the sides of the triangle
+  // and with the lines along which it meets the slab's planes.
+  const CVector3D c = 0.5 * (g.reach.lo + g.reach.hi);
+  const CVector3D r = 0.5 * (g.reach.hi - g.reach.lo) + CVector3D(kSlabCutSlack, kSlabCutSlack, kSlabCutSlack);
+  for (int k = 0; k < n; ++k) cut[k] = cut[k] - c;
+  const auto apart = [&](const CVector3D& w) {
+    double lo = Dot(w, cut[0]), hi = lo;
+    for (int k = 1; k < n; ++k) {
+      const double x = Dot(w, cut[k]);
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    const double reach = r.x * std::fabs(w.x) + r.y * std::fabs(w.y) + r.z * std::fabs(w.z);
+    return lo > reach || hi < -reach;
+  };
+  if (apart({1.0, 0.0, 0.0}) || apart({0.0, 1.0, 0.0}) || apart({0.0, 0.0, 1.0})) return false;
+  const CVector3D normal = Cross(Q0 - P, Q1 - P);
+  if (apart(normal)) return false;
+  const CVector3D lines[4] = {Q0 - P, Q1 - Q0, P - Q1, Cross(normal, g.normal)};
+  for (const CVector3D& e : lines)
+    if (apart({0.0, -e.z, e.y}) || apart({e.z, 0.0, -e.x}) || apart({-e.y, e.x, 0.0})) return false;
+  return true;
+}
 
 int CObstacleFaces::IntersectSegment(const CRectObstacle& face, const CVector3D& P, const CVector3D& Q, CVector3D& X,
                                      int& inside) const {

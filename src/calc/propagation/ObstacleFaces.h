@@ -103,6 +103,15 @@ class CObstacleFaces {
     return m_geometry[i].reach.Meets(box.Widened(kBoxSlack));
   }
 
+  // False when no segment from P to a point of the segment Q0-Q1 can meet
+  // face i inside it as IntersectSegment finds the meeting: that point lies
+  // in the triangle P-Q0-Q1 and within the plane tolerance of the face's
+  // plane, and inside the face only within its reach. The part of the
+  // triangle that near the plane is tested against the reach, with room for
+  // rounding (MayMeetInsideFrom, with the box of the triangle, is the
+  // quicker test to make first).
+  bool MayMeetInsideAlong(std::size_t i, const CVector3D& P, const CVector3D& Q0, const CVector3D& Q1) const;
+
   // True when pred holds for one of the faces that the segment P-Q may meet
   // inside: its box meets the face's reach (MayMeetInside), and the segment
   // itself passes near the reach (CSpaceBox::NearSegment; a long leg's box

@@ -193,6 +193,39 @@ int FindPointsBesideTheMeeting(const CVector3D& A, const CVector3D& B, const CVe
   return 1;
 }
 
+// Ends this close to the point whose direction from them is asked for give
+// no direction to rely on [m].
+constexpr double kSlopeEnd = 1e-9;
+// How far below 0 the bound on the length's slope must lie to be trusted:
+// far above the rounding of unit directions.
+constexpr double kSlopeMargin = 1e-9;
+
+}  // namespace
+
+bool FallsAlongBothSegments(double aLo, double aHi, double bLo, double bHi, const CVector3D& u, const CVector3D& v) {
+  const double alike = (v - u).GetLength(), opposite = (v + u).GetLength();
+  return aHi - bLo + alike < -kSlopeMargin ||     // both forward
+         -aLo + bHi + alike < -kSlopeMargin ||    // both back
+         aHi + bHi + opposite < -kSlopeMargin ||  // E1 forward, E2 back
+         -aLo - bLo + opposite < -kSlopeMargin;   // E1 back, E2 forward
+}
+
+bool GetDirectionToOrFrom(const CVector3D& from, const CVector3D& to, CVector3D& direction) {
+  direction = to - from;
+  return direction.Normalize() > kSlopeEnd;
+}
+
+bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                            const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v) {
+  CVector3D a0, a1, b0, b1;
+  if (!(GetDirectionToOrFrom(A, p0, a0) && GetDirectionToOrFrom(A, p1, a1) && GetDirectionToOrFrom(q0, B, b0) &&
+        GetDirectionToOrFrom(q1, B, b1)))
+    return false;
+  return FallsAlongBothSegments(Dot(u, a0), Dot(u, a1), Dot(v, b1), Dot(v, b0), u, v);
+}
+
+namespace {
+
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up
 // with 0 once it is clear that the points cannot lie within the segments
 // p0-p1 and q0-q1.
@@ -201,7 +234,9 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
   const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
   if (lengthP <= 0.0 || lengthQ <= 0.0) return 0;
-  if (onSegments && IsNoRouteShorterThanOverJoin(A, B, p0, p1, r.u, q0, q1, r.v)) return 0;
+  if (onSegments && (IsNoRouteShorterThanOverJoin(A, B, p0, p1, r.u, q0, q1, r.v) ||
+                     FallsAlongBothSegments(A, B, p0, p1, r.u, q0, q1, r.v)))
+    return 0;
 
   // With onSegments: a route over a point of each segment is at least as
   // long as the shortest route over a point of either one. The Newton steps

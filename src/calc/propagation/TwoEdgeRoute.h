@@ -29,10 +29,37 @@ int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVec
 // FindShortestTwoEdgePoints whenever that gives 1 with such points. It may
 // give 0 early otherwise: once the route after the alternation is shorter
 // than any route over a point of either segment, the Newton steps, which
-// only shorten it, cannot bring its points onto both.
+// only shorten it, cannot bring its points onto both; and at once where the
+// bounds below tell that the least length over the lines lies beside the
+// segments (IsNoRouteShorterThanOverJoin, FallsAlongBothSegments).
 int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
                                         const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
                                         CVector3D& E2);
+
+// True when the length of the route A - E1 - E2 - B, with E1 on the line
+// through p0 and p1 and E2 on the line through q0 and q1 (unit directions u
+// and v), falls all over the two segments as both points move together one
+// way along their lines: forward or back on each, in any of the four
+// pairings. Then its least value over the two lines is reached with no
+// points within both segments, and FindShortestTwoEdgePointsOnSegments
+// gives 0 at once. The slope along (ds, dt) is
+//   ds u.a - dt v.b + (dt v - ds u).w
+// with a the unit direction from A to E1, b from E2 to B and w from E1 to
+// E2; u.a only grows as E1 moves forward along its line and v.b only
+// shrinks as E2 does, so their values at the segments' ends bound them, and
+// |dt v - ds u| bounds the last term (also where E1 and E2 meet). The edges
+// of neighbouring faces of a wall run nearly alike, so that bound is small;
+// where a route runs nearly along the wall, the points over the two lines
+// lie together far along it, and this tells so without the search.
+bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                            const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v);
+// The same from the bounds: u.a at p0 (aLo) and at p1 (aHi), v.b at q1
+// (bLo) and at q0 (bHi), a and b the unit directions from A to those points
+// and from them to B (GetDirectionToOrFrom).
+bool FallsAlongBothSegments(double aLo, double aHi, double bLo, double bHi, const CVector3D& u, const CVector3D& v);
+// The unit direction from `from` to `to` into direction; false, and no
+// direction to rely on, when the two lie too close together.
+bool GetDirectionToOrFrom(const CVector3D& from, const CVector3D& to, CVector3D& direction);
 
 // The length of the shortest route from A to B over a point of the segment
 // from o along the unit direction w for the given length.
