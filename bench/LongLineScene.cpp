@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "model/Band.h"
+#include "model/CanalRoad.h"
+#include "model/ElevatedBridge.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
 #include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/TrafficLane.h"
+#include "model/Tunnel.h"
 #include "model/Vector3D.h"
 #include "model/Wall.h"
 
@@ -23,6 +26,11 @@ constexpr double kWavelength = 400;  // m
 
 constexpr double kCurveRadius = 500;  // m
 constexpr double kCurveSpacing = 1.5;  // m between vertices
+
+constexpr double kBentSpacing = 2;       // m along x between vertices
+constexpr double kBentAmplitude = 30;    // m across, of the wave in plan
+constexpr double kBentWavelength = 600;  // m
+constexpr double kBentRise = 3;          // m up and down along the wave
 
 CTrafficLane MakeLane(double offset, int direction, double end) {
   CTrafficLane lane;
@@ -110,4 +118,66 @@ CRoadTrafficNoise MakeCurvedWallsScene(int vertices) {
   const double angle = kCurveSpacing * (vertices / 2) / kCurveRadius;
   const double r = kCurveRadius - 15;
   return MakeOnePointModel(std::move(g), {r * std::sin(angle), kCurveRadius - r * std::cos(angle), 1.2});
+}
+
+CRoadTrafficNoise MakeBentStructuresScene(int vertices) {
+  // The wave is laid from the middle vertex out, so that the line near the
+  // point is the same whatever the count.
+  const int middleVertex = vertices / 2;
+  std::vector<CVector3D> points;
+  for (int i = 0; i < vertices; ++i) {
+    const double x = kBentSpacing * (i - middleVertex);
+    const double phase = 2 * std::numbers::pi * x / kBentWavelength;
+    points.push_back({x, kBentAmplitude * std::cos(phase), kBentRise * std::sin(phase / 2)});
+  }
+  const std::size_t middle = static_cast<std::size_t>(middleVertex);
+  double M = 0;  // the middle vertex's station
+  for (std::size_t i = 0; i < middle; ++i) M += (points[i + 1] - points[i]).GetLength();
+
+  CGroundLine g = MakeRoadLine(points);
+  const double length = g.m_polyline.GetLength();
+  // Cut down to the millimetre, as the structure editors take a whole line.
+  const double whole = std::floor(length * 1000) / 1000;
+  g.m_nLeftGroundKind = EGroundKind::Grassland;
+  g.m_leftAbsorption = MakeUniformBand(0.2);
+
+  CRoad& atGrade = g.m_roads.front();
+  CTunnel tunnel;
+  tunnel.m_dStart = 0;
+  tunnel.m_dEnd = M - 150;
+  atGrade.m_tunnels = {tunnel};
+  CCanalRoad cut;  // as the editor makes a new one: an overhang 1 m thick, no louver
+  cut.m_dStart = M - 120;
+  cut.m_dEnd = M - 30;
+  cut.m_dDepth = 5;
+  cut.m_dOpeningWidth = atGrade.m_dWidth / 2;
+  cut.m_dOverhangThickness = 1;
+  cut.m_surfaceAbsorption = MakeUniformBand(0);
+  atGrade.m_canalRoads = {cut};
+
+  CRoad elevated;
+  elevated.m_dWidth = 7;
+  elevated.m_dHorizontalOffset = -15;
+  elevated.m_dVerticalOffset = 8;
+  elevated.m_lanes = {MakeLane(0, ELaneDirection::Forward, length)};
+  CElevatedBridge bridge;
+  bridge.m_dStart = 0;
+  bridge.m_dEnd = whole;
+  CTrafficLane deck;  // 300 large vehicles an hour at 50 km/h
+  deck.m_dStart = deck.m_dOutputFrom = bridge.m_dStart;
+  deck.m_dEnd = deck.m_dOutputTo = bridge.m_dEnd;
+  bridge.m_virtualLanes = {deck};
+  elevated.m_bridges = {bridge};
+  g.m_roads.push_back(elevated);
+
+  CWall outer = MakeLineBarrier(g, -25);
+  outer.m_nKind = EWallKind::KnifeEdge;
+  outer.m_dHeight = outer.m_dRightHeight = outer.m_dMiddleHeight = 2;
+  g.m_walls = {MakeLineBarrier(g, 8), outer};
+
+  // 30 m left of the middle vertex, across the line's direction there.
+  CVector3D across{-(points[middle + 1].y - points[middle].y), points[middle + 1].x - points[middle].x, 0};
+  across.Normalize();
+  const CVector3D at = points[middle] + 30 * across;
+  return MakeOnePointModel(std::move(g), {at.x, at.y, points[middle].z + 1.2});
 }

@@ -20,3 +20,21 @@ CRoadTrafficNoise MakeLongLineScene(int vertices);
 // on its road side (absorption 0.1). One listed prediction point stands
 // 10 m behind the left (inner) barrier, 1.2 m up, at the middle vertex.
 CRoadTrafficNoise MakeCurvedWallsScene(int vertices);
+
+// A road on a ground line that winds in plan (a wave 30 m either way across
+// and 600 m long, rising and falling 3 m, its crest at the middle vertex),
+// digitised every 2 m along x with the given number of vertices (201 or
+// more): a longer line is a longer road, and no three vertices in a row are
+// collinear, so none are merged. Road 1 runs at grade, two lanes at 60 km/h,
+// through a tunnel from the line's start to 150 m before the middle vertex
+// and a semi-underground section from 120 to 30 m before it (5 m deep, open
+// over half its width). Road 2 runs 8 m up, 15 m right of the line, one lane
+// at 60 km/h, on an elevated road over the whole line that carries one
+// virtual lane (300 large vehicles an hour at 50 km/h). A barrier 3 m high
+// stands 8 m left of the line, a knife-edge wall 2 m high 25 m right of it,
+// both over the whole line. One listed prediction point stands 30 m left of
+// the middle vertex, behind the barrier, 1.2 m up. The structures hold the
+// values their editors give new ones where this says nothing else, and the
+// line near the point is the same whatever the count; the tunnel's start
+// portal, though, lies as far from the point as the line's start.
+CRoadTrafficNoise MakeBentStructuresScene(int vertices);

@@ -160,11 +160,32 @@ BENCHMARK(BM_CurvedWallsPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// The long benchmarks (the larger grid, the far obstacles, and the curved
-// road with 201 vertices or more, 10 to 20 s each at one worker): a run
+// One point beside a winding road digitised every 2 m with the vertex count
+// of the argument, which runs through a tunnel and a semi-underground
+// section, beside an elevated road and between two walls along the whole
+// line. From 301 vertices on the sources within the effective distance stay
+// the same, but the tunnel starts at the line's start: the sound of its
+// vehicles leaves through that portal too, and the faces between it and the
+// point (the walls and the elevated road's underside, which reflects) grow
+// with the line. A single point is computed on one worker whatever the
+// count, so only one is asked for.
+void BM_BentStructuresPoint(benchmark::State& state) {
+  RunModel(state, MakeBentStructuresScene(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_BentStructuresPoint)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{401, 801, 1601, 5001}, {1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The long benchmarks (the larger grid, the far obstacles, the curved road
+// with 201 vertices or more, 10 to 20 s each at one worker, and the winding
+// road with structures from 801 vertices on, 20 s to minutes): a run
 // without a filter leaves them out; a filter that names them runs them.
 constexpr char kOnRequest[] =
-    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)";
+    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)|"
+    "BM_BentStructuresPoint/vertices:(801|1601|5001)";
 
 }  // namespace
 
