@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -258,7 +259,15 @@ class CRunOutputs {
   // Opens the file of the path the user gave; false when it cannot be.
   bool OpenBreakdown(const CString& path) { return Open(breakdown, m_breakdownPath, path); }
   bool OpenResult(const CString& path) { return Open(result, m_resultPath, path); }
-  std::filesystem::path GetBreakdownPath() const { return ToPath(m_breakdownPath); }
+  // Where the files of points computed ahead are made: beside the
+  // breakdown, on its disk; in the temporary folder when the breakdown is a
+  // device or a pipe, whose folder takes no files.
+  std::filesystem::path GetSpillPlace() const {
+    if (breakdown.IsReplacing()) return ToPath(m_breakdownPath);
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    return (error ? std::filesystem::path("/tmp") : temp) / "kerodin-breakdown";
+  }
 
   // The breakdown holds `points` of `count` points whole, in `bytes` bytes.
   void NoteWholePoints(int points, int count, std::uint64_t bytes) {
@@ -627,7 +636,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
   std::vector<PointSlot> slots(static_cast<size_t>(GetPointsInFlight(threads)));
   std::optional<CBreakdownSpool> spool;
   if (breakdown.IsOpen())
-    spool.emplace(breakdown, outputs.GetBreakdownPath(), static_cast<int>(slots.size()), kBreakdownMemoryBound);
+    spool.emplace(breakdown, outputs.GetSpillPlace(), static_cast<int>(slots.size()), kBreakdownMemoryBound);
   std::vector<double> pointLevels(static_cast<size_t>(N));
   std::exception_ptr failure;
   bool writeFailed = false;

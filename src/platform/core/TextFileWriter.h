@@ -57,6 +57,9 @@ class CTextFileWriter {
   // Opens the writer to the sink; an open writer is discarded first.
   void OpenToSink(CByteSink& sink);
   bool IsOpen() const { return m_fd >= 0 || m_sink != nullptr; }
+  // Whether the writer writes a new file that Close() puts in the target's
+  // place (false for a device or a pipe, written directly, and a sink).
+  bool IsReplacing() const { return m_fd >= 0 && !m_temp.empty(); }
 
   // Converts and appends the text; raises CFileException when a write of
   // the buffered bytes fails.
