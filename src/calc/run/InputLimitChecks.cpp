@@ -1,5 +1,6 @@
 #include "calc/run/InputLimitChecks.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -148,9 +149,30 @@ void CheckSection(const CRunningSection& s, const CString& label) {
                                                                            : Limits::kSteadySpeed);
 }
 
+// The fastest a vehicle of the lane is driven: the lane's own speed and
+// every speed of its running sections (a virtual lane keeps its one speed).
+double GetFastestSpeed(const CTrafficLane& lane) {
+  double fastest = std::max(lane.m_dSpeed, 0.0);
+  for (const CRunningSection& s : lane.m_sections) fastest = std::max({fastest, s.m_dSpeedStart, s.m_dSpeedEnd});
+  return fastest;
+}
+
+// A lane whose vehicle moves on more than half the effective distance in
+// one time step leaves a pattern of one or two sources, or none at all
+// where the first step already lies beyond it: that is no level. Such a
+// run is refused, naming the lane.
+void CheckStepLength(const CTrafficLane& lane, const CString& laneLabel, double timeStep, double effectiveDistance) {
+  const double speed = GetFastestSpeed(lane);
+  const double step = speed / 3.6 * timeStep;
+  if (step > effectiveDistance / 2)
+    throw Format(u"%sの1時間間隔あたりの走行距離（%.1f[km/h]×%g[s]=%.1f[m]）が予測計算有効距離の半分（%g[m]）より長いので"
+                 u"予測計算できません。ユニットパターン時間間隔[s]を短くしてください",
+                 laneLabel, speed, timeStep, step, effectiveDistance / 2);
+}
+
 // A lane, or a virtual lane of an elevated road (its own speeds and
 // breakdown range).
-void CheckLane(const CTrafficLane& lane, const CString& label, bool virtualLane) {
+void CheckLane(const CTrafficLane& lane, const CString& label, bool virtualLane, const CRoadTrafficNoise& model) {
   const CItemCheck check(label);
   check.Range(lane.m_dStart, lane.m_dEnd)
       .Number(u"道路中心からの距離[m]", lane.m_dOffset, Limits::kLaneOffset)
@@ -163,6 +185,7 @@ void CheckLane(const CTrafficLane& lane, const CString& label, bool virtualLane)
       .Number(u"計算内訳の範囲の終点[m]", lane.m_dOutputTo, output);
   for (size_t k = 0; k < lane.m_sections.size(); ++k)
     CheckSection(lane.m_sections[k], GetSectionLabel(label, static_cast<int>(k)));
+  CheckStepLength(lane, label, model.m_dTimeStep, model.m_dEffectiveDistance);
 }
 
 void CheckStructures(const CRoad& road, const CString& roadLabel) {
@@ -226,12 +249,12 @@ void CheckInputLimits(const CRoadTrafficNoise& model) {
           .Kind(u"道路種別", road.m_nRoadKind, ERoadKind::kCount)
           .Number(u"舗設後経過年数", road.m_dYearsAfterPaving, Limits::kYearsAfterPaving);
       for (size_t l = 0; l < road.m_lanes.size(); ++l)
-        CheckLane(road.m_lanes[l], GetLaneLabel(gi, ri, -1, static_cast<int>(l)), false);
+        CheckLane(road.m_lanes[l], GetLaneLabel(gi, ri, -1, static_cast<int>(l)), false, model);
       CheckStructures(road, roadLabel);
       for (size_t b = 0; b < road.m_bridges.size(); ++b)
         for (size_t k = 0; k < road.m_bridges[b].m_virtualLanes.size(); ++k)
           CheckLane(road.m_bridges[b].m_virtualLanes[k],
-                    GetLaneLabel(gi, ri, static_cast<int>(b), static_cast<int>(k)), true);
+                    GetLaneLabel(gi, ri, static_cast<int>(b), static_cast<int>(k)), true, model);
     }
   }
   for (size_t b = 0; b < model.m_buildings.size(); ++b) {

@@ -36,7 +36,6 @@
 #include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
-#include "model/RunningSection.h"
 #include "model/TrafficLane.h"
 #include "model/Tunnel.h"
 #include "model/Wall.h"
@@ -120,47 +119,6 @@ void CheckLane(const CTrafficLane& lane, const CString& laneLabel, bool virtualL
     if (s.m_dStart < lane.m_dStart || s.m_dEnd > lane.m_dEnd) throw Format(u"%sの範囲が車線範囲を超えています", label);
   }
   CheckSectionTravel(lane, laneLabel);
-}
-
-// The fastest a vehicle of the lane is driven: the lane's own speed and
-// every speed of its running sections (a virtual lane keeps its one speed).
-double GetFastestSpeed(const CTrafficLane& lane) {
-  double fastest = std::max(lane.m_dSpeed, 0.0);
-  for (const CRunningSection& s : lane.m_sections) fastest = std::max({fastest, s.m_dSpeedStart, s.m_dSpeedEnd});
-  return fastest;
-}
-
-// A lane whose vehicle moves on more than half the effective distance in
-// one time step leaves a pattern of one or two sources, or none at all
-// where the first step already lies beyond it: that is no level. Such a
-// run is refused, naming the lane.
-void CheckStepLength(const CTrafficLane& lane, const CString& laneLabel, double timeStep, double effectiveDistance) {
-  const double speed = GetFastestSpeed(lane);
-  const double step = speed / 3.6 * timeStep;
-  if (step > effectiveDistance / 2)
-    throw Format(u"%sの1時間間隔あたりの走行距離（%.1f[km/h]×%g[s]=%.1f[m]）が予測計算有効距離の半分（%g[m]）より長いので"
-                 u"予測計算できません。ユニットパターン時間間隔[s]を短くしてください",
-                 laneLabel, speed, timeStep, step, effectiveDistance / 2);
-}
-
-// Every lane and virtual lane of the scene, after their values are known to
-// lie within the editors' ranges.
-void CheckStepLengths(const CRoadTrafficNoise& model) {
-  for (size_t g = 0; g < model.m_groundLines.size(); ++g) {
-    const std::vector<CRoad>& roads = model.m_groundLines[g].m_roads;
-    const int gi = static_cast<int>(g);
-    for (size_t r = 0; r < roads.size(); ++r) {
-      const int ri = static_cast<int>(r);
-      for (size_t l = 0; l < roads[r].m_lanes.size(); ++l)
-        CheckStepLength(roads[r].m_lanes[l], GetLaneLabel(gi, ri, -1, static_cast<int>(l)), model.m_dTimeStep,
-                        model.m_dEffectiveDistance);
-      for (size_t b = 0; b < roads[r].m_bridges.size(); ++b)
-        for (size_t k = 0; k < roads[r].m_bridges[b].m_virtualLanes.size(); ++k)
-          CheckStepLength(roads[r].m_bridges[b].m_virtualLanes[k],
-                          GetLaneLabel(gi, ri, static_cast<int>(b), static_cast<int>(k)), model.m_dTimeStep,
-                          model.m_dEffectiveDistance);
-    }
-  }
 }
 
 bool IsFiniteBand(const CBand& band) {
@@ -280,8 +238,8 @@ class CRunOutputs {
   // Replaces both targets. Raises CFileException; what was replaced by
   // then is told.
   void Keep() {
-    m_keptBreakdown = Replace(breakdown, m_breakdownPath);
-    m_keptResult = Replace(result, m_resultPath);
+    m_keptBreakdown |= Replace(breakdown, m_breakdownPath);
+    m_keptResult |= Replace(result, m_resultPath);
     Tell();
   }
   // Replaces neither target.
@@ -295,8 +253,8 @@ class CRunOutputs {
   void KeepWhatIsWhole() {
     try {
       if (breakdown.IsOpen() && m_wholePoints > 0 && breakdown.TruncateTo(m_wholeBytes))
-        m_keptBreakdown = Replace(breakdown, m_breakdownPath);
-      if (m_resultWhole) m_keptResult = Replace(result, m_resultPath);
+        m_keptBreakdown |= Replace(breakdown, m_breakdownPath);
+      if (m_resultWhole) m_keptResult |= Replace(result, m_resultPath);
     } catch (const CFileException&) {
     }
     Drop();
@@ -310,7 +268,9 @@ class CRunOutputs {
     stored = path;
     return writer.Open(ToPath(path));
   }
-  bool Replace(CTextFileWriter& writer, const CString& path) {
+  // Whether the writer, still open, now replaced its target (a file
+  // replaced before stays so).
+  static bool Replace(CTextFileWriter& writer, const CString& path) {
     if (path.empty() || !writer.IsOpen()) return false;
     writer.Close();
     return true;
@@ -493,7 +453,6 @@ void CRoadTrafficNoise::CheckBeforeRun() const {
   }
   for (size_t b = 0; b < m_buildings.size(); ++b) CheckBuilding(m_buildings[b], static_cast<int>(b) + 1);
   CheckInputLimits(*this);
-  CheckStepLengths(*this);
 }
 
 double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels) const {
@@ -568,10 +527,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
       outputs.Keep();
     } catch (const CFileException&) {
       SetMessageOnce(kWriteFailed);
-      outputs.Drop();
-      m_strOutcome = outputs.GetOutcome();
-      PostStatus(ELongJobStatus::Failed);
-      return 0;
+      return fail();
     }
     PostStatus(ELongJobStatus::Succeeded);
     return 1;
