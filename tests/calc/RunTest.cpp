@@ -133,8 +133,8 @@ class CalculationRun : public ::testing::Test {
   // A horizontal grid of (divH + 1) stored lines of divV + 1 points: line
   // c at x = 10 c, its k-th point at y = 10 (k + 1); the level there is 51
   // + 10 c + k.
-  void MakeGrid(int divH, int divV) {
-    CCalcInfo& info = model.m_calcInfo;
+  void MakeGrid(int divH, int divV) { MakeGrid(model.m_calcInfo, divH, divV); }
+  static void MakeGrid(CCalcInfo& info, int divH, int divV) {
     info.m_nMode = EPredictionMode::HorizontalGrid;
     info.m_nDivH = divH;
     info.m_nDivV = divV;
@@ -346,21 +346,22 @@ TEST_F(CalculationRun, ARunThatDoesNotSucceedLeavesTheOldFiles) {
     int status;
     CString message;
     std::vector<std::string> files;  // what the folder holds afterwards
+    bool breakdownRewritten;         // else it holds the old text, as the result does
     CString outcome;                 // with the paths of breakdown and result in place of %s
   } cases[] = {
       {"a point fails", EPredictionMode::Multiple, Event::FailAtTheSecondPoint, "b.csv", nullptr, kFailed,
-       u"地表線No.1_道路No.1_車線No.1: 2点目で失敗", {"b.csv"}, notRewritten + u"%s)"},
+       u"地表線No.1_道路No.1_車線No.1: 2点目で失敗", {"b.csv"}, false, notRewritten + u"%s)"},
       {"the single point is cancelled", EPredictionMode::Single, Event::CancelAtTheFirstPoint, "b.csv", nullptr,
-       kCancelled, u"", {"b.csv"}, notRewritten + u"%s)"},
+       kCancelled, u"", {"b.csv"}, false, notRewritten + u"%s)"},
       {"cancelled before a point is whole", EPredictionMode::Multiple, Event::CancelAtTheFirstPoint, "b.csv", nullptr,
-       kCancelled, u"", {"b.csv"}, notRewritten + u"%s)"},
+       kCancelled, u"", {"b.csv"}, false, notRewritten + u"%s)"},
       // Once a failed run ended with success and the breakdown was lost.
       {"the breakdown's folder is removed", EPredictionMode::Multiple, Event::RemoveSubAtTheFirstPoint, "sub/b.csv",
-       "r.txt", kFailed, u"テキストファイル出力失敗!", {"r.txt"},
+       "r.txt", kFailed, u"テキストファイル出力失敗!", {"r.txt"}, false,
        notRewritten + u"%s)\n計算結果ファイルは書き換えていません.\n(%s)"},
       // The breakdown is whole and kept; the result cannot replace its file.
       {"the result's folder is removed", EPredictionMode::HorizontalGrid, Event::RemoveSubAtTheQuestion, "b.csv",
-       "sub/r.txt", kFailed, u"テキストファイル出力失敗!", {"b.csv"},
+       "sub/r.txt", kFailed, u"テキストファイル出力失敗!", {"b.csv"}, true,
        u"計算内訳ファイルを出力しました.\n(%s)\n計算結果ファイルは書き換えていません.\n(%s)"},
   };
   for (const Case& c : cases) {
@@ -371,11 +372,7 @@ TEST_F(CalculationRun, ARunThatDoesNotSucceedLeavesTheOldFiles) {
     WriteOld(c.breakdown);
     if (c.result != nullptr) WriteOld(c.result);
     CRoadTrafficNoise run = model;
-    if (c.mode == EPredictionMode::HorizontalGrid) {
-      std::swap(model, run);
-      MakeGrid(1, 1);
-      std::swap(model, run);
-    }
+    if (c.mode == EPredictionMode::HorizontalGrid) MakeGrid(run.m_calcInfo, 1, 1);
     run.m_calcInfo.m_nMode = c.mode;
     run.m_calcInfo.m_point = MakePoint(0, 10, 1.2);
     const std::filesystem::path sub = dir / "sub";
@@ -404,10 +401,7 @@ TEST_F(CalculationRun, ARunThatDoesNotSucceedLeavesTheOldFiles) {
               Format(c.outcome, PathOf(c.breakdown), c.result != nullptr ? PathOf(c.result) : CString()));
     EXPECT_EQ(FilesInDir(), c.files);
     for (const std::string& name : c.files)
-      if (name == c.breakdown || name == c.result) {
-        const bool rewritten = c.outcome.rfind(u"計算内訳ファイルを出力しました", 0) == 0 && name == c.breakdown;
-        EXPECT_EQ(Read(name.c_str()) == "old", !rewritten) << name;
-      }
+      EXPECT_EQ(Read(name.c_str()) == "old", !(name == c.breakdown && c.breakdownRewritten)) << name;
     EXPECT_EQ(dialogs.Unanswered(), 0u);
   }
 }
