@@ -143,7 +143,8 @@ void CTextFileWriter::FlushIfFull() {
 
 void CTextFileWriter::Flush() {
   if (m_sink != nullptr) {
-    // The buffer is emptied whatever the sink does with it.
+    // The buffer is emptied whatever the sink does with it, and keeps its
+    // room for the next piece when the sink took it.
     std::string bytes;
     bytes.swap(m_buffer);
     m_sink->Put(bytes);
