@@ -28,7 +28,8 @@ constexpr int kReflection = EPathPointKind::ReflectionPoint;
 COnePath Routes(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& faces, int fullCheck = 1,
                 int kindA = kSource, int* result = nullptr) {
   COnePath node;
-  const int r = FindDiffractionRoutes(A, B, kindA, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, fullCheck, node);
+  const int r =
+      FindDiffractionRoutes({.A = A, .B = B, .kindA = kindA, .touch = kTouch, .obstacles = faces}, fullCheck, node);
   if (result != nullptr) *result = r;
   return node;
 }
@@ -216,8 +217,7 @@ TEST(DiffractionRoutes, NearMissEdges) {
   {
     const std::vector<CRectObstacle> faces{UprightAtX(5, -10, 10, 2, 4), UprightAtX(2.5, -10, 10, 2, 2.9)};
     CDiffractionPath route;
-    EXPECT_EQ(AddNonCrossingDiffractions(A, B, kSource, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, route),
-              1);
+    EXPECT_EQ(AddNonCrossingDiffractions({.A = A, .B = B, .touch = kTouch, .obstacles = faces}, route), 1);
     EXPECT_TRUE(route.m_nearMiss.empty());
   }
 }
@@ -230,7 +230,14 @@ TEST(DiffractionRoutes, NearMissEdgePointMustFaceTheReflectingSideAtAReflectionE
   for (int side : {1, -1}) {
     CDiffractionPath route;
     const std::array<const CRectObstacle*, 1> excluded{&faces[1]};
-    AddNonCrossingDiffractions(A, B, kSource, kReflection, nullptr, 0, &faces[1], side, kTouch, faces, excluded,
+    AddNonCrossingDiffractions({.A = A,
+                                .B = B,
+                                .kindB = kReflection,
+                                .faceB = &faces[1],
+                                .sideB = side,
+                                .touch = kTouch,
+                                .obstacles = faces,
+                                .excluded = excluded},
                                route);
     EXPECT_EQ(route.m_nearMiss.size(), side == 1 ? 1u : 0u) << "side " << side;
   }
@@ -353,8 +360,14 @@ TEST(DiffractionRoutes, CompositeBarrierFacesAreLeftOut) {
   const CVector3D far{0, 0, 1};
   auto straight = [&](const CVector3D& from, const CRectObstacle* faceA) {
     COnePath node;
-    FindDiffractionRoutes(from, B, faceA ? kReflection : kSource, kReceiver, faceA, faceA ? -1 : 0, nullptr, 0,
-                          kTouch, faces, {}, 1, node);
+    FindDiffractionRoutes({.A = from,
+                           .B = B,
+                           .kindA = faceA ? kReflection : kSource,
+                           .faceA = faceA,
+                           .sideA = faceA ? -1 : 0,
+                           .touch = kTouch,
+                           .obstacles = faces},
+                          1, node);
     return !node.m_routes.empty() && node.m_routes[0].m_crossed.empty();
   };
   // From x = 0: through the centre face (left out) and the side face.
@@ -489,12 +502,22 @@ TEST_P(DecidingRoutes, DecideAsAllRoutesDo) {
                      const CRectObstacle* faceA, int sideA, const CRectObstacle* faceB, int sideB) {
     const int kindB = faceB != nullptr ? kReflection : kReceiver;
     const std::array<const CRectObstacle*, 2> ends{faceA, faceB};
+    const CObstacleFaces faces(list);
+    CRouteLeg leg{.A = A,
+                  .B = B,
+                  .kindA = kindA,
+                  .kindB = kindB,
+                  .faceA = faceA,
+                  .sideA = sideA,
+                  .faceB = faceB,
+                  .sideB = sideB,
+                  .touch = kTouch,
+                  .obstacles = faces,
+                  .excluded = ends};
     COnePath all, deciding;
     deciding.m_bDecidingRoutes = 1;
-    const int found =
-        FindDiffractionRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, 1, all);
-    const int decided =
-        FindDecidingRoutes(A, B, kindA, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, 1, deciding);
+    const int found = FindDiffractionRoutes(leg, 1, all);
+    const int decided = FindDecidingRoutes(leg, 1, deciding);
     ASSERT_EQ(decided, found);
     // A node no longer marked as holding the deciding routes only holds all
     // the routes of the full search, near misses included, bit for bit.
@@ -513,12 +536,10 @@ TEST_P(DecidingRoutes, DecideAsAllRoutesDo) {
     const int ends0 = shortestEnds(all, deciding, first, last);
     for (const int fullCheck : {1, 0}) {
       SCOPED_TRACE(fullCheck != 0 ? "traced from the start" : "traced from a provisional start");
-      const int kind = fullCheck != 0 ? kindA : EPathPointKind::Provisional;
+      leg.kindA = fullCheck != 0 ? kindA : EPathPointKind::Provisional;
       COnePath every, traced;
-      const int any = FindDiffractionRoutes(A, B, kind, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends,
-                                            fullCheck, every);
-      ASSERT_EQ(FindTracingRoutes(A, B, kind, kindB, faceA, sideA, faceB, sideB, kTouch, list, ends, fullCheck, traced),
-                any);
+      const int any = FindDiffractionRoutes(leg, fullCheck, every);
+      ASSERT_EQ(FindTracingRoutes(leg, fullCheck, traced), any);
       const auto diffracted = [](const CDiffractionPath& r) { return !r.m_crossed.empty(); };
       const bool bent = std::any_of(every.m_routes.begin(), every.m_routes.end(), diffracted);
       ASSERT_EQ(std::any_of(traced.m_routes.begin(), traced.m_routes.end(), diffracted), bent);
@@ -624,14 +645,14 @@ TEST(DiffractionRoutes, TwoEdgeRouteOverFacesAwayFromTheLegDecides) {
   SetDiffractionEdges(faces[0], {1});
   const CVector3D A{0, 0, 1}, B{20, 0, 1};
   COnePath all, deciding;
-  ASSERT_EQ(FindDiffractionRoutes(A, B, kSource, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, 1, all), 1);
+  ASSERT_EQ(FindDiffractionRoutes({.A = A, .B = B, .touch = kTouch, .obstacles = faces}, 1, all), 1);
   ASSERT_EQ(all.m_routes.size(), 2u);
   EXPECT_EQ(all.m_routes[0].m_crossed.size(), 1u);
   CVector3D first, last;
   ASSERT_EQ(all.GetShortestRouteEnds(first, last), 1);
   EXPECT_TRUE(Near(first, {6, 0, 4}));
   EXPECT_TRUE(Near(last, {14, 0, 4}));
-  ASSERT_EQ(FindDecidingRoutes(A, B, kSource, kReceiver, nullptr, 0, nullptr, 0, kTouch, faces, {}, 1, deciding), 1);
+  ASSERT_EQ(FindDecidingRoutes({.A = A, .B = B, .touch = kTouch, .obstacles = faces}, 1, deciding), 1);
   CVector3D decidedFirst, decidedLast;
   ASSERT_EQ(deciding.GetShortestRouteEnds(decidedFirst, decidedLast), 1);
   EXPECT_EQ(decidedFirst, first);

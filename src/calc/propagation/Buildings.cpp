@@ -326,8 +326,8 @@ double CBuilding::GetSingleBuildingCorrection(const CVector3D& S, const CPredict
     // The line of sight passes over the roof: its own route, with the roof
     // edges it passes above as near-miss edges at negative path differences.
     COnePath node;
-    FindDiffractionRoutes(S, P, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
-                          point.m_dTouchDistance, faces, {}, 1, node);
+    const CObstacleFaces obstacles(faces);
+    FindDiffractionRoutes({.A = S, .B = P, .touch = point.m_dTouchDistance, .obstacles = obstacles}, 1, node);
     if (!node.m_routes.empty() && node.m_routes.front().m_crossed.empty()) {
       CVector3D E1, E2;
       const CRectObstacle* F1 = nullptr;

@@ -38,22 +38,37 @@ struct EPathPointKind {
 // Faces left out of a blocking test or a route search (null entries allowed).
 using CExcludedFaces = std::span<const CRectObstacle* const>;
 
+// One leg as the route searches take it: its ends A and B and what they
+// are, the reflecting faces at the ends with the side they reflect on (null
+// and 0 where an end is no reflection point), the touch distance, the faces
+// of the obstacle list and the faces to leave out. It refers to the list and
+// to the excluded faces, which must outlive it.
+struct CRouteLeg {
+  CVector3D A;
+  CVector3D B;
+  int kindA = EPathPointKind::Source;
+  int kindB = EPathPointKind::Receiver;
+  const CRectObstacle* faceA = nullptr;
+  int sideA = 0;
+  const CRectObstacle* faceB = nullptr;
+  int sideB = 0;
+  double touch = 0.0;
+  const CObstacleFaces& obstacles;
+  CExcludedFaces excluded = {};
+};
+
 // Appends to node.m_routes the routes of the leg A-B, in this order: the
 // straight route when the leg is open; the routes over one edge of a face
 // that A-B passes through; the routes over an edge of each of two faces
 // (over the joint of two edges that join, both points at the corner, where
 // that is the shortest route over them and A-B passes through both faces);
 // and, only when none of these exists, detours over edges of faces beside
-// the leg. faceA/sideA and faceB/sideB are the reflecting faces at the ends
-// with the side they reflect on (null and 0 where an end is no reflection
-// point). Besides the excluded faces, the centre faces of composite barriers
-// (and the side faces of the barrier whose centre face is at an end) are left
-// out. With fullCheck 0 (a leg from a provisional start) no route gets
-// near-miss edges and the first piece of a detour is not tested. Returns 1
-// when the node has at least one route afterwards, else 0.
-int FindDiffractionRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                          int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                          const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node);
+// the leg. Besides the excluded faces, the centre faces of composite
+// barriers (and the side faces of the barrier whose centre face is at an
+// end) are left out. With fullCheck 0 (a leg from a provisional start) no
+// route gets near-miss edges and the first piece of a detour is not tested.
+// Returns 1 when the node has at least one route afterwards, else 0.
+int FindDiffractionRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node);
 
 // 1 when a face blocks the leg A-B, else 0. A face that is not excluded
 // blocks when A-B meets it inside with its ends on opposite sides, or with
@@ -71,18 +86,14 @@ int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, d
 // point to the edge is open; when another edge of its face lies nearer to the
 // meeting point it is kept with m_bCrossing 1 only when the legs A-E and E-B
 // are open. Always returns 1.
-int AddNonCrossingDiffractions(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                               int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                               const CObstacleFaces& obstacles, CExcludedFaces excluded, CDiffractionPath& route);
+int AddNonCrossingDiffractions(const CRouteLeg& leg, CDiffractionPath& route);
 
 // The detours of FindDiffractionRoutes on their own: routes over one or two
 // edges of faces whose plane A-B meets beside the face, with edge points on
 // the reflecting side of the faces at the ends. excluded is taken as the
 // whole list of faces to leave out. Returns 1 when the node has at least one
 // route afterwards.
-int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                     int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
-                     CExcludedFaces excluded, int fullCheck, COnePath& node);
+int FindDetourRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node);
 
 // The routes of FindDiffractionRoutes that the trace of a path reads of a
 // leg: whether it has a route, whether one is diffracted, and where the
@@ -93,9 +104,7 @@ int FindDetourRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kind
 // provisional leg's straight route, which a diffracted leg drops, left out;
 // none with near-miss edges). Returns 1 when the node has at least one route
 // afterwards.
-int FindTracingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                      int sideA, const CRectObstacle* faceB, int sideB, double touch, const CObstacleFaces& obstacles,
-                      CExcludedFaces excluded, int fullCheck, COnePath& node);
+int FindTracingRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node);
 
 // How far from the segment A-B a point X with |A X| + |X B| <= length may
 // lie, with room for rounding: a box farther off holds no such point.
@@ -110,6 +119,4 @@ double GetFocalReach(const CVector3D& A, const CVector3D& B, double length);
 // one edge exists, the node gets the routes of FindDiffractionRoutes, and
 // with a full check its m_bDecidingRoutes is cleared: it holds them all.
 // Returns 1 when the node has at least one route afterwards.
-int FindDecidingRoutes(const CVector3D& A, const CVector3D& B, int kindA, int kindB, const CRectObstacle* faceA,
-                       int sideA, const CRectObstacle* faceB, int sideB, double touch,
-                       const CObstacleFaces& obstacles, CExcludedFaces excluded, int fullCheck, COnePath& node);
+int FindDecidingRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node);

@@ -54,10 +54,18 @@ bool FindRoutesFromReflection(const CObstacleFaces& obstacles, double touch, con
   to.m_bDecidingRoutes = deciding ? 1 : 0;
   const bool reflects = to.m_pReflector != nullptr;
   const std::array<const CRectObstacle*, 2> excluded{from.m_pReflector, to.m_pReflector};
-  return (deciding ? FindDecidingRoutes : FindDiffractionRoutes)(
-             from.m_ptNode, to.m_ptNode, EPathPointKind::ReflectionPoint,
-             reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, from.m_pReflector, side,
-             to.m_pReflector, reflects ? SideCode(to) : 0, touch, obstacles, excluded, 1, to) != 0;
+  const CRouteLeg leg{.A = from.m_ptNode,
+                      .B = to.m_ptNode,
+                      .kindA = EPathPointKind::ReflectionPoint,
+                      .kindB = reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver,
+                      .faceA = from.m_pReflector,
+                      .sideA = side,
+                      .faceB = to.m_pReflector,
+                      .sideB = reflects ? SideCode(to) : 0,
+                      .touch = touch,
+                      .obstacles = obstacles,
+                      .excluded = excluded};
+  return (deciding ? FindDecidingRoutes : FindDiffractionRoutes)(leg, 1, to) != 0;
 }
 
 // The routes of the leg from the source into the node `to`, as above.
@@ -67,10 +75,16 @@ bool FindRoutesFromSource(const CObstacleFaces& obstacles, double touch, const C
   to.m_bDecidingRoutes = deciding ? 1 : 0;
   const std::array<const CRectObstacle*, 1> own{to.m_pReflector};
   const bool reflects = to.m_pReflector != nullptr;
-  return (deciding ? FindDecidingRoutes : FindDiffractionRoutes)(
-             from.m_ptNode, to.m_ptNode, EPathPointKind::Source,
-             reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver, nullptr, 0, to.m_pReflector,
-             reflects ? SideCode(to) : 0, touch, obstacles, own, 1, to) != 0;
+  const CRouteLeg leg{.A = from.m_ptNode,
+                      .B = to.m_ptNode,
+                      .kindA = EPathPointKind::Source,
+                      .kindB = reflects ? EPathPointKind::ReflectionPoint : EPathPointKind::Receiver,
+                      .faceB = to.m_pReflector,
+                      .sideB = reflects ? SideCode(to) : 0,
+                      .touch = touch,
+                      .obstacles = obstacles,
+                      .excluded = own};
+  return (deciding ? FindDecidingRoutes : FindDiffractionRoutes)(leg, 1, to) != 0;
 }
 
 // The routes of the leg into node k found anew from its nodes' points.
@@ -401,10 +415,16 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
     // into the receiver, at the reflection before it): only an undiffracted
     // leg keeps its routes, and those are all of them.
     const std::array<const CRectObstacle*, 2> excluded{prev.m_pReflector, face};
-    if (!(last == 1 ? FindDiffractionRoutes : FindTracingRoutes)(start, node.m_ptNode, startKind, endKind, nullptr, 0,
-                                                                  face, side, touch, obstacles, excluded, fullCheck,
-                                                                  node))
-      return;
+    const CRouteLeg leg{.A = start,
+                        .B = node.m_ptNode,
+                        .kindA = startKind,
+                        .kindB = endKind,
+                        .faceB = face,
+                        .sideB = side,
+                        .touch = touch,
+                        .obstacles = obstacles,
+                        .excluded = excluded};
+    if (!(last == 1 ? FindDiffractionRoutes : FindTracingRoutes)(leg, fullCheck, node)) return;
 
     if (!IsAnyDiffracted(node)) continue;
     if (fullCheck == 0)

@@ -197,12 +197,21 @@ bool ScatteredSum(const CVector3D& A, const CVector3D& B, const CObstacleFaces& 
     if (!offPlane) continue;
     fromB.m_ptNode = fromA.m_ptNode = cell;
     fromB.m_routes.clear();
-    if (!FindDiffractionRoutes(B, cell, kStart, kCell, nullptr, 0, &face, sideB, touch, obstacles, excluded, 1, fromB))
-      continue;
+    const CRouteLeg legB{.A = B,
+                         .B = cell,
+                         .kindA = kStart,
+                         .kindB = kCell,
+                         .faceB = &face,
+                         .sideB = sideB,
+                         .touch = touch,
+                         .obstacles = obstacles,
+                         .excluded = excluded};
+    if (!FindDiffractionRoutes(legB, 1, fromB)) continue;
     const CVector3D after = fromB.GetLastEdgeOr(B);
     fromA.m_routes.clear();
-    if (!FindDiffractionRoutes(A, cell, kStart, kCell, nullptr, 0, &face, sideB, touch, obstacles, excluded, 1, fromA))
-      continue;
+    CRouteLeg legA = legB;
+    legA.A = A;
+    if (!FindDiffractionRoutes(legA, 1, fromA)) continue;
     const CVector3D before = fromA.GetLastEdgeOr(A);
     const double r1 = (cell - before).GetLength();
     const double r2 = (after - cell).GetLength();

@@ -314,8 +314,8 @@ void CWall::GetVirtualStraightWall(const CVector3D& P0, const CVector3D& P1, con
   face.m_rect = crests[0].m_rect;
 
   COnePath node;
-  if (!FindDiffractionRoutes(S, R, EPathPointKind::Source, EPathPointKind::Receiver, nullptr, 0, nullptr, 0,
-                             kVirtualWallTouch, crests, {}, 1, node) ||
+  const CObstacleFaces obstacles(crests);
+  if (!FindDiffractionRoutes({.A = S, .B = R, .touch = kVirtualWallTouch, .obstacles = obstacles}, 1, node) ||
       node.m_routes.size() != 1)
     return;
 

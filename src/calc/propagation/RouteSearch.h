@@ -1,0 +1,356 @@
+#pragma once
+// The parts of a leg's route search that its files share: the edge helpers,
+// the faces a test leaves out, the blocking test and the near misses of a
+// piece (LegBlocking.cpp), and the search of one leg's routes, CRouteSearch:
+// its routes over one edge and the building of routes (RouteSearch.cpp) and
+// the pairs of edges a two-edge route may pass over (RouteEdgePairs.cpp).
+// DiffractionRoutes.cpp puts them together into the searches of
+// DiffractionRoutes.h. Nothing outside these files includes this one.
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "calc/propagation/DiffractionRoutes.h"
+#include "calc/propagation/ThreadScratch.h"
+#include "calc/propagation/TwoEdgeRoute.h"
+#include "model/Vertex2D.h"
+
+namespace route_search {
+
+// Edge points closer than this are the same point [m].
+inline constexpr double kSameEdgePoint = 1e-6;
+
+// The faces one blocking test or route search leaves out: up to two lists
+// and two single faces, all non-owning; null entries match nothing. Built on
+// the stack for each piece of a leg, so that no list is copied.
+class CExcluded {
+ public:
+  explicit CExcluded(CExcludedFaces list = {}, CExcludedFaces more = {}, const CRectObstacle* one = nullptr,
+                     const CRectObstacle* two = nullptr)
+      : m_list(list), m_more(more), m_one(one), m_two(two) {}
+
+  // (Inline: the blocking tests and route searches ask it for every face
+  // they look at.)
+  [[gnu::always_inline]] bool Contains(const CRectObstacle* face) const {
+    if (face == nullptr) return false;
+    if (face == m_one || face == m_two) return true;
+    for (const CRectObstacle* f : m_list)
+      if (f == face) return true;
+    for (const CRectObstacle* f : m_more)
+      if (f == face) return true;
+    return false;
+  }
+
+  // True when pred holds for one of the non-null entries.
+  template <class Pred>
+  bool AnyOf(Pred pred) const {
+    for (const CRectObstacle* f : m_list)
+      if (f != nullptr && pred(*f)) return true;
+    for (const CRectObstacle* f : m_more)
+      if (f != nullptr && pred(*f)) return true;
+    return (m_one != nullptr && pred(*m_one)) || (m_two != nullptr && pred(*m_two));
+  }
+
+ private:
+  CExcludedFaces m_list;
+  CExcludedFaces m_more;
+  const CRectObstacle* m_one;
+  const CRectObstacle* m_two;
+};
+
+// The directions in plan from a leg end toward the points of a face: angles
+// from a reference direction, lo to hi, or every direction (all).
+struct CPlanSpan {
+  bool all = true;
+  double lo = 0.0;
+  double hi = 0.0;
+};
+
+// The reference direction in plan from P toward Q; the x axis when they
+// coincide in plan.
+inline CVertex2D PlanReference(const CVector3D& P, const CVector3D& Q) {
+  const CVertex2D r{Q.x - P.x, Q.y - P.y};
+  return r == CVertex2D{} ? kUnitX2D : r;
+}
+
+inline bool IsComposite(const CRectObstacle& face) {
+  return face.m_nKind == EObstacleKind::CompositeFace || face.m_nKind == EObstacleKind::CompositeCentre;
+}
+
+// Edge k diffracts direct sound coming from the side with code `side`.
+inline bool IsFlagged(const CRectObstacle& face, int side, int k) {
+  return (side > 0 ? face.m_bLeftDiffraction[k] : face.m_bRightDiffraction[k]) != 0;
+}
+
+// E, a point of edge k's line (corners c), lies on the edge: its projection
+// along the edge falls between the edge's ends.
+inline bool IsWithinEdge(const CVector3D c[4], int k, const CVector3D& E) {
+  const CVector3D& start = c[k];
+  const CVector3D edge = c[(k + 1) & 3] - start;
+  return Dot(E - start, edge) >= 0.0 && edge.GetLength() >= (E - start).GetLength();
+}
+
+// The unit direction from P to Q as GetClosestPointsOfLines takes it: zero
+// when the two points coincide.
+inline CVector3D LineDirection(const CVector3D& P, const CVector3D& Q) {
+  CVector3D u = Q - P;
+  if (Dot(u, u) == 0.0) return {};
+  u.Normalize();
+  return u;
+}
+
+// The point E of edge k's line (corners c, unit edge directions d) closest
+// to the line through P with the unit direction u (LineDirection). False
+// when either line is degenerate, the lines are parallel, or E lies beyond
+// the edge's ends.
+inline bool FindEdgePoint(const CVector3D c[4], const CVector3D d[4], int k, const CVector3D& P, const CVector3D& u,
+                          CVector3D& E) {
+  if (u == CVector3D() || d[k] == CVector3D()) return false;
+  CVector3D closest[2];
+  if (GetClosestPointsOfLinesAlong(closest, P, u, c[k], d[k]) == 0) return false;
+  E = closest[1];
+  return IsWithinEdge(c, k, E);
+}
+
+inline CDiffractionWall MakeEdge(const CRectObstacle& face, int edge, const CVector3D& E, const CVector3D& crossing,
+                                 const CVector3D& prev, const CVector3D& next, int crossingFlag) {
+  CDiffractionWall wall;
+  wall.m_pObstacle = &face;
+  wall.m_ptEdge = E;
+  wall.m_ptCrossing = crossing;
+  wall.m_nEdge = edge;
+  wall.m_bCrossing = crossingFlag;
+  wall.m_ptPrev = prev;
+  wall.m_ptNext = next;
+  return wall;
+}
+
+// The face at a reflection end, when there is one: an edge point must lie on
+// the side the face reflects on.
+inline bool FacesReflectingSide(int kind, const CRectObstacle* face, int side, const CVector3D& E) {
+  return kind != EPathPointKind::ReflectionPoint || face == nullptr || face->GetSide(E) == side;
+}
+
+// A reflection end lying on its reflector: a face in the reflector's plane
+// meets the leg there, at its start, and does not block it. Only then:
+// letting a coplanar neighbour through anywhere else would let every
+// reflection on a wall of several faces be found twice.
+inline bool StartsOnCoplanarReflector(int kind, const CRectObstacle* reflector, const CVector3D& P,
+                                      const CRectObstacle& face) {
+  return kind == EPathPointKind::ReflectionPoint && reflector != nullptr && face.IsCoplanarWith(*reflector) &&
+         reflector->IsOnFace(P);
+}
+
+// The blocking test of a leg or a piece of a route. faceA and faceB are the
+// reflecting faces at the ends (null where an end is no reflection point).
+int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
+                   const CObstacleFaces& obstacles, const CExcluded& excluded, const CRectObstacle* faceA = nullptr,
+                   const CRectObstacle* faceB = nullptr);
+
+// A face whose plane A-B meets beside the face, not at A: where (M) and
+// from which side (s, that of A).
+struct CPassedFace {
+  std::size_t index = 0;
+  CVector3D M;
+  int s = 0;
+};
+
+// The near misses of the leg's straight route at the edges of the faces it
+// passes beside (passed, in their order). The leg's excluded list is not
+// read.
+void AddNearMissesAt(const std::vector<CPassedFace>& passed, const CRouteLeg& leg, CDiffractionPath& route);
+
+// The near misses of the leg's straight route, leaving out the faces of
+// excluded (the leg's own list is not read).
+void AddNearMisses(const CRouteLeg& leg, const CExcluded& excluded, CDiffractionPath& route);
+
+// The search of one leg's routes. The faces that A-B meets (their plane) and
+// that are not excluded are gathered once; the edge loops run over them.
+class CRouteSearch {
+ public:
+  // forEachCandidate(visit) calls visit for the faces whose plane A-B meets,
+  // or for those of them that the search may need, in list order. excluded
+  // holds every face to leave out (the leg's own list is not read), base
+  // those of them that the pieces of a route, not a detour's, leave out too.
+  // Without nearMisses, no route gets near-miss edges.
+  template <class ForEachCandidate>
+  CRouteSearch(const CRouteLeg& leg, const CExcluded& excluded, CExcludedFaces base, int fullCheck, bool nearMisses,
+               COnePath& node, ForEachCandidate forEachCandidate)
+      : m_leg(leg),
+        m_A(leg.A),
+        m_B(leg.B),
+        m_kindA(leg.kindA),
+        m_kindB(leg.kindB),
+        m_faceA(leg.faceA),
+        m_sideA(leg.sideA),
+        m_faceB(leg.faceB),
+        m_sideB(leg.sideB),
+        m_touch(leg.touch),
+        m_obstacles(leg.obstacles),
+        m_excluded(excluded),
+        m_base(base),
+        m_fullCheck(fullCheck != 0),
+        m_nearMisses(m_fullCheck && nearMisses),
+        m_node(node) {
+    forEachCandidate([&](std::size_t i) { AddCandidate(i); });
+  }
+
+  // blocked: the blocking test's answer when it is known already.
+  void AddStraightRoute(std::optional<bool> blocked);
+
+  // Routes over one edge of a face that A-B passes through (a detour: passes
+  // beside).
+  void AddSingleEdgeRoutes(bool detour);
+
+  // Routes over an edge of one face and then an edge of another, both met by
+  // the plane of A-B (a detour: both met beside the face).
+  void AddTwoEdgeRoutes(bool detour);
+
+  bool HasRoutes() const { return !m_node.m_routes.empty(); }
+
+ private:
+  struct CMetFace {
+    const CRectObstacle* face = nullptr;
+    std::size_t index = 0;  // of the face in the list
+    CVector3D corners[4];
+    CVector3D crossing;  // where A-B meets the face's plane
+    int inside = 0;      // the meeting point lies on the face
+    int sideOfA = 0;
+    // Bit k set: edge k diffracts sound coming from A's side (it may be the
+    // first edge of a route), or from either side (it may be the second).
+    unsigned firstEdges = 0;
+    unsigned secondEdges = 0;
+  };
+
+  // Face i as a candidate: kept among the met faces when A-B meets its plane
+  // and it is not left out. (Inline: made for every face the leg meets.)
+  [[gnu::always_inline]] void AddCandidate(std::size_t i) {
+    const CRectObstacle& face = m_obstacles[i];
+    if (m_excluded.Contains(&face)) return;
+    // Made in place, and taken back where the face is not met.
+    CMetFace& met = m_met.emplace_back();
+    // The side of A as the meeting test snaps it, as the blocking test
+    // sees it: a start on the plane passes neither over nor beside.
+    int sideOfB = 0;
+    if (!m_obstacles.IntersectSegment(i, m_A, m_B, met.crossing, met.inside, met.sideOfA, sideOfB)) {
+      m_met.pop_back();
+      return;
+    }
+    // The straight route's near misses look at the same meetings.
+    if (m_nearMisses && !met.inside && met.sideOfA != 0) m_passed.push_back({i, met.crossing, met.sideOfA});
+    // A face in the plane of a reflector the leg starts or ends on only
+    // touches the leg there.
+    if ((met.sideOfA == 0 && StartsOnCoplanarReflector(m_kindA, m_faceA, m_A, face)) ||
+        (sideOfB == 0 && StartsOnCoplanarReflector(m_kindB, m_faceB, m_B, face))) {
+      m_met.pop_back();
+      return;
+    }
+    met.face = &face;
+    met.index = i;
+    const CObstacleFaces::CGeometry& g = m_obstacles.GetGeometry(i);
+    std::copy(g.corners, g.corners + 4, met.corners);
+    if (met.sideOfA != 0) met.firstEdges = g.diffractingEdges[met.sideOfA > 0 ? 0 : 1];
+    met.secondEdges = g.diffractingEdges[0] | g.diffractingEdges[1];
+  }
+
+  // Finding the pairs of edges (RouteEdgePairs.cpp): see there.
+  void FindEdgePairs();
+  struct CSweptSpan;
+  void AddEdgePairs(std::size_t a, std::size_t b);
+  struct CPassedEdges;
+  bool IsPair(std::size_t a, std::size_t b);
+  struct CExactSpans {
+    bool known = false;
+    CPlanSpan fromA, fromB;
+  };
+  const CExactSpans& ExactSpans(std::size_t i);
+  bool IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFace& F2, int x);
+  void AddIfMayPassOver(std::size_t a, int j, std::size_t b, int x, bool overJoint, CPassedEdges& passed);
+  struct CCornerDirections;
+  const CCornerDirections& CornerDirections(std::size_t i);
+  bool IsFallingAlongBoth(std::size_t a, int j, std::size_t b, int x);
+
+  // The routes over a pair of edges (RouteSearch.cpp).
+  void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
+                       bool detour);
+  void AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V);
+
+  // A route over the same edge points is in the node already.
+  bool HasRouteOver(std::initializer_list<CVector3D> points) const;
+
+  // Detour edge points must face the reflecting sides of the faces at
+  // reflection ends: first the one after A, last the one before B.
+  bool OnReflectingSides(const CVector3D& first, const CVector3D& last) const {
+    return FacesReflectingSide(m_kindA, m_faceA, m_sideA, first) &&
+           FacesReflectingSide(m_kindB, m_faceB, m_sideB, last);
+  }
+
+  // The faces left out on one piece of a route: the two faces at its ends,
+  // and, except for detours, the composite faces of the leg.
+  CExcluded PieceExcluded(const CRectObstacle* one, const CRectObstacle* two, bool detour) const {
+    return CExcluded(detour ? CExcludedFaces() : m_base, {}, one, two);
+  }
+
+  // faceP and faceQ: the reflecting faces at P and Q when they are the
+  // leg's reflection ends.
+  bool IsBlocked(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CExcluded& excluded,
+                 const CRectObstacle* faceP, const CRectObstacle* faceQ) const {
+    return IsLegBlockedBy(P, Q, kindP, kindQ, m_touch, m_obstacles, excluded, faceP, faceQ) != 0;
+  }
+
+  void AddPieceNearMisses(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CRectObstacle* faceP,
+                          int sideP, const CRectObstacle* faceQ, int sideQ, const CExcluded& excluded,
+                          CDiffractionPath& route) const;
+
+  const CRouteLeg& m_leg;
+  const CVector3D& m_A;
+  const CVector3D& m_B;
+  int m_kindA;
+  int m_kindB;
+  const CRectObstacle* m_faceA;
+  int m_sideA;
+  const CRectObstacle* m_faceB;
+  int m_sideB;
+  double m_touch;
+  const CObstacleFaces& m_obstacles;
+  const CExcluded& m_excluded;
+  CExcludedFaces m_base;
+  bool m_fullCheck;
+  bool m_nearMisses;
+  COnePath& m_node;
+  CThreadScratch<CMetFace> m_metList;
+  std::vector<CMetFace>& m_met = *m_metList;
+  CThreadScratch<CPassedFace> m_passedList;
+  std::vector<CPassedFace>& m_passed = *m_passedList;  // for the straight route's near misses
+  // The edges over which two-edge routes may pass (m_met indices, found on
+  // first use).
+  struct CEdgePair {
+    std::size_t first;
+    int j;
+    std::size_t second;
+    int x;
+    bool overJoint;  // the route passes the edges' joint
+  };
+  CThreadScratch<CEdgePair> m_edgePairList;
+  std::vector<CEdgePair>& m_edgePairs = *m_edgePairList;
+  // What the bound over the joint read last of the ends, its V, and the
+  // directions to and from V where they were needed.
+  CJoinEnds m_joinEnds;
+  CJoinDirections m_joinDirections;
+  CVector3D m_joinV;
+  bool m_joinKnown = false;
+  bool m_directionsKnown = false;
+  // The exact spans of the met faces worked out so far.
+  CThreadScratch<CExactSpans> m_spanList;
+  std::vector<CExactSpans>& m_spans = *m_spanList;
+  // The directions from A and to B of the met faces' corners, and which are
+  // worked out (FindEdgePairs lends them).
+  CCornerDirections* m_cornerDirections = nullptr;
+  unsigned char* m_cornersKnown = nullptr;
+  bool m_pairsFound = false;
+};
+
+}  // namespace route_search
