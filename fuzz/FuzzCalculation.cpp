@@ -2,9 +2,10 @@
 // on the job's own entry, with a breakdown and a result file asked for and
 // every message box recorded. A document that loads either computes, at
 // every prediction point, a finite level from -130 dB (no sound) to 200 dB,
-// or the run ends as failed with a text; never a crash, a level that is no
-// number, a success after a failure text or a run refused by its checks or
-// its work budget that goes on.
+// with a breakdown and result in which no number is "nan" or "inf", or the
+// run ends as failed with a text; never a crash, a level that is no number,
+// a success after a failure text or a run refused by its checks or its work
+// budget that goes on.
 //
 // So that one input runs in a moment, the target, not the program, bounds
 // the work of a scene the run's checks and budget pass: at most three listed points
@@ -16,7 +17,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -85,6 +91,48 @@ double CountSteps(const CRoadTrafficNoise& model, std::size_t points) {
   return steps * static_cast<double>(points);
 }
 
+// The files the run is asked to write, in the scratch folder.
+std::filesystem::path BreakdownFile() { return FuzzScratchFolder() / "breakdown.csv"; }
+std::filesystem::path ResultFile() { return FuzzScratchFolder() / "result.txt"; }
+
+// A first byte of a two-byte character of code page 932.
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool IsWordByte(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
+         c == '-';
+}
+
+// A word of ASCII letters, digits, points and signs that is how printf
+// writes a value that is no number or an infinite one: "nan", "-nan",
+// "inf", "-inf", in any case.
+bool IsNoNumberWord(std::string word) {
+  if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.erase(0, 1);
+  for (char& c : word)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return word == "nan" || word == "inf" || word == "infinity";
+}
+
+// True when a file the run wrote (code page 932 text) holds such a word.
+// The characters of two bytes are skipped whole: their second byte may be
+// an ASCII letter.
+bool HoldsNoNumber(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string word;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    const unsigned char c = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : ' ';
+    if (IsWordByte(c)) {
+      word += static_cast<char>(c);
+      continue;
+    }
+    if (IsNoNumberWord(word)) return true;
+    word.clear();
+    if (IsLeadByte(c)) ++i;
+  }
+  return false;
+}
+
 // The run's dialogs: both files asked for are written into the scratch
 // folder; message boxes are kept.
 class RecordingUi : public UiPort {
@@ -92,8 +140,7 @@ class RecordingUi : public UiPort {
   explicit RecordingUi(bool xyz) : m_xyz(xyz) {}
 
   std::optional<CString> AskSaveFileName(const SaveFileRequest& request) override {
-    const char* name = request.defaultExtension == u"csv" ? "breakdown.csv" : "result.txt";
-    return Utf8ToUtf16((FuzzScratchFolder() / name).string());
+    return Utf8ToUtf16((request.defaultExtension == u"csv" ? BreakdownFile() : ResultFile()).string());
   }
   bool AskYesNo(const CString&) override { return m_xyz; }
   void ShowMessage(const CString& text, EMessageIcon icon) override {
@@ -150,6 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // matrix.
   RecordingUi ui(model.m_calcInfo.m_nMode == EPredictionMode::HorizontalGrid);
   RecordingSink sink;
+  // The files of an earlier input are not this run's.
+  std::error_code ignored;
+  for (const std::filesystem::path& file : {BreakdownFile(), ResultFile()}) std::filesystem::remove(file, ignored);
   model.PrepareToStart(&sink, &ui);
   LongJobThreadProc(&model);
 
@@ -171,5 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::isfinite(L) && L >= kLowestLevel && L <= kHighestLevel,
                "a point's level is no number or outside -130 to 200 dB");
   }
+  for (const std::filesystem::path& file : {BreakdownFile(), ResultFile()})
+    FUZZ_CHECK(!HoldsNoNumber(file), "the breakdown or the result holds a value that is no number or infinite");
   return 0;
 }

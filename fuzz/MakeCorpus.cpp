@@ -6,7 +6,11 @@
 //
 // The scenes are small so that each computes in a moment: one ground line
 // 100 m long along x, a two-lane road on it, and one to four prediction
-// points beside the road.
+// points beside the road. Besides them: ground lines of many vertices (the
+// benchmarks' winding road with structures, and a line of 3 200 vertices), a time step too long for the effective distance,
+// which the run refuses, and long slow lanes of a fine time step with every
+// class in the breakdown, whose march the calculation target skips but
+// whose mutations it may not.
 
 #include <cstdint>
 #include <exception>
@@ -16,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/LongLineScene.h"
 #include "calc/EmissionScene.h"
 #include "docfile/DocumentFile.h"
 #include "docfile/Workspace.h"
@@ -269,6 +274,44 @@ CRoadTrafficNoise GridScene(int mode) {
   return model;
 }
 
+// A fine time step on lanes too long for it: speed x time step is more than
+// half the effective distance.
+CRoadTrafficNoise TimeStepTooLongScene() {
+  CRoadTrafficNoise model = BaseScene();
+  for (CTrafficLane& lane : FirstRoad(model).m_lanes) lane.m_dSpeed = 40;
+  model.m_dTimeStep = 100;
+  return model;
+}
+
+// Two listed points beside 2 km lanes at 10 km/h, a time step of 0.01 s and
+// every class of both lanes in the breakdown.
+CRoadTrafficNoise LongSlowLanesScene() {
+  constexpr double kLength = 2000;
+  CRoadTrafficNoise model = BaseScene();
+  model.m_groundLines.front().m_polyline.m_points = {{0, 0, 0}, {kLength, 0, 0}};
+  for (CTrafficLane& lane : FirstRoad(model).m_lanes) {
+    lane.m_dEnd = lane.m_dOutputTo = kLength;
+    lane.m_dSpeed = 10;
+    for (int& output : lane.m_bOutput) output = 1;
+    lane.m_nOutputCount = 1000000;
+  }
+  model.m_dTimeStep = 0.01;
+  model.m_calcInfo.m_points = {Point({1000, 20, 1.2}), Point({1000, -20, 1.2})};
+  return model;
+}
+
+// The benchmarks' winding road with a tunnel, a semi-underground section,
+// an elevated road and walls on a line of 1 001 vertices, computed within
+// 100 m of its point at a time step of 2 s: so the tunnel's far portal and
+// most of the line lie beyond the point's reach, and the scene computes in a
+// moment.
+CRoadTrafficNoise BentStructuresScene() {
+  CRoadTrafficNoise model = MakeBentStructuresScene(1001);
+  model.m_dEffectiveDistance = 100;
+  model.m_dTimeStep = 2;
+  return model;
+}
+
 void WriteDocument(const std::filesystem::path& file, CRoadTrafficNoise model,
                    std::vector<CViewRecord> views = {}) {
   WriteDocumentFile(file, views, model);
@@ -303,6 +346,10 @@ void WriteCorpus(const std::filesystem::path& dir) {
       {"single-point", SinglePointScene()},
       {"horizontal-grid", GridScene(EPredictionMode::HorizontalGrid)},
       {"vertical-grid", GridScene(EPredictionMode::VerticalGrid)},
+      {"time-step-too-long", TimeStepTooLongScene()},
+      {"long-slow-lanes", LongSlowLanesScene()},
+      {"bent-structures", BentStructuresScene()},
+      {"long-line-3200", MakeLongLineScene(3200)},
   };
   for (const char* target : {"document", "calc"}) {
     const std::filesystem::path folder = dir / target;

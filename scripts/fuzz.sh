@@ -30,6 +30,15 @@ export TMPDIR=$PWD/$build/tmp
 mkdir -p "$TMPDIR"
 # A single input that runs longer than this counts as a hang.
 timeout_seconds=30
+# The longest input a fuzz run makes, in bytes: for the calculation, a
+# document of a few thousand vertices (24 bytes each, and more for the
+# structures along them); libFuzzer's own guess follows the seed corpus.
+max_len() {
+  case $1 in
+    calc) echo 262144 ;;
+    *) echo 0 ;;
+  esac
+}
 
 usage() {
   sed -n '4,13p' "$0" | sed 's/^# \{0,1\}//' >&2
@@ -103,7 +112,8 @@ fuzz_one() {
   local work=$build/work/$t findings=$build/findings/$t log=$build/logs/$t.log
   mkdir -p "$work" "$findings" "$build/logs"
   local status=0
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=$timeout_seconds -print_final_stats=1 \
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=$timeout_seconds -max_len="$(max_len "$t")" \
+    -print_final_stats=1 \
     -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   local done_line runs
   done_line=$(grep -E "^#[0-9]+[[:space:]]+DONE" "$log" | tail -n 1 || true)
