@@ -31,6 +31,7 @@ constexpr double kBentSpacing = 2;       // m along x between vertices
 constexpr double kBentAmplitude = 30;    // m across, of the wave in plan
 constexpr double kBentWavelength = 600;  // m
 constexpr double kBentRise = 3;          // m up and down along the wave
+constexpr double kFineBentLength = 800;  // m along x of the finely digitised line
 
 CTrafficLane MakeLane(double offset, int direction, double end) {
   CTrafficLane lane;
@@ -120,13 +121,16 @@ CRoadTrafficNoise MakeCurvedWallsScene(int vertices) {
   return MakeOnePointModel(std::move(g), {r * std::sin(angle), kCurveRadius - r * std::cos(angle), 1.2});
 }
 
-CRoadTrafficNoise MakeBentStructuresScene(int vertices) {
+namespace {
+
+// The winding road with structures, its vertices `spacing` apart along x.
+CRoadTrafficNoise BentStructuresScene(int vertices, double spacing) {
   // The wave is laid from the middle vertex out, so that the line near the
   // point is the same whatever the count.
   const int middleVertex = vertices / 2;
   std::vector<CVector3D> points;
   for (int i = 0; i < vertices; ++i) {
-    const double x = kBentSpacing * (i - middleVertex);
+    const double x = spacing * (i - middleVertex);
     const double phase = 2 * std::numbers::pi * x / kBentWavelength;
     points.push_back({x, kBentAmplitude * std::cos(phase), kBentRise * std::sin(phase / 2)});
   }
@@ -180,4 +184,12 @@ CRoadTrafficNoise MakeBentStructuresScene(int vertices) {
   across.Normalize();
   const CVector3D at = points[middle] + 30 * across;
   return MakeOnePointModel(std::move(g), {at.x, at.y, points[middle].z + 1.2});
+}
+
+}  // namespace
+
+CRoadTrafficNoise MakeBentStructuresScene(int vertices) { return BentStructuresScene(vertices, kBentSpacing); }
+
+CRoadTrafficNoise MakeFineBentStructuresScene(int vertices) {
+  return BentStructuresScene(vertices, kFineBentLength / (vertices - 1));
 }

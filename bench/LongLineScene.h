@@ -38,3 +38,9 @@ CRoadTrafficNoise MakeCurvedWallsScene(int vertices);
 // line near the point is the same whatever the count; the tunnel's start
 // portal, though, lies as far from the point as the line's start.
 CRoadTrafficNoise MakeBentStructuresScene(int vertices);
+
+// The same road and structures on the same wave 800 m long along x,
+// digitised with the given number of vertices (201 or more): more vertices
+// only trace the same line more finely, so the walls and the elevated
+// road's underside have more and shorter faces.
+CRoadTrafficNoise MakeFineBentStructuresScene(int vertices);

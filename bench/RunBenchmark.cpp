@@ -179,13 +179,27 @@ BENCHMARK(BM_BentStructuresPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// The same line 800 m long digitised with the vertex count of the argument:
+// the same sources and structures, each wall and the underside cut into more
+// and shorter faces.
+void BM_FineBentStructuresPoint(benchmark::State& state) {
+  RunModel(state, MakeFineBentStructuresScene(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_FineBentStructuresPoint)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{201, 401, 801, 1601}, {1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
 // The long benchmarks (the larger grid, the far obstacles, the curved road
 // with 201 vertices or more, 10 to 20 s each at one worker, and the winding
-// road with structures from 801 vertices on, 20 s to minutes): a run
+// road with structures, long or finely digitised, from 801 vertices on, 20 s
+// to minutes): a run
 // without a filter leaves them out; a filter that names them runs them.
 constexpr char kOnRequest[] =
     "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)|"
-    "BM_BentStructuresPoint/vertices:(801|1601|5001)";
+    "BM_BentStructuresPoint/vertices:(801|1601|5001)|BM_FineBentStructuresPoint/vertices:(801|1601)";
 
 }  // namespace
 
