@@ -86,7 +86,6 @@ class CTextFileWriter {
   void AppendConverted(std::u16string_view text);
   void Flush();
   void FlushIfFull();
-  void CloseDescriptor();
 
   int m_fd = -1;
   CByteSink* m_sink = nullptr;
