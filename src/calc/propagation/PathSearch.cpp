@@ -255,6 +255,25 @@ bool CannotAimPastLastReflector(const CObstacleFaces& obstacles, const CVector3D
   return clear;
 }
 
+// True when the trace of the path ends at the previous reflection node
+// `prev` whatever routes the leg into `node` has, known before they are
+// searched. Where prev's image lies in front of its face by the plane
+// tolerance or more, the trace ends at prev as CannotEndOn describes, and
+// so does every path forked at node or after it, which keeps that image;
+// the one way past is the fork made at node when the leg into it is
+// diffracted, which mirrors the leg's last edge point in prev's face and
+// aims at node's point. That fork is not made once node has forked, and
+// ends at once where node's point does not lie on prev's reflecting side.
+bool CannotPassPreviousReflector(const CObstacleFaces& obstacles, const COnePath& node, const COnePath& prev,
+                                 double touch) {
+  if (touch < kPrunedTouch) return false;
+  const std::size_t f = obstacles.IndexOf(prev.m_pReflector);
+  if (f >= obstacles.size()) return false;
+  const CObstacleFaces::CGeometry& g = obstacles.GetGeometry(f);
+  if (!(SideCode(prev) * Dot(prev.m_ptImage - g.corners[0], g.normal) >= kFacePlaneTolerance)) return false;
+  return node.m_bDone != 0 || prev.m_pReflector->GetSide(node.m_ptNode) != SideCode(prev);
+}
+
 // Points of two paths closer than this are the same point [m].
 constexpr double kSamePoint = 1e-6;
 
@@ -407,6 +426,7 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
     if (k == last && prev.m_pReflector != nullptr &&
         CannotAimPastLastReflector(obstacles, start, node, prev, touch))
       return;
+    if (prev.m_pReflector != nullptr && CannotPassPreviousReflector(obstacles, node, prev, touch)) return;
     node.m_routes.clear();
     node.m_bDecidingRoutes = 0;
     // The direct path keeps the routes found here. Every other reads where
