@@ -393,3 +393,52 @@ TEST(PathSearch, ValidatePathPlacesReflectionPointsAndRejectsNearPoints) {
 }
 
 }  // namespace
+
+TEST(PathSearch, SourceBehindTheFirstReflectorReachesItRoundAnEdgeInFrontOfIt) {
+  // Walls at y = 0 (x from 0 to 24, reflecting towards +y) and y = 10 (x
+  // from 0 to 40, reflecting towards -y), and a barrier at x = 25 from
+  // y = -10 to 6 whose upright edges diffract. S = (30,-3,1) lies behind the
+  // first wall; sound reaches its reflecting side round the barrier's end
+  // E = (25,6,1). On the first wall alone: E and R's image (10,-5,1) meet
+  // y = 0 at x = 25 - 15 * 6/11. On both: E and R's image in both walls,
+  // (10,-15,1), meet y = 0 at x = 25 - 15 * 6/21 = 145/7, and that point and
+  // R's image (10,15,1) meet y = 10 at x = 95/7. The image of S in the
+  // first wall lies in front of it: these paths are found only where the
+  // diffraction moves in front of the first reflection.
+  CRectObstacle first = UprightAtY(0, 0, 24, 0, 50);
+  first.m_absorption1 = MakeUniformBand(0.1);
+  first.m_absorption2 = MakeUniformBand(1.0);
+  SetDiffractionEdges(first, {});
+  CRectObstacle second = UprightAtY(10, 0, 40, 0, 50);
+  second.m_absorption1 = MakeUniformBand(1.0);
+  second.m_absorption2 = MakeUniformBand(0.1);
+  SetDiffractionEdges(second, {});
+  CRectObstacle barrier = UprightAtX(25, -10, 6, 0, 50);
+  barrier.m_absorption1 = barrier.m_absorption2 = MakeUniformBand(1.0);
+  SetDiffractionEdges(barrier, {1, 3});
+  const std::vector<CRectObstacle> faces{first, second, barrier};
+  const auto result = Paths({30, -3, 1}, {10, 5, 1}, faces);
+  // Direct; on the first wall; on the second; on both, in each order.
+  const std::vector<std::vector<const CRectObstacle*>> reflectors{
+      {}, {&faces[0]}, {&faces[1]}, {&faces[0], &faces[1]}, {&faces[1], &faces[0]}};
+  ASSERT_EQ(result.size(), reflectors.size());
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    const auto& nodes = result[i].m_nodes;
+    ASSERT_EQ(nodes.size(), reflectors[i].size() + 2) << "path " << i;
+    for (std::size_t j = 0; j < reflectors[i].size(); ++j) EXPECT_EQ(nodes[j + 1].m_pReflector, reflectors[i][j]);
+  }
+  ExpectLegsJoin(result, faces);
+  const CVector3D E{25, 6, 1};
+  CVector3D edge, last;
+  const auto& once = result[1].m_nodes;
+  EXPECT_TRUE(Near(once[1].m_ptNode, {25 - 15.0 * 6 / 11, 0, 1}, 1e-6));
+  ASSERT_TRUE(once[1].GetShortestRouteEnds(edge, last));
+  EXPECT_TRUE(Near(last, E));
+  const auto& twice = result[3].m_nodes;
+  EXPECT_TRUE(Near(twice[1].m_ptNode, {145.0 / 7, 0, 1}, 1e-6));
+  EXPECT_TRUE(Near(twice[2].m_ptNode, {95.0 / 7, 10, 1}, 1e-6));
+  ASSERT_TRUE(twice[1].GetShortestRouteEnds(edge, last));
+  EXPECT_TRUE(Near(last, E));
+  EXPECT_TRUE(IsStraight(twice[2]));
+  EXPECT_TRUE(IsStraight(twice[3]));
+}
