@@ -193,25 +193,38 @@ const CRectObstacle& FaceOf(int number, const CObstacleFaces& obstacles) {
 // lies within the touch distance of it whatever the rounding [m].
 constexpr double kPrunedTouch = 1e-3;
 
+// How far P lies in front of the face of geometry g on the side with code
+// `facing` (+1 side 1, -1 side 2), as the meeting test measures it before
+// its tolerance [m].
+double InFront(const CObstacleFaces::CGeometry& g, int facing, const CVector3D& P) {
+  return facing * Dot(P - g.corners[0], g.normal);
+}
+
+// True when the trace ends at a reflection node whose image lies here,
+// whatever it aims at (with a touch distance of kPrunedTouch or more): the
+// aim must lie on the reflecting side, and the line to it from an image
+// more than the plane tolerance in front of the face crosses the plane only
+// towards an aim within that tolerance of it, whose reflection point then
+// lies within the touch distance of the aim.
+bool EndsTraceAt(const CObstacleFaces::CGeometry& g, int facing, const CVector3D& image) {
+  return InFront(g, facing, image) >= kFacePlaneTolerance;
+}
+
 // True when a sequence whose last face side is `number` can give no path,
 // known before any route is searched; image is the source's image in the
-// faces before it. TracePath meets the last reflector first: its aim (the
-// receiver, or the first edge point of the leg into the receiver) must lie
-// on the reflecting side, and the line from the source's image to the aim
-// must cross the face's plane. An image more than the plane tolerance in
-// front of the face crosses it only towards an aim within that tolerance of
-// the plane, whose reflection point then lies within the touch distance of
-// the aim: either ends the trace. The one fork made before aims at the
-// receiver itself, which must then lie on the reflecting side.
+// faces before it. TracePath meets the last reflector first, aiming at the
+// receiver or at the first edge point of the leg into the receiver; where
+// the last image lies in front of the face, that ends the trace
+// (EndsTraceAt). The one fork made before aims at the receiver itself,
+// which must then lie on the reflecting side.
 bool CannotEndOn(int number, const CVector3D& image, const CPredictivePoint& receiver,
                  const CObstacleFaces& obstacles) {
   if (receiver.m_dTouchDistance < kPrunedTouch) return false;
   const std::size_t n = obstacles.size();
   const CObstacleFaces::CGeometry& g = obstacles.GetGeometry((static_cast<std::size_t>(number) - 1) % n);
-  const double facing = static_cast<std::size_t>(number) <= n ? 1.0 : -1.0;
-  const CVector3D lastImage = Mirror(image, FaceOf(number, obstacles));
-  if (!(facing * Dot(lastImage - g.corners[0], g.normal) >= kFacePlaneTolerance)) return false;
-  return !(facing * Dot(receiver.m_ptPosition - g.corners[0], g.normal) > 0.0);
+  const int facing = static_cast<std::size_t>(number) <= n ? 1 : -1;
+  if (!EndsTraceAt(g, facing, Mirror(image, FaceOf(number, obstacles)))) return false;
+  return !(InFront(g, facing, receiver.m_ptPosition) > 0.0);
 }
 
 // The most that an edge point a route search computes may lie off its edge,
@@ -242,7 +255,7 @@ bool CannotAimPastLastReflector(const CObstacleFaces& obstacles, const CVector3D
   const std::size_t f = obstacles.IndexOf(&face);
   if (f >= obstacles.size()) return false;
   const CObstacleFaces::CGeometry& g = obstacles.GetGeometry(f);
-  auto inFront = [&](const CVector3D& P) { return facing * Dot(P - g.corners[0], g.normal); };
+  auto inFront = [&](const CVector3D& P) { return InFront(g, facing, P); };
   if (!(-inFront(last.m_ptImage) >= kPrunedTouch)) return false;
   bool clear = true;
   obstacles.ForEachPlaneMet(start, receiver.m_ptNode, [&](std::size_t i) {
@@ -257,20 +270,20 @@ bool CannotAimPastLastReflector(const CObstacleFaces& obstacles, const CVector3D
 
 // True when the trace of the path ends at the previous reflection node
 // `prev` whatever routes the leg into `node` has, known before they are
-// searched. Where prev's image lies in front of its face by the plane
-// tolerance or more, the trace ends at prev as CannotEndOn describes, and
-// so does every path forked at node or after it, which keeps that image;
-// the one way past is the fork made at node when the leg into it is
-// diffracted, which mirrors the leg's last edge point in prev's face and
-// aims at node's point. That fork is not made once node has forked, and
-// ends at once where node's point does not lie on prev's reflecting side.
+// searched. Where prev's image lies in front of its face, the trace ends at
+// prev (EndsTraceAt), and so does every path forked at node or after it,
+// which keeps that image; the one way past is the fork made at node when
+// the leg into it is diffracted, which mirrors the leg's last edge point in
+// prev's face and aims at node's point. That fork is not made once node has
+// forked, and ends at once where node's point does not lie on prev's
+// reflecting side.
 bool CannotPassPreviousReflector(const CObstacleFaces& obstacles, const COnePath& node, const COnePath& prev,
                                  double touch) {
   if (touch < kPrunedTouch) return false;
   const std::size_t f = obstacles.IndexOf(prev.m_pReflector);
   if (f >= obstacles.size()) return false;
   const CObstacleFaces::CGeometry& g = obstacles.GetGeometry(f);
-  if (!(SideCode(prev) * Dot(prev.m_ptImage - g.corners[0], g.normal) >= kFacePlaneTolerance)) return false;
+  if (!EndsTraceAt(g, SideCode(prev), prev.m_ptImage)) return false;
   return node.m_bDone != 0 || prev.m_pReflector->GetSide(node.m_ptNode) != SideCode(prev);
 }
 
