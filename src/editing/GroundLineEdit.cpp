@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editing/CellTexts.h"
+#include "model/Polyline.h"
 #include "platform/core/Format.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 template <class T>
 int FirstBeyond(const std::vector<T>& items, double length) {
   for (std::size_t k = 0; k < items.size(); ++k)
-    if (length < items[k].m_dEnd) return static_cast<int>(k) + 1;
+    if (IsBeyondLineEnd(items[k].m_dEnd, length)) return static_cast<int>(k) + 1;
   return 0;
 }
 

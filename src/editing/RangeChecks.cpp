@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/Polyline.h"
 #include "platform/core/Format.h"
 
 double GetEditedLineLength(const CEditGroup<CGroundLine>& group, CRoadTrafficNoise& model) {
@@ -25,7 +26,7 @@ CInputCheckResult CheckRangeOrder(double start, double end, int focusId) {
 }
 
 CInputCheckResult CheckRangeOnLine(double end, double lineLength, int focusId) {
-  if (!(end > lineLength)) return std::nullopt;
+  if (!IsBeyondLineEnd(end, lineLength)) return std::nullopt;
   return CInputCheckFailure{u"範囲が属する地表線範囲を超えています", focusId};
 }
 

@@ -33,8 +33,9 @@ double FloorToMillimetre(double length);
 
 // end ≤ start: "範囲終点（地表線開始点からの長さ[m]）を始点より後ろにしてください".
 CInputCheckResult CheckRangeOrder(double start, double end, int focusId);
-// end > lineLength: "範囲が属する地表線範囲を超えています". An end exactly at the
-// line's length passes.
+// end beyond lineLength (IsBeyondLineEnd): "範囲が属する地表線範囲を超えています".
+// An end at the line's length, or within the rounding of a summed length
+// past it, passes.
 CInputCheckResult CheckRangeOnLine(double end, double lineLength, int focusId);
 // Both, in that order, with the focus on the end's control.
 CInputCheckResult CheckStationRange(double start, double end, double lineLength, int endFocusId);

@@ -16,6 +16,16 @@
 
 class CArchive;
 
+// How far the end station of an object placed along a line may lie beyond
+// the line's length [m]: a length summed over many segments falls a little
+// short, by rounding, of the length the line was drawn to.
+inline constexpr double kStationTolerance = 0.01;
+
+// True when a station lies beyond the end of a line of the given length,
+// more than kStationTolerance past it (false for a station that is no
+// number).
+inline bool IsBeyondLineEnd(double station, double length) { return station > length + kStationTolerance; }
+
 class CPolyline {
  public:
   std::vector<CVector3D> m_points;

@@ -705,7 +705,7 @@ TEST_F(CalculationRun, RangesTheEditorsRefuse) {
     double start, end;
     CString message;
   } cases[] = {
-      {Item::Lane, 0, 1000.001, lane + beyondLine},
+      {Item::Lane, 0, 1000.011, lane + beyondLine},
       {Item::Lane, -1, 10, lane + beyondLine},
       {Item::Lane, 20, 10, lane + u": " + backwards},
       {Item::Section, 5, 15, lane + u"_走行状態区間No.1の範囲が車線範囲を超えています"},
@@ -744,7 +744,8 @@ TEST_F(CalculationRun, RangesTheEditorsRefuse) {
 TEST_F(CalculationRun, RangesUpToTheGroundLinesLengthInSpace) {
   // A ground line of 500 m rising 400 m over 300 m, then 600 m level: 1100
   // m long, 900 m in plan. A lane and a structure of each kind may end at
-  // 1100 m exactly; 1 mm more is beyond the line.
+  // 1100 m exactly, or up to the 1 cm that a length summed over segments
+  // may fall short by rounding; more is beyond the line.
   model.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {300, 0, 400}, {300, 600, 400}};
   CRoad& road = model.m_groundLines[0].m_roads[0];
   road.m_lanes[0].m_dEnd = 1100;
@@ -758,8 +759,25 @@ TEST_F(CalculationRun, RangesUpToTheGroundLinesLengthInSpace) {
   ui.ExpectSaveFile(std::nullopt);
   EXPECT_EQ(RunModel(), 1) << Utf16ToUtf8(model.m_strMessage);
 
-  road.m_lanes[0].m_dEnd = 1100.001;
+  road.m_lanes[0].m_dEnd = 1100.01;
+  ui.ExpectSaveFile(std::nullopt);
+  ui.ExpectSaveFile(std::nullopt);
+  EXPECT_EQ(RunModel(), 1) << Utf16ToUtf8(model.m_strMessage);
+
+  road.m_lanes[0].m_dEnd = 1100.011;
   ExpectRefusedBeforeAnyDialog(model, u"地表線No.1_道路No.1_車線No.1の範囲が地表線範囲を超えています");
+}
+
+TEST_F(CalculationRun, ALaneOverTheWholeOfAStraightLineWithAVertexOnItRuns) {
+  // 2000 m along x from x = 0.1, with a vertex 0.1 m in: the segments'
+  // lengths sum to 1999.9999999999998 m, and a lane drawn over the whole
+  // line, 0 to 2000 m, is not beyond it.
+  model.m_groundLines[0].m_polyline.m_points = {{0.1, 0, 0}, {0.2, 0, 0}, {2000.1, 0, 0}};
+  ASSERT_LT(model.m_groundLines[0].m_polyline.GetLength(), 2000.0);
+  model.m_groundLines[0].m_roads[0].m_lanes[0].m_dEnd = 2000;
+  ui.ExpectSaveFile(std::nullopt);
+  ui.ExpectSaveFile(std::nullopt);
+  EXPECT_EQ(RunModel(), 1) << Utf16ToUtf8(model.m_strMessage);
 }
 
 // A building of 10 m by 10 m beside the road, of the height.

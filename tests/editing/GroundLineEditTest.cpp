@@ -106,7 +106,7 @@ TEST(GroundLineEdit, EndStationsBeyondTheLineAreRefusedInOrder) {
        [](CGroundLine& l) {
          l.m_roads.resize(2);
          l.m_roads[0].m_lanes = EndingAt<CTrafficLane>({10, 63});
-         l.m_roads[1].m_lanes = EndingAt<CTrafficLane>({63.001, 70});
+         l.m_roads[1].m_lanes = EndingAt<CTrafficLane>({63.011, 70});
        },
        u"2番目道路の1番目車線の範囲が地表線範囲を超えています", kRoadsFocus},
       {"lanes before tunnels",
@@ -162,6 +162,23 @@ TEST(GroundLineEdit, EndStationsBeyondTheLineAreRefusedInOrder) {
     EXPECT_EQ(result->text, c.text) << c.name;
     EXPECT_EQ(result->focusId, c.focus) << c.name;
   }
+}
+
+TEST(GroundLineEdit, ALaneOverTheWholeOfAStraightLineWithAVertexOnItPasses) {
+  // 2000 m along x from x = 0.1, with a vertex 0.1 m in: the two segments'
+  // lengths sum to 1999.9999999999998 m. A lane from 0 to 2000 m passes;
+  // one that ends more than 1 cm beyond the line does not.
+  CGroundLine line;
+  line.m_polyline = Line({{0.1, 0, 0}, {0.2, 0, 0}, {2000.1, 0, 0}});
+  ASSERT_LT(line.m_polyline.GetLength(), 2000.0);
+  line.m_roads.resize(1);
+  line.m_roads[0].m_lanes = EndingAt<CTrafficLane>({2000});
+  line.m_walls = EndingAt<CWall>({2000});
+  EXPECT_FALSE(CheckGroundLineRanges(line, kRoadsFocus, kWallsFocus));
+  line.m_roads[0].m_lanes[0].m_dEnd = 2000.011;
+  const CInputCheckResult refused = CheckGroundLineRanges(line, kRoadsFocus, kWallsFocus);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->text, u"1番目道路の1番目車線の範囲が地表線範囲を超えています");
 }
 
 TEST(GroundLineEdit, AShoulderNeedsTheGroundSurface) {

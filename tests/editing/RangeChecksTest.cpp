@@ -63,7 +63,8 @@ TEST(RangeChecks, StationRanges) {
   };
   const Case cases[] = {
       {0, 10, 10, std::nullopt},  // ends exactly at the line's end
-      {0, 10.001, 10, CInputCheckFailure{kBeyond, kEnd}},
+      {0, 10.01, 10, std::nullopt},  // within the rounding of a summed length
+      {0, 10.011, 10, CInputCheckFailure{kBeyond, kEnd}},
       {9.999, 10, 10, std::nullopt},
       {5, 5, 10, CInputCheckFailure{kOrder, kEnd}},
       {6, 5, 10, CInputCheckFailure{kOrder, kEnd}},

@@ -150,7 +150,7 @@ TEST(RoadEdit, RoadOnItsLine) {
   const Case cases[] = {
       {"lanes at the edges and ending at the line's end", {Lane(0, 100, 1.75), Lane(0, 100, -1.75)}, {}, {}, {}, {}},
       {"a lane beyond the line",
-       {Lane(0, 100, 0), Lane(0, 100.001, 0)},
+       {Lane(0, 100, 0), Lane(0, 100.011, 0)},
        {},
        {},
        {},
@@ -180,7 +180,7 @@ TEST(RoadEdit, RoadOnItsLine) {
        {},
        {},
        {},
-       {Stretch<CElevatedBridge>(0, 100.01)},
+       {Stretch<CElevatedBridge>(0, 100.02)},
        CInputCheckFailure{u"1番目の高架の範囲が地表線範囲を超えています", 1125}},
   };
   for (const Case& c : cases) {

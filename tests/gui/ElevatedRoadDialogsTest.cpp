@@ -286,7 +286,7 @@ TEST(ElevatedRoadDialogs, ApplyChecksTheRangeBeforeWritingIt) {
   const Case cases[] = {
       {IDC_RANGE_END, "10", order.c_str(), IDC_RANGE_END},
       {IDC_RANGE_START, "300", order.c_str(), IDC_RANGE_END},
-      {IDC_RANGE_END, "400.001", u"範囲が属する地表線範囲を超えています", IDC_RANGE_END},
+      {IDC_RANGE_END, "400.011", u"範囲が属する地表線範囲を超えています", IDC_RANGE_END},
       {IDC_RANGE_START, "-1", u"0 から 100000 までの数字を入力してください。", IDC_RANGE_START},
       {IDC_EB_GIRDER_HEIGHT, "100.5", u"0 から 100 までの数字を入力してください。", IDC_EB_GIRDER_HEIGHT},
       // Accepted: the end at the line's end.

@@ -239,9 +239,9 @@ TEST(RoadDialogs, OkRefusesLanesAndStructuresThatNoLongerFit) {
       {"the second lane 1 cm beyond it", Road({Lane(0, 100, 0), Lane(0, 100, 1.76)}), "3.5",
        u"2番目の車線が道幅範囲内にありません\n-1.75から1.75の範囲内の数値にしてください", IDC_RD_LANES},
       {"a lane ending at the line's end", Road({Lane(0, kLineLength, 0)}), nullptr, nullptr, 0},
-      {"a lane ending 1 mm beyond it", Road({Lane(0, kLineLength + 0.001, 0)}), nullptr,
+      {"a lane ending 1.1 cm beyond it", Road({Lane(0, kLineLength + 0.011, 0)}), nullptr,
        u"1番目の車線の範囲が地表線範囲を超えています", IDC_RD_LANES},
-      {"a tunnel beyond the line", withTunnels({Stretch<CTunnel>(0, 10), Stretch<CTunnel>(100, 114.15)}), nullptr,
+      {"a tunnel beyond the line", withTunnels({Stretch<CTunnel>(0, 10), Stretch<CTunnel>(100, 114.16)}), nullptr,
        u"2番目のトンネルの範囲が地表線範囲を超えています", IDC_RD_TUNNELS},
       {"the second semi-underground section beyond the line",
        withCanalRoads({Stretch<CCanalRoad>(0, 50), Stretch<CCanalRoad>(60, 115)}), nullptr,
@@ -392,9 +392,9 @@ TEST(LaneDialogs, ApplyChecksTheLaneBeforeWritingIt) {
   // breakdown 20 to 30.
   const Case cases[] = {
       {IDC_RANGE_END, "10", order.c_str(), IDC_RANGE_END, true},
-      {IDC_RANGE_END, "114.143", beyond.c_str(), IDC_RANGE_END, true},
+      {IDC_RANGE_END, "114.153", beyond.c_str(), IDC_RANGE_END, true},
       {IDC_OUTPUT_TO, "20", order.c_str(), IDC_OUTPUT_TO, true},
-      {IDC_OUTPUT_TO, "114.15", beyond.c_str(), IDC_OUTPUT_TO, true},
+      {IDC_OUTPUT_TO, "114.16", beyond.c_str(), IDC_OUTPUT_TO, true},
       {IDC_LN_OFFSET, "5.01", offset.c_str(), IDC_LN_OFFSET, true},
       {IDC_LN_OFFSET, "-5.01", offset.c_str(), IDC_LN_OFFSET, true},
       {IDC_LN_VOLUMES[EVehicleClass::Small], "10000001", u"0 から 10000000 までの整数を入力してください。",

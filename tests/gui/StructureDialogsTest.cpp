@@ -163,7 +163,7 @@ TEST(TunnelDialogs, NewTunnelSpansTheLineToTheMillimetre) {
             EXPECT_FALSE(drive.IsEnabled(IDC_CHANGE));
             EXPECT_FALSE(drive.IsEnabled(IDC_DELETE));
 
-            drive.SetText(IDC_RANGE_END, QStringLiteral("100"));
+            drive.SetText(IDC_RANGE_END, QStringLiteral("100.01"));
             s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
             drive.Click(IDOK);
             ExpectInputCheck(s, d, u"範囲が属する地表線範囲を超えています", IDC_RANGE_END);
@@ -442,7 +442,7 @@ TEST(CanalRoadDialogs, ApplyChecksTheSectionBeforeWritingIt) {
       {{{IDC_CR_OPENING, "7.49"}}, nullptr, 0},
       // Both wrong: the range is reported.
       {{{IDC_RANGE_END, "5"}, {IDC_CR_OPENING, "8"}}, order.c_str(), IDC_RANGE_END},
-      {{{IDC_RANGE_END, "114.143"}}, u"範囲が属する地表線範囲を超えています", IDC_RANGE_END},
+      {{{IDC_RANGE_END, "114.153"}}, u"範囲が属する地表線範囲を超えています", IDC_RANGE_END},
       // The field limits come first.
       {{{IDC_CR_DEPTH, "1.9"}, {IDC_RANGE_END, "5"}}, u"2 から 100 までの数字を入力してください。", IDC_CR_DEPTH},
       {{{IDC_CR_LOUVER, "0.1"}}, u"-30 から 0 までの数字を入力してください。", IDC_CR_LOUVER},

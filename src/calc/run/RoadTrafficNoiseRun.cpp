@@ -98,7 +98,7 @@ void CheckRangeOnLine(double start, double end, double length, const CString& la
   if (!std::isfinite(start) || !std::isfinite(end))
     throw Format(u"%sの範囲(地表線開始点からの長さ[m])が有限の値ではありません", label);
   if (start > end) throw LabelText(label, kEndBeforeStart);
-  if (start < 0 || end > length) throw Format(u"%sの範囲が地表線範囲を超えています", label);
+  if (start < 0 || IsBeyondLineEnd(end, length)) throw Format(u"%sの範囲が地表線範囲を超えています", label);
 }
 
 // The checks of a lane or virtual lane beyond those of its march: volumes
