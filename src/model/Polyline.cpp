@@ -163,13 +163,15 @@ CPolyline CPolyline::GetOffsetPolyline(double a, double b) const {
   return result;
 }
 
-CPolyline CPolyline::WithoutCollinearPoints() const {
+CPolyline CPolyline::WithoutCollinearPoints(std::vector<std::size_t>* kept) const {
   CPolyline out;
   const std::vector<CVector3D>& pts = m_points;
   out.m_points.reserve(pts.size());
+  if (kept != nullptr) kept->clear();
   std::size_t i = 0;
   while (i < pts.size()) {
     out.m_points.push_back(pts[i]);
+    if (kept != nullptr) kept->push_back(i);
     if (i + 1 >= pts.size()) break;
     const CVector3D& start = pts[i];
     CVector3D d = pts[i + 1] - start;

@@ -59,8 +59,9 @@ class CPolyline {
   // through the run's first two points is left out. A line digitised with
   // many points along its straight runs becomes the line stored with their
   // ends; moved to the inside of a bend, its points near the bend would
-  // otherwise run back past the corner.
-  CPolyline WithoutCollinearPoints() const;
+  // otherwise run back past the corner. kept, when given, receives the
+  // index in this polyline of each point of the result.
+  CPolyline WithoutCollinearPoints(std::vector<std::size_t>* kept = nullptr) const;
 
   // Station of the polyline point nearest to Q (the first segment wins ties);
   // 0 before the start, the length beyond the end, 0 for fewer than two points.

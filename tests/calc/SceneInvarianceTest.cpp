@@ -8,16 +8,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "calc/SceneFacesTestUtil.h"
 #include "model/Building.h"
+#include "model/CanalRoad.h"
+#include "model/ElevatedBridge.h"
 #include "model/Enums.h"
 #include "model/GroundLine.h"
+#include "model/Polyline.h"
 #include "model/PredictivePoint.h"
 #include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "model/TrafficLane.h"
+#include "model/Tunnel.h"
 #include "model/Wall.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
@@ -105,6 +111,97 @@ TEST(SceneInvariance, TranslationAcrossVerticesAndBendsOfAGroundLine) {
   bent.m_groundLines[0].m_polyline.m_points = {{0, 0, 0}, {100, 0, 0}, {200, 30, 0}};
   for (const CRoadTrafficNoise* scene : {&vertex, &bent})
     ExpectSameLevels(Levels(*scene), Levels(Translated(*scene, 99000, -99000)));
+}
+
+// The polyline with `inserted` points put evenly into each segment: the
+// same line with collinear points.
+std::vector<CVector3D> WithPointsOnItsSegments(const std::vector<CVector3D>& points, int inserted) {
+  std::vector<CVector3D> out;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    for (int k = 0; k <= inserted; ++k)
+      out.push_back(points[i] + (static_cast<double>(k) / (inserted + 1)) * (points[i + 1] - points[i]));
+  out.push_back(points.back());
+  return out;
+}
+
+// A ground line bent twice, with a lane 1.75 m right of it and one kind of
+// wall or one structure, stored with its four points and with four points
+// put into each of its three straight runs: every level is the same. A
+// shoulder's toe-of-slope line, moved from the line without its collinear
+// points, was read by the segment numbers of the line as stored, so that
+// the ground beside the slope came from the wrong segments (a tilted
+// ground face 700 m long, levels 1.7 dB apart).
+TEST(SceneInvariance, CollinearPointsChangeNoLevelWithAnyWallOrStructure) {
+  const std::vector<CVector3D> bent = {{-500, 0, 0}, {-100, 0, 0}, {0, 40, 0}, {300, 40, 0}};
+  CPolyline line;
+  line.m_points = bent;
+  const double length = line.GetLength();
+  CTrafficLane lane;
+  lane.m_dEnd = length;
+  lane.m_dOffset = -1.75;
+  lane.m_dSpeed = 60;
+  CRoad road;
+  road.m_dWidth = 7;
+  road.m_lanes = {lane};
+  // A shoulder 4 m high whose toe lies 8 m out on the side of its slope.
+  auto shoulder = [&](int side) {
+    CWall w = MakeBarrier(EWallKind::Shoulder, 0, length, 0, 4);
+    w.m_dTopOffset = side == ESlopeSide::Left ? 8 : -8;
+    w.m_nSlopeSide = side;
+    return w;
+  };
+  struct Case {
+    std::string name;
+    std::vector<CWall> walls;
+    CRoad road;
+  };
+  std::vector<Case> cases;
+  for (int kind = 0; kind < EWallKind::Shoulder; ++kind)
+    cases.push_back({"wall kind " + std::to_string(kind), {MakeBarrier(kind, 0, length, 3, 3)}, road});
+  const CWall knifeEdge = MakeBarrier(EWallKind::KnifeEdge, 0, length, 3, 3);
+  cases.push_back({"shoulder sloping left, and a barrier", {knifeEdge, shoulder(ESlopeSide::Left)}, road});
+  cases.push_back({"shoulder sloping right", {shoulder(ESlopeSide::Right)}, road});
+  CRoad tunnel = road;
+  tunnel.m_tunnels.resize(1);
+  tunnel.m_tunnels[0].m_dStart = 300;
+  tunnel.m_tunnels[0].m_dEnd = 460;
+  cases.push_back({"tunnel through the first bend", {}, tunnel});
+  CRoad cut = road;
+  cut.m_canalRoads = {MakeCut(300, 460, 6, 5)};
+  cases.push_back({"semi-underground through the first bend", {}, cut});
+  CRoad elevated = road;
+  CElevatedBridge bridge;
+  bridge.m_dStart = 300;
+  bridge.m_dEnd = 460;
+  CTrafficLane deck = lane;
+  deck.m_dStart = 300;
+  deck.m_dEnd = 460;
+  bridge.m_virtualLanes = {deck};
+  elevated.m_bridges = {bridge};
+  elevated.m_dVerticalOffset = 8;
+  cases.push_back({"elevated road over the first bend", {}, elevated});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> levels[2];
+    for (const int inserted : {0, 4}) {
+      CRoadTrafficNoise model;
+      model.m_groundLines.resize(1);
+      CGroundLine& g = model.m_groundLines[0];
+      g.m_polyline.m_points = WithPointsOnItsSegments(bent, inserted);
+      g.m_roads = {c.road};
+      g.m_walls = c.walls;
+      model.m_dTimeStep = 1.0;
+      model.m_calcInfo.m_nMode = EPredictionMode::Multiple;
+      for (const CVector3D& P : {CVector3D{-380, 11, 1.2}, CVector3D{-150, 15, 1.2}, CVector3D{-60, 30, 1.2},
+                                 CVector3D{100, 60, 1.2}, CVector3D{-300, -20, 1.2}, CVector3D{-80, -10, 1.2}})
+        model.m_calcInfo.m_points.push_back(Point(P));
+      levels[inserted == 0 ? 0 : 1] = Levels(model);
+    }
+    ASSERT_EQ(levels[1].size(), levels[0].size());
+    for (std::size_t i = 0; i < levels[0].size(); ++i)
+      EXPECT_NEAR(levels[1][i], levels[0][i], 0.05) << "point " << i;
+  }
 }
 
 }  // namespace

@@ -254,6 +254,49 @@ int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector
   return 1;
 }
 
+namespace {
+
+// The toe-of-slope line of a shoulder on the polyline: moved by offset to
+// the left and height down. The straight runs are moved as single segments
+// (their inner points, moved one by one, would run back past a bend), and
+// each inner point of a run is then put back on its moved segment, beside
+// the point itself: so the toe line has a point for each point of the
+// polyline, and its segment k lies beside the polyline's segment k.
+CPolyline GetToeLine(const CPolyline& line, double offset, double height) {
+  std::vector<std::size_t> kept;
+  const CPolyline straight = line.WithoutCollinearPoints(&kept);
+  const CPolyline moved = straight.GetOffsetPolyline(offset, -height);
+  if (kept.size() == line.m_points.size() || moved.m_points.size() != kept.size()) return moved;
+  CPolyline toe;
+  toe.m_points.reserve(line.m_points.size());
+  for (std::size_t s = 0; s < kept.size(); ++s) {
+    toe.m_points.push_back(moved.m_points[s]);
+    if (s + 1 == kept.size()) break;
+    // The run from kept[s] to kept[s + 1]: its inner points moved across it
+    // in plan onto the moved segment, their heights those of that segment.
+    const CVertex2D a = Plan(line.m_points[kept[s]]);
+    const CVertex2D along = Plan(line.m_points[kept[s + 1]]) - a;
+    const double runLength = along.GetLength();
+    const CVector3D& m0 = moved.m_points[s];
+    const CVector3D& m1 = moved.m_points[s + 1];
+    const CVertex2D movedAlong = Plan(m1) - Plan(m0);
+    const double movedSquared = Dot(movedAlong, movedAlong);
+    for (std::size_t i = kept[s] + 1; i < kept[s + 1]; ++i) {
+      if (!(runLength > 0) || !(movedSquared > 0)) {
+        toe.m_points.push_back(m0);
+        continue;
+      }
+      const CVertex2D left{-along.y / runLength, along.x / runLength};
+      const CVertex2D q = Plan(line.m_points[i]) + offset * left;
+      const double t = Dot(q - Plan(m0), movedAlong) / movedSquared;
+      toe.m_points.push_back(m0 + t * (m1 - m0));
+    }
+  }
+  return toe;
+}
+
+}  // namespace
+
 int GetToeOfSlopeAtEnds(const CGroundLine& g, const CVector3D& S, const CVector3D& R, CGroundLine& toe) {
   const CWall* shoulder = nullptr;
   if (g.GetToeOfSlopeLine(S, shoulder, toe)) return 1;
@@ -277,7 +320,7 @@ int CGroundLine::GetToeOfSlopeLine(const CVector3D& P, const CWall*& shoulder, C
     if (!((c > 0 && slopeLeft) || (c < 0 && !slopeLeft))) continue;
 
     CGroundLine toe;
-    toe.m_polyline = m_polyline.WithoutCollinearPoints().GetOffsetPolyline(wall.m_dTopOffset, -wall.m_dHeight);
+    toe.m_polyline = GetToeLine(m_polyline, wall.m_dTopOffset, wall.m_dHeight);
     if (slopeLeft) {
       toe.m_nLeftGroundKind = m_nLeftGroundKind;
       toe.m_leftAbsorption = m_leftAbsorption;
