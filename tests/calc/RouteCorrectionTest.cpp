@@ -159,7 +159,12 @@ TEST(RouteCorrection, DiffractionCases) {
        Over({Edge(barrier, 0, kTop, kS, kP)}, {Edge(barrier, 3, nearE, kS, kP, 0)}), semi, kS,
        Ldif(kTopDelta) + Ldif(-nearDelta)},
       {"near-miss beside", Over({}, {Edge(barrier, 3, nearE, kS, kP, 0)}), Source(), kS, Ldif(-nearDelta)},
-      {"near-miss crossing", Over({}, {Edge(barrier, 3, nearE, kS, kP, 1)}), Source(), kS, Ldif(nearDelta)},
+      // On an open line of sight the sound over the edge adds to the direct
+      // sound: 10 log10(1 + 10^(-0.7746319)) = 0.674513.
+      {"near-miss crossing", Over({}, {Edge(barrier, 3, nearE, kS, kP, 1)}), Source(), kS,
+       10 * std::log10(1 + std::pow(10, Ldif(nearDelta) / 10))},
+      {"two near-misses crossing", Over({}, {Edge(barrier, 3, nearE, kS, kP, 1), Edge(barrier, 3, nearE, kS, kP, 1)}),
+       Source(), kS, 10 * std::log10(1 + 2 * std::pow(10, Ldif(nearDelta) / 10))},
       // The crossing term is summed by energy with the diffraction, the
       // other added.
       {"near-miss of both kinds over an edge",
@@ -169,6 +174,7 @@ TEST(RouteCorrection, DiffractionCases) {
   EXPECT_NEAR(Ldif(kTopDelta), -13.366347, 1e-6);
   EXPECT_NEAR(Ldif(d1) + Ldif(d21), -23.521833, 1e-6);
   EXPECT_NEAR(Ldif(-nearDelta), -2.253681, 1e-6);
+  EXPECT_NEAR(Route(Over({}, {Edge(barrier, 3, nearE, kS, kP, 1)}), Source(), kS), 0.674513, 1e-6);
   for (const Case& c : cases) EXPECT_NEAR(Route(c.route, c.source, c.A), c.expected, c.tolerance) << c.name;
 }
 
@@ -407,8 +413,9 @@ TEST(SectionCorrection, BreakdownOfItsRoutes) {
   const CVector3D nearE{0.5, 20, 1};
   const Section s = SectionOf({Over({Edge(first, 0, E1, kS, E2), Edge(second, 0, E2, E1, kP)}),
                                Over({}, {Edge(barrier, 3, nearE, kS, kP, 1), Edge(barrier, 3, nearE, kS, kP, 0)})});
-  // Route 1: -23.521833 (above); route 2: -7.746319 - 2.253681 = -10.000000.
-  // Section: 10 log10(10^-2.3521833 + 10^-1.0) = -9.806... (not written).
+  // Route 1: -23.521833 (above); route 2, an open line of sight:
+  // 10 log10(1 + 10^-0.7746319) - 2.253681 = 0.674513 - 2.253681 = -1.579168.
+  // Section: 10 log10(10^-2.3521833 + 10^-0.1579168) (not written).
   const std::string ends = Position("<開始位置>", 0, 0, 1) + Position(", <終了位置>", 0, 40, 1);
   const std::string lines =
       "\r\n★一区間経路(1/2)"
@@ -438,9 +445,9 @@ TEST(SectionCorrection, BreakdownOfItsRoutes) {
       FaceText({{-10, 20, 3}, {10, 20, 3}, {10, 20, 0}, {-10, 20, 0}}) +
       "\r\n , ◆<交差無し回折補正量[dB]>, -2.25"
       "\r\n , ◆<地表面効果補正量[dB]>, 0.00"
-      "\r\n★<一区間経路補正量[dB]>, -10.00";
+      "\r\n★<一区間経路補正量[dB]>, -1.58";
   EXPECT_EQ(s.bytes, ToCp932(lines));
-  EXPECT_NEAR(s.value, DecibelSum(-23.521833, -10.0), 1e-6);
+  EXPECT_NEAR(s.value, DecibelSum(-23.521833, -1.579168), 1e-6);
 }
 
 TEST(RouteCorrection, BreakdownNearASemiUndergroundRoad) {

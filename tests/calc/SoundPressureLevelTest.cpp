@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BreakdownCapture.h"
+#include "PropagationTestUtil.h"
 #include "SceneFacesTestUtil.h"
 #include "TestFaces.h"
 #include "calc/propagation/PropagationPaths.h"
@@ -30,6 +31,15 @@ namespace {
 
 using breakdown_capture::Capture;
 using breakdown_capture::ToCp932;
+using propagation_test::Air;
+using propagation_test::EnergySum;
+using propagation_test::Has;
+using propagation_test::kQ2;
+using propagation_test::Ldif;
+using propagation_test::Level;
+using propagation_test::Propagate;
+using propagation_test::SceneFaces;
+using propagation_test::Source;
 using scene_faces_test::Box;
 using scene_faces_test::LaneScene;
 using scene_faces_test::SetCurrentLane;
@@ -39,25 +49,6 @@ using test_faces::UprightAtX;
 using test_faces::UprightAtY;
 
 constexpr double kDeg = std::numbers::pi / 180;
-// 10 log10(2) - 11: the distance correction's constant for Q = 2.
-const double kQ2 = 10 * std::log10(2.0) - 11;
-
-// Air absorption at 20 degrees and 60 %: -5.4 x + 0.52 x^2 - 0.022 x^3 in
-// x = r / 1000.
-double Air(double r) {
-  const double x = r / 1000;
-  return -5.4 * x + 0.52 * x * x - 0.022 * x * x * x;
-}
-
-double Ldif(double delta) { return CRTNTransmission::GetdeltaLdif(delta, EWallKind::KnifeEdge, 1.0, 0); }
-
-// The energy sum of path levels as the propagation forms it, from -130 dB.
-double EnergySum(std::initializer_list<double> levels) {
-  double energy = 1e-13;
-  for (double L : levels) energy += std::pow(10, L / 10);
-  return 10 * std::log10(energy);
-}
-
 // ---------------------------------------------------------------------------
 // Directivity.
 
@@ -268,43 +259,6 @@ TEST(PathCorrection, ScatteredReflectionHeldOnlyAtAnotherGroundLinesUnderside) {
 
 // ---------------------------------------------------------------------------
 // One source at one point, end to end.
-
-struct Level {
-  int found;
-  double level;
-  std::vector<double> held;
-  std::string bytes;
-};
-
-CSound Source(const CVector3D& at, double LWA = 100, int kind = ESoundSourceKind::Vehicle) {
-  CSound s;
-  s.m_ptPosition = at;
-  s.m_power.m_dValue = LWA;
-  s.m_nKind = kind;
-  return s;
-}
-
-Level Propagate(CSound source, const CVector3D& P, const std::vector<CRectObstacle>& obstacles,
-                const CRoadTrafficNoise& model = CRoadTrafficNoise()) {
-  CPredictivePoint point;
-  point.m_ptPosition = P;
-  SetCurrentLane(point);
-  Capture capture(point);
-  std::vector<double> held;
-  const int found = CRTNTransmission::CalcSoundPressureLevel(source, point, obstacles, 20, 60, model, held);
-  return {found, source.m_result.m_dValue, held, capture.Bytes()};
-}
-
-// The scene's own faces: the ground (and whatever walls the model has).
-std::vector<CRectObstacle> SceneFaces(const CRoadTrafficNoise& model, const CVector3D& S, const CVector3D& P) {
-  CPredictivePoint point;
-  point.m_ptPosition = P;
-  std::vector<CRectObstacle> faces;
-  model.BuildObstacles(S, point, faces);
-  return faces;
-}
-
-bool Has(const std::string& bytes, const char* utf8) { return bytes.find(ToCp932(utf8)) != std::string::npos; }
 
 TEST(SoundPressureLevel, FreeFieldAndGrassland) {
   // Free field: no ground line, no building. The ground face the scene gets

@@ -258,6 +258,12 @@ void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& 
 
   // Edges passed beside: one whose face has a nearer edge counts as
   // diffraction over it, the others as diffraction beside the line of sight.
+  // On a route over edges the sound over such an edge adds to the sound over
+  // them; on an open line of sight it adds to the direct sound, which
+  // arrives whole beside the face (a term of 0 dB in the energy sum).
+  const bool open = route.m_crossed.empty();
+  double openEnergy = 1.0;  // the direct sound's, and that over the near misses so far
+  bool overNearMiss = false;
   double N = 0.0;
   for (const CDiffractionWall& w : route.m_nearMiss) {
     const CRectObstacle& face = *w.m_pObstacle;
@@ -271,13 +277,20 @@ void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& 
     if (crossing) {
       const double x = EdgeDiffraction(source, point.m_ptPosition, w.m_ptEdge, 1, face);
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<交差しない回折壁の交差回折補正量[dB]>, %.2f", x);
-      D = DecibelSum(D, x);
+      if (open) {
+        openEnergy += std::pow(10.0, x / 10.0);
+        overNearMiss = true;
+      } else {
+        D = DecibelSum(D, x);
+      }
     } else {
       const double x = EdgeDiffraction(source, point.m_ptPosition, w.m_ptEdge, 0, face);
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<交差無し回折補正量[dB]>, %.2f", x);
       N += x;
     }
   }
+
+  if (overNearMiss) D = 10.0 * std::log10(openEnergy);
 
   const double Gg = std::max(kGroundEffectFloor, G);
   WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<地表面効果補正量[dB]>, %.2f", Gg);

@@ -255,11 +255,11 @@ void CRouteSearch::AddEdgePairs(std::size_t a, std::size_t b) {
     for (unsigned second = F2.secondEdges; second != 0; second &= second - 1) {
       const int x = std::countr_zero(second);
       // No route over a point of each edge is shorter than the one over
-      // their joint: where the line of sight passes through both faces,
-      // sound passes over the joint, else the pair carries no route.
+      // their joint: where the line of sight passes through the faces, sound
+      // passes over the joint, else the pair carries no route.
       if (!IsTurnedDownOverJoint(F1, j, F2, x))
         AddIfMayPassOver(a, j, b, x, false, passed);
-      else if (F1.inside && F2.inside)
+      else if (MayPassOverJoint(F1, F2, m_joinV))
         AddIfMayPassOver(a, j, b, x, true, passed);
     }
   }
@@ -334,11 +334,11 @@ bool CRouteSearch::IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFa
   const CVector3D& x1 = F2.corners[(x + 1) & 3];
   if (!passed.boxSecond.Passes(x, [&] { return m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1); })) return;
   if (!passed.boxFirst.Passes(j, [&] { return m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1); })) return;
-  // Where the line of sight passes through both faces, a route over their
-  // joint needs neither meeting below, and the search of the edge points
-  // may end there; else that search alone can keep the pair, and one that
-  // gives up at once is left out here.
-  if (!(F1.inside && F2.inside)) {
+  // Where sound may pass over the faces' joint, a route over it needs
+  // neither meeting below, and the search of the edge points may end there;
+  // else that search alone can keep the pair, and one that gives up at once
+  // is left out here.
+  if (!(overJoint || (F1.inside && F2.inside))) {
     if (IsFallingAlongBoth(a, j, b, x)) return;
     if (!passed.second.Passes(x, [&] { return m_obstacles.MayMeetInsideAlong(F1.index, m_A, x0, x1); })) return;
     if (!passed.first.Passes(j, [&] { return m_obstacles.MayMeetInsideAlong(F2.index, m_B, j0, j1); })) return;

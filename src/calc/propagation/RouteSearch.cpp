@@ -1,6 +1,7 @@
 // The routes of one leg's search: the straight route, the routes over one
 // edge, and the routes over the pairs of edges that RouteEdgePairs.cpp finds.
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 
@@ -26,24 +27,52 @@ void CRouteSearch::AddSingleEdgeRoutes(bool detour) {
     for (int k = 0; k < 4; ++k) {
       if (!IsFlagged(*F.face, F.sideOfA, k)) continue;
       CVector3D E;
-      if (!FindEdgePoint(F.corners, m_obstacles.GetGeometry(F.index).edgeDirections, k, m_A, u, E)) continue;
-      if (detour && !OnReflectingSides(E, E)) continue;
-      const CExcluded before = PieceExcluded(m_faceA, F.face, detour);
-      const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
-      if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before, m_faceA, nullptr))
-        continue;
-      if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after, nullptr, m_faceB)) continue;
-      if (HasRouteOver({E})) continue;
-      CDiffractionPath& route = m_node.m_routes.emplace_back();
-      if (m_nearMisses) {
-        AddPieceNearMisses(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, m_faceA, m_sideA, nullptr, 0, before,
-                           route);
-        AddPieceNearMisses(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, nullptr, 0, m_faceB, m_sideB, after,
-                           route);
-      }
-      route.m_crossed.push_back(MakeEdge(*F.face, k, E, F.crossing, m_A, m_B, 1));
+      if (!FindEdgeLinePoint(F.corners, m_obstacles.GetGeometry(F.index).edgeDirections, k, m_A, u, E)) continue;
+      const bool within = IsWithinEdge(F.corners, k, E);
+      if (within && AddSingleEdgeRoute(F, k, E, detour)) continue;
+      // The point of the edge's line nearest the line of sight may lie
+      // beyond the edge, or its route pass through another face, where the
+      // line of sight passes through the face near an end or an outer
+      // corner: sound then passes over the edge where the route over it is
+      // shortest.
+      if (detour) continue;
+      CVector3D shortest;
+      FindShortestRouteOverSegment(m_A, m_B, F.corners[k], F.corners[(k + 1) & 3], shortest);
+      if (within && (shortest - E).GetLength() < kSameEdgePoint) continue;
+      if (EndsOnAnotherCrossedFace(F, k, shortest)) continue;
+      AddSingleEdgeRoute(F, k, shortest, detour);
     }
   }
+}
+
+// E is an end of edge k of face F that lies on another face the line of
+// sight passes through, as at the inner corner of an L: a route over it
+// passes that face's edge too, and the routes over two edges, or over their
+// joint, take it.
+bool CRouteSearch::EndsOnAnotherCrossedFace(const CMetFace& F, int k, const CVector3D& E) const {
+  if ((E - F.corners[k]).GetLength() >= kSameEdgePoint && (E - F.corners[(k + 1) & 3]).GetLength() >= kSameEdgePoint)
+    return false;
+  return std::any_of(m_met.begin(), m_met.end(),
+                     [&](const CMetFace& G) { return G.face != F.face && G.inside && G.face->IsOnFace(E); });
+}
+
+// The route over point E of edge k of face F, when its pieces are open and
+// the node has no route over E yet.
+bool CRouteSearch::AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D& E, bool detour) {
+  if (detour && !OnReflectingSides(E, E)) return false;
+  const CExcluded before = PieceExcluded(m_faceA, F.face, detour);
+  const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
+  if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before, m_faceA, nullptr))
+    return false;
+  if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after, nullptr, m_faceB)) return false;
+  if (HasRouteOver({E})) return false;
+  CDiffractionPath& route = m_node.m_routes.emplace_back();
+  if (m_nearMisses) {
+    AddPieceNearMisses(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, m_faceA, m_sideA, nullptr, 0, before, route);
+    AddPieceNearMisses(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
+  }
+  route.m_crossed.push_back(MakeEdge(*F.face, k, E, F.crossing, m_A, m_B, 1));
+  return true;
 }
 
 // Routes over an edge of one face and then an edge of another, both met by
@@ -76,10 +105,10 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
       !IsWithinEdge(F2.corners, x, E2)) {
     // Edges that join, of faces the line of sight passes through: the
     // shortest route over them may pass their joint.
-    if (detour || !F1.inside || !F2.inside) return;
+    if (detour || !(F1.inside || F2.inside)) return;
     CEdgeJoin scratch;
     const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
-    if (join == nullptr || !join->meetsAtV) return;
+    if (join == nullptr || !join->meetsAtV || !MayPassOverJoint(F1, F2, join->V)) return;
     FindShortestRouteOverSegments(m_A, m_B, j0, j1, x0, x1, E1, E2);
     if ((E1 - join->V).GetLength() < kSameEdgePoint && (E2 - join->V).GetLength() < kSameEdgePoint)
       AddJointRoute(F1, j, F2, x, join->V);
@@ -113,10 +142,12 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
 
 // The route over the joint V of edge j of the first face and edge x of
 // the second, faces that the line of sight passes through, where it is the
-// shortest route over points of both edges: it passes both edges at one
-// point, E1 = E2 = V, from A's side of both faces.
+// shortest route over points of both edges (no route over the first edge and
+// then the second is shorter, as the caller found): it passes both edges at
+// one point, E1 = E2 = V, from A's side of both faces.
 void CRouteSearch::AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V) {
   if (F2.sideOfA == 0 || !IsFlagged(*F2.face, F2.sideOfA, x)) return;
+  if (!IsShortestOverJoint(F1, j, F2, x, V)) return;
   const CExcluded before = PieceExcluded(m_faceA, F1.face, false);
   const CExcluded after = PieceExcluded(F2.face, m_faceB, false);
   constexpr int kEdge = EPathPointKind::DiffractionPoint;
@@ -131,6 +162,35 @@ void CRouteSearch::AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, 
   // The legs meet each face's plane at V.
   route.m_crossed.push_back(MakeEdge(*F1.face, j, V, V, m_A, V, 1));
   route.m_crossed.push_back(MakeEdge(*F2.face, x, V, V, V, m_B, 1));
+}
+
+// No route over a point of the second edge and then a distinct point of the
+// first, the other way round, is shorter than the one over their joint V:
+// where one is, sound passes the two edges by it, not over the corner.
+bool CRouteSearch::IsShortestOverJoint(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V) {
+  if (IsTurnedDownOverJoint(F2, x, F1, j)) return true;
+  CVector3D E1, E2;
+  const double length = FindShortestRouteOverSegments(m_A, m_B, F2.corners[x], F2.corners[(x + 1) & 3],
+                                                      F1.corners[j], F1.corners[(j + 1) & 3], E1, E2);
+  if ((E1 - E2).GetLength() < kSameEdgePoint) return true;
+  const double overJoint = (V - m_A).GetLength() + (m_B - V).GetLength();
+  return !(length < overJoint - kSameEdgePoint);
+}
+
+// Sound may pass over the joint V of the two faces' edges where the line of
+// sight passes through both faces; or where it passes through one at V
+// itself in plan, within the faces' margin of their outlines, and the edges
+// of that face alone carry no route: their routes pass through the other
+// face. So it does where the line of sight passes within a hair of an L's
+// inner corner, through the one face and just beside the other.
+bool CRouteSearch::MayPassOverJoint(const CMetFace& F1, const CMetFace& F2, const CVector3D& V) const {
+  if (F1.inside && F2.inside) return true;
+  const CMetFace& through = F1.inside ? F1 : F2;
+  if (!through.inside || !(std::hypot(through.crossing.x - V.x, through.crossing.y - V.y) <= kThroughJoint))
+    return false;
+  return std::none_of(m_node.m_routes.begin(), m_node.m_routes.end(), [&](const CDiffractionPath& route) {
+    return route.m_crossed.size() == 1 && route.m_crossed.front().m_pObstacle == through.face;
+  });
 }
 
 // A route over the same edge points is in the node already. A line of

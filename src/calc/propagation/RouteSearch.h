@@ -23,6 +23,12 @@ namespace route_search {
 // Edge points closer than this are the same point [m].
 inline constexpr double kSameEdgePoint = 1e-6;
 
+// A line of sight that meets a face's plane this near a corner of the face
+// in plan passes through the corner, whichever of two faces joined there the faces'
+// margins take it through [m]: twice the most by which a point a face test
+// takes for the face's may lie outside it.
+inline constexpr double kThroughJoint = 0.01;
+
 // The faces one blocking test or route search leaves out: up to two lists
 // and two single faces, all non-owning; null entries match nothing. Built on
 // the stack for each piece of a leg, so that no list is copied.
@@ -104,15 +110,21 @@ inline CVector3D LineDirection(const CVector3D& P, const CVector3D& Q) {
 
 // The point E of edge k's line (corners c, unit edge directions d) closest
 // to the line through P with the unit direction u (LineDirection). False
-// when either line is degenerate, the lines are parallel, or E lies beyond
-// the edge's ends.
-inline bool FindEdgePoint(const CVector3D c[4], const CVector3D d[4], int k, const CVector3D& P, const CVector3D& u,
-                          CVector3D& E) {
+// when either line is degenerate or the lines are parallel; E may lie
+// beyond the edge's ends.
+inline bool FindEdgeLinePoint(const CVector3D c[4], const CVector3D d[4], int k, const CVector3D& P,
+                              const CVector3D& u, CVector3D& E) {
   if (u == CVector3D() || d[k] == CVector3D()) return false;
   CVector3D closest[2];
   if (GetClosestPointsOfLinesAlong(closest, P, u, c[k], d[k]) == 0) return false;
   E = closest[1];
-  return IsWithinEdge(c, k, E);
+  return true;
+}
+
+// The same, false also when E lies beyond the edge's ends.
+inline bool FindEdgePoint(const CVector3D c[4], const CVector3D d[4], int k, const CVector3D& P, const CVector3D& u,
+                          CVector3D& E) {
+  return FindEdgeLinePoint(c, d, k, P, u, E) && IsWithinEdge(c, k, E);
 }
 
 inline CDiffractionWall MakeEdge(const CRectObstacle& face, int edge, const CVector3D& E, const CVector3D& crossing,
@@ -273,10 +285,15 @@ class CRouteSearch {
   const CCornerDirections& CornerDirections(std::size_t i);
   bool IsFallingAlongBoth(std::size_t a, int j, std::size_t b, int x);
 
+  bool AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D& E, bool detour);
+  bool EndsOnAnotherCrossedFace(const CMetFace& F, int k, const CVector3D& E) const;
+
   // The routes over a pair of edges (RouteSearch.cpp).
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,
                        bool detour);
   void AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V);
+  bool IsShortestOverJoint(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V);
+  bool MayPassOverJoint(const CMetFace& F1, const CMetFace& F2, const CVector3D& V) const;
 
   // A route over the same edge points is in the node already.
   bool HasRouteOver(std::initializer_list<CVector3D> points) const;
