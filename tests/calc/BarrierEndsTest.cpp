@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -93,12 +94,15 @@ CRoadTrafficNoise ShortWall(std::initializer_list<int> flags = {1, 0, 0, 0}) {
 }
 
 // A 3 m knife-edge wall over the whole of a ground line that turns left at
-// the origin, `offset` to the left of it: 8 puts its corner at (-8, 8)
-// inside the turn, -8 at (8, -8) outside it.
+// the origin, `offset` to the left of it: on the line turning by a right
+// angle, 8 puts its corner at (-8, 8) inside the turn, -8 at (8, -8)
+// outside it; on the line turning by 45 degrees (a turn of 135 degrees
+// between its arms), -8 puts it at (8 tan 22.5, -8) = (3.314, -8).
 const std::vector<CVector3D> kTurningLine = {{-200, 0, 0}, {0, 0, 0}, {0, 200, 0}};
-CRoadTrafficNoise LShapedWall(double offset) {
+const std::vector<CVector3D> kLineTurning45 = {{-200, 0, 0}, {0, 0, 0}, {200 / std::sqrt(2.0), 200 / std::sqrt(2.0), 0}};
+CRoadTrafficNoise LShapedWall(double offset, const std::vector<CVector3D>& line = kTurningLine) {
   CRoadTrafficNoise model;
-  model.m_groundLines = {Line(kTurningLine)};
+  model.m_groundLines = {Line(line)};
   CWall wall;
   wall.m_dEnd = 400;
   wall.m_dHorizontalOffset = offset;
@@ -302,17 +306,21 @@ INSTANTIATE_TEST_SUITE_P(
     BarrierEnds, BarrierEndSweep,
     testing::Values(
         Sweep{"InsideTheTurn", [] { return LShapedWall(8); }, {{{-200, 8}, {-8, 8}}, {{-8, 8}, {-8, 200}}},
-              kTurningLine, -1.75, 150, 250, {-10.005, 12, 1.2}, {-5.005, 12, 1.2}},
+              kTurningLine, -1.75, 170, 230, {-9.505, 12, 1.2}, {-6.005, 12, 1.2}},
         Sweep{"InsideTheTurnAcrossTheCorner", [] { return LShapedWall(8); },
-              {{{-200, 8}, {-8, 8}}, {{-8, 8}, {-8, 200}}}, kTurningLine, -1.75, 150, 250, {-12, 9, 1.2},
+              {{{-200, 8}, {-8, 8}}, {{-8, 8}, {-8, 200}}}, kTurningLine, -1.75, 170, 230, {-11, 10, 1.2},
               {-9, 12, 1.2}},
         Sweep{"OutsideTheTurn", [] { return LShapedWall(-8); }, {{{-200, -8}, {8, -8}}, {{8, -8}, {8, 200}}},
-              kTurningLine, -1.75, 150, 250, {6, -11.5, 1.2}, {11, -11.5, 1.2}},
+              kTurningLine, -1.75, 170, 230, {7, -11.5, 1.2}, {10.5, -11.5, 1.2}},
         Sweep{"OutsideTheTurnAcrossTheCorner", [] { return LShapedWall(-8); },
-              {{{-200, -8}, {8, -8}}, {{8, -8}, {8, 200}}}, kTurningLine, -1.75, 150, 250, {9, -12.5, 1.2},
-              {12.5, -9, 1.2}},
+              {{{-200, -8}, {8, -8}}, {{8, -8}, {8, 200}}}, kTurningLine, -1.75, 170, 230, {9.5, -12, 1.2},
+              {12, -9.5, 1.2}},
         Sweep{"PastAFreeEnd", [] { return ShortWall(); }, {{{-20, 6}, {20, 6}}}, {{-200, 0, 0}, {200, 0, 0}}, -1.75,
-              150, 250, {16, 12, 1.2}, {21, 12, 1.2}}),
+              170, 230, {17, 12, 1.2}, {20.5, 12, 1.2}},
+        Sweep{"OutsideA135DegreeTurn", [] { return LShapedWall(-8, kLineTurning45); },
+              {{{-200, -8}, {8 * std::tan(std::numbers::pi / 8), -8}},
+               {{8 * std::tan(std::numbers::pi / 8), -8}, {147, 136}}},
+              kLineTurning45, -1.75, 180, 220, {8.005, -12, 1.2}, {14.005, -12, 1.2}}),
     [](const testing::TestParamInfo<Sweep>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -59,11 +59,13 @@ struct CRouteLeg {
 
 // Appends to node.m_routes the routes of the leg A-B, in this order: the
 // straight route when the leg is open; the routes over one edge of a face
-// that A-B passes through; the routes over an edge of each of two faces
-// (over the joint of two edges that join, both points at the corner, where
-// that is the shortest route over them and A-B passes through both faces);
-// and, only when none of these exists, detours over edges of faces beside
-// the leg. Besides the excluded faces, the centre faces of composite
+// that A-B passes through (over the edge's point nearest to A-B, or, where
+// that lies beyond the edge or its route is blocked, over the point where
+// the route over the edge is shortest); the routes over an edge of each of
+// two faces (over the joint of two edges that join, both points at the
+// corner, where that is the shortest route over them in either order and
+// A-B passes through both faces, or through one at the corner); and, only
+// when none of these exists, detours over edges of faces beside the leg. Besides the excluded faces, the centre faces of composite
 // barriers (and the side faces of the barrier whose centre face is at an
 // end) are left out. With fullCheck 0 (a leg from a provisional start) no
 // route gets near-miss edges and the first piece of a detour is not tested.

@@ -34,13 +34,21 @@ void CRouteSearch::AddSingleEdgeRoutes(bool detour) {
       // beyond the edge, or its route pass through another face, where the
       // line of sight passes through the face near an end or an outer
       // corner: sound then passes over the edge where the route over it is
-      // shortest.
+      // shortest; or, where that point lies within a hair of an end of the
+      // edge and its route brushes the next face of a turning wall, over
+      // that end.
       if (detour) continue;
+      const CVector3D& start = F.corners[k];
+      const CVector3D& end = F.corners[(k + 1) & 3];
       CVector3D shortest;
-      FindShortestRouteOverSegment(m_A, m_B, F.corners[k], F.corners[(k + 1) & 3], shortest);
-      if (within && (shortest - E).GetLength() < kSameEdgePoint) continue;
-      if (EndsOnAnotherCrossedFace(F, k, shortest)) continue;
-      AddSingleEdgeRoute(F, k, shortest, detour);
+      FindShortestRouteOverSegment(m_A, m_B, start, end, shortest);
+      const CVector3D& nearerEnd = (shortest - start).GetLength() <= (shortest - end).GetLength() ? start : end;
+      const double toEnd = (nearerEnd - shortest).GetLength();
+      for (const CVector3D* P : {static_cast<const CVector3D*>(&shortest), &nearerEnd}) {
+        const bool tried = (within && (*P - E).GetLength() < kSameEdgePoint) ||
+                           (P == &nearerEnd && !(toEnd >= kSameEdgePoint && toEnd <= kThroughJoint));
+        if (!tried && !EndsOnAnotherCrossedFace(F, k, *P) && AddSingleEdgeRoute(F, k, *P, detour)) break;
+      }
     }
   }
 }
@@ -141,10 +149,10 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
 }
 
 // The route over the joint V of edge j of the first face and edge x of
-// the second, faces that the line of sight passes through, where it is the
-// shortest route over points of both edges (no route over the first edge and
-// then the second is shorter, as the caller found): it passes both edges at
-// one point, E1 = E2 = V, from A's side of both faces.
+// the second, faces that sound may pass over there (MayPassOverJoint),
+// where it is the shortest route over points of both edges (no route over
+// the first edge and then the second is shorter, as the caller found): it
+// passes both edges at one point, E1 = E2 = V, from A's side of both faces.
 void CRouteSearch::AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V) {
   if (F2.sideOfA == 0 || !IsFlagged(*F2.face, F2.sideOfA, x)) return;
   if (!IsShortestOverJoint(F1, j, F2, x, V)) return;
