@@ -5,6 +5,8 @@
 #include <cmath>
 #include <array>
 #include <cstddef>
+#include <numbers>
+#include <string>
 #include <vector>
 
 #include "SceneFacesTestUtil.h"
@@ -128,6 +130,54 @@ TEST(PathSearch, OneReflectingWallGivesTheDirectPathAndOneAtTheMirrorPoint) {
   EXPECT_TRUE(IsStraight(nodes[1]));
   EXPECT_TRUE(IsStraight(nodes[2]));
   EXPECT_EQ(nodes[2].m_ptNode, R);
+}
+
+// An upright face 3 m high over the plan segment from p0 to p1, reflecting
+// on its left (side 1) with absorption 0.2; of its edges only the top
+// bounds the reflected sound, as a wall's faces have it.
+CRectObstacle UprightFace(const CVertex2D& p0, const CVertex2D& p1) {
+  CRectObstacle f;
+  f.m_rect = CMyRect({p0.x, p0.y, 3}, {p1.x, p1.y, 3}, {p1.x, p1.y, 0});
+  f.m_absorption1 = MakeUniformBand(0.2);
+  return f;
+}
+
+TEST(PathSearch, AReflectionBeyondTheJointOfABentWallIsTheNextFaces) {
+  // A wall along the x axis up to the origin, then turned 2 degrees to the
+  // right, away from S and P: the two faces share the upright edge at the
+  // origin. From S the first face's plane reflects towards P at x = (S.x +
+  // P.x) / 2, on the face or beyond the joint (in front of the second
+  // face); the second face's plane reflects 0.87 or 0.92 m before its start
+  // (in front of the first face), or 3.30 m along it. Beyond the joint a
+  // reflection is the other face's: each face of a wall drawn along a curve
+  // would otherwise reflect as if the wall went on straight, and a
+  // reflection at the joint would count on both faces. Within the faces'
+  // margin of the joint it is the face's own.
+  const double turn = -2 * std::numbers::pi / 180;
+  const CRectObstacle first = UprightFace({-20, 0}, {0, 0});
+  const CRectObstacle second = UprightFace({0, 0}, {20 * std::cos(turn), 20 * std::sin(turn)});
+  const CVector3D S{-10, 5, 1};
+  struct Case {
+    const char* what;
+    CVector3D P;
+    bool withSecond;
+    const char* reflectors;  // of the paths with one reflection: 1 first, 2 second
+  };
+  const Case cases[] = {
+      {"on the joint, within the faces' margin", {10.001, 5, 1}, true, "1"},
+      {"5 cm before the joint", {9.9, 5, 1}, true, "1"},
+      {"5 m past the joint", {20, 5, 1}, true, "2"},
+      {"the first face alone reflects as if it went on", {20, 5, 1}, false, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CRectObstacle> faces{first};
+    if (c.withSecond) faces.push_back(second);
+    std::string reflectors;
+    for (const CPropagationPaths& path : Paths(S, c.P, faces))
+      if (path.m_nodes.size() == 3) reflectors += path.m_nodes[1].m_pReflector == &faces[0] ? "1" : "2";
+    EXPECT_EQ(reflectors, c.reflectors);
+  }
 }
 
 TEST(PathSearch, ReceiverWithinTheTouchDistanceOfTheReflectorHasNoReflectedPath) {

@@ -147,6 +147,34 @@ void CObstacleFaces::FindEdgeJoins() {
   for (std::size_t e = 0; e + 1 < m_firstJoin.size(); ++e) m_firstJoin[e + 1] += m_firstJoin[e];
 }
 
+bool CObstacleFaces::IsEdgeShared(std::size_t i, int k) const {
+  const CGeometry& g = m_geometry[i];
+  const CVector3D& a = g.corners[k];
+  const CVector3D& b = g.corners[(k + 1) & 3];
+  // Ends this close are one end, as the joins take them [m].
+  constexpr double kSameEnd = 1e-9;
+  auto same = [](const CVector3D& p, const CVector3D& q) {
+    const CVector3D gap = p - q;
+    return Dot(gap, gap) <= kSameEnd * kSameEnd;
+  };
+  auto sharedWith = [&](std::size_t j, int x) {
+    const CVector3D& c = m_geometry[j].corners[x];
+    const CVector3D& d = m_geometry[j].corners[(x + 1) & 3];
+    return j != i && ((same(a, c) && same(b, d)) || (same(a, d) && same(b, c)));
+  };
+  // A long list knows the edges that share an end with this one.
+  if (!m_firstJoin.empty()) {
+    const std::size_t e = 4 * i + static_cast<std::size_t>(k);
+    for (std::size_t n = m_firstJoin[e]; n < m_firstJoin[e + 1]; ++n)
+      if (sharedWith(m_joinEdges[n] / 4, static_cast<int>(m_joinEdges[n] % 4))) return true;
+    return false;
+  }
+  for (std::size_t j = 0; j < m_geometry.size(); ++j)
+    for (int x = 0; x < 4; ++x)
+      if (sharedWith(j, x)) return true;
+  return false;
+}
+
 const CEdgeJoin* CObstacleFaces::FindJoin(std::size_t i, int j, std::size_t k, int x, CEdgeJoin& scratch) const {
   const CGeometry& g = m_geometry[i];
   const CGeometry& h = m_geometry[k];

@@ -176,6 +176,11 @@ class CObstacleFaces {
   // that is no part of it.
   std::size_t IndexOf(const CRectObstacle* face) const;
 
+  // Edge k of face i is the whole of an edge of another face of the list:
+  // both its ends are ends of that edge, as at the joint of two faces of a
+  // bent wall.
+  bool IsEdgeShared(std::size_t i, int k) const;
+
   // How edge j of face i joins edge x of face k (FindEdgeJoin, the first
   // edge's ends before the second's); null when they share no end or either
   // has no direction. A long list has the joins of all its edges worked out

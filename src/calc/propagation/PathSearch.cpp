@@ -506,6 +506,28 @@ void TracePath(const CObstacleFaces& obstacles, std::vector<CPropagationPaths>& 
   result.push_back(path);
 }
 
+// The point, in the plane of face i, lies beyond an edge of the face that
+// another face of the list shares and that does not bound the face for the
+// sound it reflects on the side with code `side` (+1 side 1, -1 side 2):
+// past the joint of two faces of a bent wall, where the wall goes on in the
+// other face. (A point within the inside test's margin of the face is
+// taken as inside it before this is asked.)
+bool IsBeyondSharedEdge(const CObstacleFaces& faces, std::size_t i, int side, const CVector3D& point) {
+  const CObstacleFaces::CGeometry& g = faces.GetGeometry(i);
+  const CRectObstacle& face = faces[i];
+  const int* bounding = side > 0 ? face.m_bLeftReflDiffraction : face.m_bRightReflDiffraction;
+  for (int k = 0; k < 4; ++k) {
+    if (bounding[k] != 0) continue;
+    const CVector3D& start = g.corners[k];
+    const CVector3D& along = g.edgeDirections[k];
+    // Into the face from edge k, across it.
+    const CVector3D across = g.corners[(k + 2) & 3] - start;
+    const CVector3D inward = across - Dot(across, along) * along;
+    if (Dot(point - start, inward) < 0 && faces.IsEdgeShared(i, k)) return true;
+  }
+  return false;
+}
+
 int ValidatePath(double touch, CPropagationPaths& path, const CObstacleFaces& faces) {
   std::vector<COnePath>& nodes = path.m_nodes;
   // The check of a point outside its face sees every part of the face: no
@@ -526,6 +548,14 @@ int ValidatePath(double touch, CPropagationPaths& path, const CObstacleFaces& fa
     if (GetDistanceToPlane(P, face.m_rect.m_pt) <= touch) return 0;
     if (i + 2 == nodes.size() && GetDistanceToPlane(Q, face.m_rect.m_pt) <= touch) return 0;
     if (inside) continue;
+    // Beyond the joint with the next face of a wall the reflection is that
+    // face's: each face of a wall drawn along a curve would otherwise reflect
+    // as if the wall went on straight past its joints, the faces'
+    // reflections adding up with their number, and a reflection at a joint
+    // would count on both faces.
+    if (const std::size_t f = faces.IndexOf(&face);
+        f < faces.size() && IsBeyondSharedEdge(faces, f, SideCode(node), point))
+      return 0;
     scratch.m_ptPosition = Q;
     CBand band;
     const int type = node.m_nSide != 0 ? face.m_nReflectionType1 : face.m_nReflectionType2;
