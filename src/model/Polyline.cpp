@@ -1,17 +1,26 @@
 #include "model/Polyline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Archive.h"
 
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Points closer than this to the straight line through the start of a run
-// lie on the run [m].
-constexpr double kCollinearTolerance = 1e-6;
+
+// The distance in space from p to the segment a-b (to a when the two
+// coincide).
+double GetDistanceToSegment(const CVector3D& p, const CVector3D& a, const CVector3D& b) {
+  const CVector3D ab = b - a;
+  const double squared = Dot(ab, ab);
+  const double t = squared > 0 ? std::clamp(Dot(p - a, ab) / squared, 0.0, 1.0) : 0.0;
+  return (p - (a + t * ab)).GetLength();
+}
 
 // Unit left normal in plan of the direction a -> b; zero when a and b
 // coincide in plan.
@@ -163,29 +172,41 @@ CPolyline CPolyline::GetOffsetPolyline(double a, double b) const {
   return result;
 }
 
-CPolyline CPolyline::WithoutCollinearPoints(std::vector<std::size_t>* kept) const {
-  CPolyline out;
+CPolyline CPolyline::Simplified(std::vector<std::size_t>* kept) const {
   const std::vector<CVector3D>& pts = m_points;
-  out.m_points.reserve(pts.size());
+  const std::size_t n = pts.size();
+  std::vector<char> keep(n, n <= 2 ? 1 : 0);
+  if (n > 2) {
+    keep.front() = keep.back() = 1;
+    // Spans between two points kept whose inner points are still to be
+    // looked at.
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+      const auto [first, last] = spans.back();
+      spans.pop_back();
+      double farthest = kSimplifyTolerance;
+      std::size_t at = first;
+      for (std::size_t i = first + 1; i < last; ++i) {
+        const double d = GetDistanceToSegment(pts[i], pts[first], pts[last]);
+        // (A point that is no number is kept.)
+        if (!(d <= farthest)) {
+          farthest = d;
+          at = i;
+          if (!std::isfinite(d)) break;
+        }
+      }
+      if (at == first) continue;
+      keep[at] = 1;
+      spans.emplace_back(at, last);
+      spans.emplace_back(first, at);
+    }
+  }
+  CPolyline out;
   if (kept != nullptr) kept->clear();
-  std::size_t i = 0;
-  while (i < pts.size()) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!keep[i]) continue;
     out.m_points.push_back(pts[i]);
     if (kept != nullptr) kept->push_back(i);
-    if (i + 1 >= pts.size()) break;
-    const CVector3D& start = pts[i];
-    CVector3D d = pts[i + 1] - start;
-    d.Normalize();  // a zero vector stays zero
-    std::size_t k = i + 1;
-    if (d.GetLength() > 0) {
-      while (k + 1 < pts.size()) {
-        const CVector3D& next = pts[k + 1];
-        const CVector3D v = next - start;
-        if (Dot(next - pts[k], d) <= 0 || (v - Dot(v, d) * d).GetLength() > kCollinearTolerance) break;
-        ++k;
-      }
-    }
-    i = k;
   }
   return out;
 }

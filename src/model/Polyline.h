@@ -16,6 +16,11 @@
 
 class CArchive;
 
+// How far a point of a ground line may lie from the line through its
+// neighbours and still be left out where walls, road edges, undersides,
+// toes of slope and openings are moved sideways from the line [m].
+inline constexpr double kSimplifyTolerance = 0.01;
+
 // How far the end station of an object placed along a line may lie beyond
 // the line's length [m]: a length summed over many segments falls a little
 // short, by rounding, of the length the line was drawn to.
@@ -54,14 +59,19 @@ class CPolyline {
   // neighbouring segments' lines meet) and by b up.
   CPolyline GetOffsetPolyline(double a, double b) const;
 
-  // The polyline with each straight run of segments that goes on in one
-  // direction made one segment: a point within 1e-6 m of the straight line
-  // through the run's first two points is left out. A line digitised with
-  // many points along its straight runs becomes the line stored with their
-  // ends; moved to the inside of a bend, its points near the bend would
-  // otherwise run back past the corner. kept, when given, receives the
-  // index in this polyline of each point of the result.
-  CPolyline WithoutCollinearPoints(std::vector<std::size_t>* kept = nullptr) const;
+  // The polyline with the points that lie within kSimplifyTolerance of the
+  // polyline through the others left out (Douglas-Peucker: the first and
+  // the last point stay; of the points between two that stay, the one
+  // farthest from the segment joining them in space stays when it lies
+  // farther than the tolerance, and so on between the points kept). A line
+  // digitised with many points along straight runs or gentle curves becomes
+  // a line of few segments that lies within the tolerance of it everywhere:
+  // walls and road edges moved sideways from it keep no needless joints
+  // (which, moved to the inside of a bend, would run back past the corner,
+  // and along a curve would cut a wall into faces too short to reflect as
+  // a wall does). kept, when given, receives the index in this polyline of
+  // each point of the result, in order.
+  CPolyline Simplified(std::vector<std::size_t>* kept = nullptr) const;
 
   // Station of the polyline point nearest to Q (the first segment wins ties);
   // 0 before the start, the length beyond the end, 0 for fewer than two points.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/SceneFacesTestUtil.h"
+#include "model/Band.h"
 #include "model/Building.h"
 #include "model/CanalRoad.h"
 #include "model/ElevatedBridge.h"
@@ -202,6 +203,54 @@ TEST(SceneInvariance, CollinearPointsChangeNoLevelWithAnyWallOrStructure) {
     for (std::size_t i = 0; i < levels[0].size(); ++i)
       EXPECT_NEAR(levels[1][i], levels[0][i], 0.05) << "point " << i;
   }
+}
+
+// A road between two barriers that reflect on its side, along an arc of a
+// circle of radius 500 m, 300 m long, drawn with the given number of
+// points; a point 10 m behind the inner barrier at the arc's middle, 1.2 m
+// up. At 51 points the arc's chords are 6 m long and leave it by 9 mm; more
+// points only draw the same arc more finely.
+CRoadTrafficNoise CurveBetweenReflectingBarriers(int vertices) {
+  constexpr double kRadius = 500, kLength = 300;
+  std::vector<CVector3D> arc;
+  for (int i = 0; i < vertices; ++i) {
+    const double a = kLength / kRadius * i / (vertices - 1);
+    arc.push_back({kRadius * std::sin(a), kRadius * (1 - std::cos(a)), 0});
+  }
+  CRoadTrafficNoise model;
+  model.m_groundLines.resize(1);
+  CGroundLine& g = model.m_groundLines[0];
+  g.m_polyline.m_points = arc;
+  const double length = g.m_polyline.GetLength();
+  CTrafficLane lane;
+  lane.m_dEnd = length;
+  lane.m_dSpeed = 60;
+  CRoad road;
+  road.m_dWidth = 7;
+  road.m_lanes = {lane};
+  g.m_roads = {road};
+  CWall inner = MakeBarrier(EWallKind::UnifiedBarrier, 0, length, 5, 3);
+  inner.m_bRightReflects = 1;
+  inner.m_rightAbsorption = MakeUniformBand(0.1);
+  CWall outer = MakeBarrier(EWallKind::UnifiedBarrier, 0, length, -5, 3);
+  outer.m_bLeftReflects = 1;
+  outer.m_leftAbsorption = MakeUniformBand(0.1);
+  g.m_walls = {inner, outer};
+  model.m_dTimeStep = 1.0;
+  model.m_calcInfo.m_nMode = EPredictionMode::Multiple;
+  const double a = kLength / 2 / kRadius, r = kRadius - 15;
+  model.m_calcInfo.m_points = {Point({r * std::sin(a), kRadius - r * std::cos(a), 1.2})};
+  return model;
+}
+
+// A curved road drawn with points 6 m, 0.75 m and 0.19 m apart: the same
+// level. Each face of the barriers reflected as if it went on straight past
+// its joints, and the level grew with the faces' number (by 0.5 dB from 51
+// to 201 points, 1.5 dB at 801).
+TEST(SceneInvariance, ACurveDrawnMoreFinelyKeepsItsLevel) {
+  const double coarse = Levels(CurveBetweenReflectingBarriers(51)).at(0);
+  for (const int vertices : {401, 1601})
+    EXPECT_NEAR(Levels(CurveBetweenReflectingBarriers(vertices)).at(0), coarse, 0.3) << vertices;
 }
 
 }  // namespace

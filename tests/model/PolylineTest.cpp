@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <vector>
 
 #include "GeometryTestUtil.h"
@@ -165,7 +168,7 @@ TEST(Polyline, OffsetPolyline) {
   }
 }
 
-TEST(Polyline, WithoutCollinearPointsEachStraightRunIsOneSegment) {
+TEST(Polyline, SimplifiedLeavesOutThePointsWithinOneCentimetre) {
   struct Case {
     const char* what;
     CPolyline line;
@@ -177,27 +180,90 @@ TEST(Polyline, WithoutCollinearPointsEachStraightRunIsOneSegment) {
        Line({{0, 0, 0}, {4, 0, 0}, {10, 0, 0}, {10, 3, 0}, {10, 6, 0}, {10, 10, 0}}),
        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}},
       {"a rise is a bend", kRidge, {{0, 0, 0}, {30, 0, 40}, {60, 0, 0}}},
-      {"a point 1e-7 m off the run", Line({{0, 0, 0}, {10, 0, 0}, {20, 1e-7, 0}}), {{0, 0, 0}, {20, 1e-7, 0}}},
-      {"a point 1e-5 m off the run", Line({{0, 0, 0}, {10, 0, 0}, {20, 1e-5, 0}}),
-       {{0, 0, 0}, {10, 0, 0}, {20, 1e-5, 0}}},
+      {"a point 9 mm off the run", Line({{0, 0, 0}, {10, 0.009, 0}, {20, 0, 0}}), {{0, 0, 0}, {20, 0, 0}}},
+      {"a point 9 mm above the run", Line({{0, 0, 0}, {10, 0, 0.009}, {20, 0, 0}}), {{0, 0, 0}, {20, 0, 0}}},
+      {"a point 11 mm off the run", Line({{0, 0, 0}, {10, 0.011, 0}, {20, 0, 0}}),
+       {{0, 0, 0}, {10, 0.011, 0}, {20, 0, 0}}},
       {"turning back", Line({{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}), {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}},
-      {"a repeated point", Line({{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}), {{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}},
+      {"a repeated point", Line({{0, 0, 0}, {0, 0, 0}, {10, 0, 0}}), {{0, 0, 0}, {10, 0, 0}}},
+      {"two points", Line({{0, 0, 0}, {0, 0, 0}}), {{0, 0, 0}, {0, 0, 0}}},
       {"a single point", kSinglePoint, {{5, 5, 5}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CPolyline reduced = c.line.WithoutCollinearPoints();
+    std::vector<std::size_t> kept;
+    const CPolyline reduced = c.line.Simplified(&kept);
     ASSERT_EQ(reduced.m_points.size(), c.expected.size());
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(reduced.m_points[i], c.expected[i]) << i;
+    ASSERT_EQ(kept.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(reduced.m_points[i], c.expected[i]) << i;
+      EXPECT_EQ(c.line.m_points[kept[i]], c.expected[i]) << i;
+    }
   }
   // Moved to the inside of a bend, a run digitised with many points gives
   // the corner of the line stored with its ends.
   std::vector<CVector3D> many;
   for (int i = 0; i <= 40; ++i) many.push_back({0.25 * i, 0, 0});
   for (int i = 1; i <= 40; ++i) many.push_back({10, 0.25 * i, 0});
-  const CPolyline inside = Line(many).WithoutCollinearPoints().GetOffsetPolyline(3, 0);
+  const CPolyline inside = Line(many).Simplified().GetOffsetPolyline(3, 0);
   ASSERT_EQ(inside.m_points.size(), 3u);
   EXPECT_TRUE(Near(inside.m_points[1], {7, 3, 0}));
+}
+
+// The distance in space from p to the polyline.
+double DistanceToPolyline(const CVector3D& p, const CPolyline& line) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i + 1 < line.m_points.size(); ++i) {
+    const CVector3D& a = line.m_points[i];
+    const CVector3D ab = line.m_points[i + 1] - a;
+    const double t = std::clamp(Dot(p - a, ab) / Dot(ab, ab), 0.0, 1.0);
+    nearest = std::min(nearest, (p - (a + t * ab)).GetLength());
+  }
+  return nearest;
+}
+
+TEST(Polyline, SimplifiedFollowsTheLineAsDrawnWithinOneCentimetre) {
+  // An arc of radius R drawn with points `spacing` apart: a chord of length
+  // c leaves the arc by c^2 / 8R, so at 1 cm the longest chord is
+  // sqrt(0.08 R), 2.83 m at R = 100 m; a circle 628 m round needs 222 such
+  // chords at least, and the halving of Douglas-Peucker takes no more than
+  // twice that.
+  auto circle = [](double spacing) {
+    std::vector<CVector3D> points;
+    const int n = static_cast<int>(std::lround(2 * std::numbers::pi * 100 / spacing));
+    for (int i = 0; i <= n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      points.push_back({100 * std::cos(a), 100 * std::sin(a), 0});
+    }
+    return Line(points);
+  };
+  // A straight line 100 m long whose inner points, 0.5 m apart, stray up to
+  // 9 mm off it, across and up; a zigzag of 2 cm across, 1 m apart.
+  std::vector<CVector3D> noisy, zigzag;
+  for (int i = 0; i <= 200; ++i) {
+    const double across = i % 200 == 0 ? 0.0 : 0.009 * std::sin(1.7 * i);
+    noisy.push_back({0.5 * i, across * std::cos(2.3 * i), across * std::sin(2.3 * i)});
+  }
+  for (int i = 0; i <= 100; ++i) zigzag.push_back({1.0 * i, i % 2 == 0 ? 0.0 : 0.02, 0});
+  struct Case {
+    const char* what;
+    CPolyline line;
+    size_t fewest, most;  // points kept
+  } const cases[] = {
+      {"a straight line with noise under 1 cm", Line(noisy), 2, 2},
+      {"a circle drawn every 0.2 m", circle(0.2), 223, 445},
+      {"a circle drawn every 2 m, no point of which may go", circle(2), 315, 315},
+      {"a zigzag of 2 cm", Line(zigzag), 101, 101},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CPolyline reduced = c.line.Simplified();
+    EXPECT_GE(reduced.m_points.size(), c.fewest);
+    EXPECT_LE(reduced.m_points.size(), c.most);
+    EXPECT_EQ(reduced.m_points.front(), c.line.m_points.front());
+    EXPECT_EQ(reduced.m_points.back(), c.line.m_points.back());
+    for (const CVector3D& p : c.line.m_points) EXPECT_LE(DistanceToPolyline(p, reduced), kSimplifyTolerance);
+  }
 }
 
 TEST(Polyline, StationOfAPoint) {

@@ -147,7 +147,7 @@ bool CCanalRoad::GetVirtualSourcePosition(const CPolyline& polyline, const CRoad
                                           const CVector3D& target, CVector3D& virtualSource, double& theta1,
                                           double& theta2) const {
   const CPolyline opening =
-      polyline.WithoutCollinearPoints().GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset + m_dDepth);
+      polyline.Simplified().GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset + m_dDepth);
   // The opening above the vehicle is its nearest point. Where the road
   // bends, a vehicle on the inside of the bend may have no perpendicular
   // foot on either segment next to the vertex; the vertex is then nearest.

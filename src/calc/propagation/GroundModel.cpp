@@ -164,7 +164,7 @@ const std::vector<CVector3D>& HeightScanPoints(const CGroundLine& g, const CScen
 template <class Test>
 bool AnyBandQuadrilateral(const CPolyline& line, const CRoad& road, double from, double to, double rise,
                           Test test) {
-  const CPolyline part = line.GetSubPolyline(from, to).WithoutCollinearPoints();
+  const CPolyline part = line.GetSubPolyline(from, to).Simplified();
   const double half = road.m_dWidth / 2;
   const CPolyline left = part.GetOffsetPolyline(road.m_dHorizontalOffset + half, rise);
   const CPolyline right = part.GetOffsetPolyline(road.m_dHorizontalOffset - half, rise);
@@ -257,14 +257,14 @@ int CrossGroundSegmentLine(const CVector3D& S, const CVector3D& R, const CVector
 namespace {
 
 // The toe-of-slope line of a shoulder on the polyline: moved by offset to
-// the left and height down. The straight runs are moved as single segments
-// (their inner points, moved one by one, would run back past a bend), and
-// each inner point of a run is then put back on its moved segment, beside
-// the point itself: so the toe line has a point for each point of the
-// polyline, and its segment k lies beside the polyline's segment k.
+// the left and height down. The simplified line is moved (CPolyline::
+// Simplified), and each point it leaves out is then put back on its moved
+// segment, beside the point itself: so the toe line has a point for each
+// point of the polyline, and its segment k lies beside the polyline's
+// segment k.
 CPolyline GetToeLine(const CPolyline& line, double offset, double height) {
   std::vector<std::size_t> kept;
-  const CPolyline straight = line.WithoutCollinearPoints(&kept);
+  const CPolyline straight = line.Simplified(&kept);
   const CPolyline moved = straight.GetOffsetPolyline(offset, -height);
   if (kept.size() == line.m_points.size() || moved.m_points.size() != kept.size()) return moved;
   CPolyline toe;

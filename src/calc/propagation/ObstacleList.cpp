@@ -156,7 +156,7 @@ void CRectObstacle::SetGroundSurface(const CVector3D& A, const CVector3D& B, con
 
 CPolyline CElevatedBridge::GetUndersideLine(const CGroundLine& groundLine, const CRoad& road) const {
   return groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd)
-      .WithoutCollinearPoints()
+      .Simplified()
       .GetOffsetPolyline(road.m_dHorizontalOffset, road.m_dVerticalOffset - m_dGirderHeight);
 }
 

@@ -429,10 +429,10 @@ bool CWall::HasFaces() const {
 }
 
 std::vector<CVector3D> CWall::GetFaceLinePoints(const CGroundLine& groundLine) const {
-  // The straight runs are made single segments before the line is moved:
-  // moved to the inside of a bend, the points of a run within the offset's
-  // reach of the bend would run back past the corner.
-  CPolyline line = groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd).WithoutCollinearPoints();
+  // The line is simplified before it is moved (CPolyline::Simplified): the
+  // stations stay those of the line as drawn, the faces those of the few
+  // segments that follow it within a centimetre.
+  CPolyline line = groundLine.m_polyline.GetSubPolyline(m_dStart, m_dEnd).Simplified();
   if (m_nKind != EWallKind::Shoulder) line = line.GetOffsetPolyline(m_dHorizontalOffset, m_dVerticalOffset);
   return line.m_points;
 }
