@@ -26,6 +26,7 @@ constexpr double kWavelength = 400;  // m
 
 constexpr double kCurveRadius = 500;  // m
 constexpr double kCurveSpacing = 1.5;  // m between vertices
+constexpr double kFineCurveLength = 300;  // m along the arc of the finely digitised curve
 
 constexpr double kBentSpacing = 2;       // m along x between vertices
 constexpr double kBentAmplitude = 30;    // m across, of the wave in plan
@@ -98,12 +99,17 @@ CRoadTrafficNoise MakeLongLineScene(int vertices) {
   return MakeOnePointModel(std::move(g), {middle.x, middle.y - 40, middle.z + 1.2});
 }
 
-CRoadTrafficNoise MakeCurvedWallsScene(int vertices) {
+namespace {
+
+// The road between two reflecting barriers on an arc of the circle, its
+// vertices `spacing` apart along the arc, with the point 15 m towards the
+// circle's centre from the arc at `pointArc` along it.
+CRoadTrafficNoise CurvedWallsScene(int vertices, double spacing, double pointArc) {
   // Counter-clockwise round the centre (0, R): the line starts at the origin
   // heading east and bends left.
   std::vector<CVector3D> points;
   for (int i = 0; i < vertices; ++i) {
-    const double angle = kCurveSpacing * i / kCurveRadius;
+    const double angle = spacing * i / kCurveRadius;
     points.push_back({kCurveRadius * std::sin(angle), kCurveRadius * (1 - std::cos(angle)), 0});
   }
   CGroundLine g = MakeRoadLine(std::move(points));
@@ -115,10 +121,19 @@ CRoadTrafficNoise MakeCurvedWallsScene(int vertices) {
   right.m_leftAbsorption = MakeUniformBand(0.1);
   g.m_walls = {left, right};
 
-  // 15 m towards the centre of the circle from the middle vertex.
-  const double angle = kCurveSpacing * (vertices / 2) / kCurveRadius;
+  const double angle = pointArc / kCurveRadius;
   const double r = kCurveRadius - 15;
   return MakeOnePointModel(std::move(g), {r * std::sin(angle), kCurveRadius - r * std::cos(angle), 1.2});
+}
+
+}  // namespace
+
+CRoadTrafficNoise MakeCurvedWallsScene(int vertices) {
+  return CurvedWallsScene(vertices, kCurveSpacing, kCurveSpacing * (vertices / 2));
+}
+
+CRoadTrafficNoise MakeFineCurvedWallsScene(int vertices) {
+  return CurvedWallsScene(vertices, kFineCurveLength / (vertices - 1), kFineCurveLength / 2);
 }
 
 namespace {

@@ -21,6 +21,13 @@ CRoadTrafficNoise MakeLongLineScene(int vertices);
 // 10 m behind the left (inner) barrier, 1.2 m up, at the middle vertex.
 CRoadTrafficNoise MakeCurvedWallsScene(int vertices);
 
+// The same road, barriers and point on an arc of that circle 300 m long,
+// digitised with the given number of vertices (3 or more): more vertices
+// only trace the same curve more finely, so the barriers have more and
+// shorter faces. The point stands 10 m behind the inner barrier at the
+// arc's middle.
+CRoadTrafficNoise MakeFineCurvedWallsScene(int vertices);
+
 // A road on a ground line that winds in plan (a wave 30 m either way across
 // and 600 m long, rising and falling 3 m, its crest at the middle vertex),
 // digitised every 2 m along x with the given number of vertices (201 or

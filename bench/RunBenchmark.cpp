@@ -85,6 +85,7 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int th
   NoFilesUi ui;
   long pairs = 0;
   std::size_t points = 0;
+  double level = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CRoadTrafficNoise model = original;
@@ -95,6 +96,7 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int th
     if (model.Run(levels) != 1) state.SkipWithError("the run did not succeed");
     pairs += levels.pairs;
     const CCalcInfo& info = model.m_calcInfo;
+    if (!info.m_points.empty()) level = info.m_points.front().m_result.m_dValue;
     points = info.m_nMode == EPredictionMode::Multiple ? info.m_points.size() : info.m_gridPoints.size();
   }
   const double runs = static_cast<double>(state.iterations());
@@ -107,6 +109,9 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int th
       benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["s_per_point"] = benchmark::Counter(runs * static_cast<double>(points),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The level of a scene of one listed point, to compare the same scene
+  // drawn otherwise [dB].
+  if (original.m_calcInfo.m_nMode == EPredictionMode::Multiple && points == 1) state.counters["level"] = level;
 }
 
 // Whole runs of a scene timed by the wall clock, in seconds, on one worker
@@ -147,15 +152,28 @@ BENCHMARK(BM_LongGroundLinePoint)
 // side, along a road bending on a circle and digitised every 1.5 m with
 // the vertex count of the argument. A longer road has more sources within
 // the effective distance, up to 401 vertices (300 m either way of the
-// point), and longer lines of sight along the barriers with more of their
-// faces in the search rectangle; every sequence of one or two reflecting
-// faces is a path to try.
+// point), and longer lines of sight along the barriers; the barriers are
+// moved from the line simplified at 1 cm, in chords of some 6 m, whatever
+// the count.
 void BM_CurvedWallsPoint(benchmark::State& state) {
   RunModel(state, MakeCurvedWallsScene(static_cast<int>(state.range(0))), 1);
 }
 BENCHMARK(BM_CurvedWallsPoint)
     ->ArgNames({"vertices", "threads"})
     ->ArgsProduct({{51, 201, 401, 1001}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The same road and barriers on an arc 300 m long digitised with the vertex
+// count of the argument: the same sources and, the line simplified at 1 cm,
+// the same faces.
+void BM_FineCurvedWallsPoint(benchmark::State& state) {
+  RunModel(state, MakeFineCurvedWallsScene(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_FineCurvedWallsPoint)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{51, 101, 201, 401, 801, 1601}, {1}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
@@ -180,8 +198,8 @@ BENCHMARK(BM_BentStructuresPoint)
     ->Iterations(1);
 
 // The same line 800 m long digitised with the vertex count of the argument:
-// the same sources and structures, each wall and the underside cut into more
-// and shorter faces.
+// the same sources and structures; the walls and the underside are moved
+// from the line simplified at 1 cm, whatever the count.
 void BM_FineBentStructuresPoint(benchmark::State& state) {
   RunModel(state, MakeFineBentStructuresScene(static_cast<int>(state.range(0))), 1);
 }
@@ -192,14 +210,13 @@ BENCHMARK(BM_FineBentStructuresPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// The long benchmarks (the larger grid, the far obstacles, the curved road
-// with 201 vertices or more, 10 to 20 s each at one worker, and the winding
-// road with structures, long or finely digitised, from 801 vertices on, 20 s
-// to minutes): a run
-// without a filter leaves them out; a filter that names them runs them.
+// The long benchmarks (the larger grid, the far obstacles, and the winding
+// road with structures from 801 vertices 2 m apart on, whose line, and
+// with it the way of the sound from its far tunnel portal, grows with the
+// count: seconds to minutes): a run without a filter leaves them out; a
+// filter that names them runs them.
 constexpr char kOnRequest[] =
-    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)|"
-    "BM_BentStructuresPoint/vertices:(801|1601|5001)|BM_FineBentStructuresPoint/vertices:(801|1601)";
+    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_BentStructuresPoint/vertices:(801|1601|5001)";
 
 }  // namespace
 
