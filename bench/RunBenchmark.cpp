@@ -192,14 +192,29 @@ BENCHMARK(BM_FineBentStructuresPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// One point behind a square town of the given count of houses beside a
+// straight road, by the detailed method behind building groups: the longer
+// the town, the more sources, and the more houses stand in the corridor
+// from each source to the point.
+void BM_DetailedTownPoint(benchmark::State& state) {
+  RunModel(state, MakeDetailedTownScene(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_DetailedTownPoint)
+    ->ArgNames({"houses", "threads"})
+    ->ArgsProduct({{900, 3600, 14400}, {1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
 // The long benchmarks (the larger grid, the far obstacles, the curved road
-// with 201 vertices or more, 10 to 20 s each at one worker, and the winding
+// with 201 vertices or more, 10 to 20 s each at one worker, the winding
 // road with structures, long or finely digitised, from 801 vertices on, 20 s
-// to minutes): a run
+// to minutes, and the town of 3 600 houses or more): a run
 // without a filter leaves them out; a filter that names them runs them.
 constexpr char kOnRequest[] =
     "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)|"
-    "BM_BentStructuresPoint/vertices:(801|1601|5001)|BM_FineBentStructuresPoint/vertices:(801|1601)";
+    "BM_BentStructuresPoint/vertices:(801|1601|5001)|BM_FineBentStructuresPoint/vertices:(801|1601)|"
+    "BM_DetailedTownPoint/houses:(3600|14400)";
 
 }  // namespace
 
