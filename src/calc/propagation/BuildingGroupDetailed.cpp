@@ -110,7 +110,7 @@ struct ReflectedView {
 // False when the chain adds nothing: the image sees no angle of the source
 // line, or it lies on the lane line, where the term (phi / Phi)(M / W) would
 // divide by a zero distance.
-bool SeeReflected(const CBuildingGroupFigures& f, const CVertex2D& P, const std::vector<CBuilding>& buildings,
+bool SeeReflected(const CBuildingGroupFigures& f, const CVertex2D& P, const CBuildingIndex& buildings,
                   const CLineReflectionChain& chain, ReflectedView& view) {
   const bool twice = chain.size() == 4;
   const CVertex2D& I = chain[chain.size() - 2].m_ptImage;
@@ -129,8 +129,8 @@ bool SeeReflected(const CBuildingGroupFigures& f, const CVertex2D& P, const std:
 
 }  // namespace
 
-double GetVisibleAngleOfImage1(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2,
-                               const std::vector<CBuilding>& buildings, const CLineReflectionChain& chain) {
+double GetVisibleAngleOfImage1(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2, const CBuildingIndex& buildings,
+                               const CLineReflectionChain& chain) {
   if (chain.size() != 3 || chain[1].m_pLine == nullptr) return 0;
   const CLineObstacle& E = *chain[1].m_pLine;
   const CVertex2D I = E.Mirror(P);
@@ -148,32 +148,35 @@ double GetVisibleAngleOfImage1(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2,
   // (between P and the window, or between the window and the source line)
   // mark by their sight lines from the image.
   std::vector<CVertex2D> candidates{Q1, Q2};
-  const std::vector<CVertex2D> beforeWall{P, K, L};
-  const std::vector<CVertex2D> afterWall{K, Q1, Q2, L};
-  for (const CBuilding& b : buildings) {
-    for (const CVertex2D& corner : b.m_corners) {
+  const CCornerRegion beforeWall(buildings, {P, K, L});
+  const CCornerRegion afterWall(buildings, {K, Q1, Q2, L});
+  std::vector<std::size_t> near;
+  buildings.FindNear({&beforeWall, &afterWall}, near);
+  for (std::size_t i : near) {
+    for (const CVertex2D& corner : buildings.GetBuildings()[i].m_corners) {
       CVertex2D X, q;
-      if (IsInsidePolygon(beforeWall, corner) && LineMeetsSegment(P, corner, E.m_ptStart, E.m_ptEnd, X) &&
+      if (beforeWall.HoldsInside(corner) && LineMeetsSegment(P, corner, E.m_ptStart, E.m_ptEnd, X) &&
           E.GetImageCrossing(P, X, Q1, Q2, q))
         candidates.push_back(q);
-      if (IsInsidePolygon(afterWall, corner) && E.GetImageCrossing(P, corner, Q1, Q2, q)) candidates.push_back(q);
+      if (afterWall.HoldsInside(corner) && E.GetImageCrossing(P, corner, Q1, Q2, q)) candidates.push_back(q);
     }
   }
 
   // A point counts when its reflected ray reaches P past every building.
   std::vector<CVertex2D> visible;
+  CBuildingIndex::CRecentBlocking blocking[2];
   for (const CVertex2D& q : candidates) {
     CVertex2D R;
     int strict = 0;
     if (!E.IntersectImageSegment(P, q, R, strict)) continue;
-    if (IsAnySegmentThrough(buildings, q, R) || IsAnySegmentThrough(buildings, R, P)) continue;
+    if (buildings.IsAnySegmentThrough(q, R, blocking[0]) || buildings.IsAnySegmentThrough(R, P, blocking[1])) continue;
     visible.push_back(q);
   }
   return SumPairedAngles(I, std::move(visible), Q1);
 }
 
-double GetVisibleAngleOfImage2(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2,
-                               const std::vector<CBuilding>& buildings, const CLineReflectionChain& chain) {
+double GetVisibleAngleOfImage2(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2, const CBuildingIndex& buildings,
+                               const CLineReflectionChain& chain) {
   if (chain.size() != 4 || chain[1].m_pLine == nullptr || chain[2].m_pLine == nullptr) return 0;
   // F reflects next to P, G next to the source.
   const CLineObstacle& F = *chain[1].m_pLine;
@@ -208,38 +211,44 @@ double GetVisibleAngleOfImage2(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2,
   // The source line's ends, and the points of it that corners on the way
   // mark, traced back through the mirrors they lie beyond.
   std::vector<CVertex2D> candidates{Q1, Q2};
-  const std::vector<CVertex2D> beforeF{P, K1, L1};
-  const std::vector<CVertex2D> betweenWalls{K1, K2, L2, L1};
-  const std::vector<CVertex2D> afterG{K2, Q1, Q2, L2};
-  for (const CBuilding& b : buildings) {
-    for (const CVertex2D& corner : b.m_corners) {
+  const CCornerRegion beforeF(buildings, {P, K1, L1});
+  const CCornerRegion betweenWalls(buildings, {K1, K2, L2, L1});
+  const CCornerRegion afterG(buildings, {K2, Q1, Q2, L2});
+  std::vector<std::size_t> near;
+  buildings.FindNear({&beforeF, &betweenWalls, &afterG}, near);
+  for (std::size_t i : near) {
+    for (const CVertex2D& corner : buildings.GetBuildings()[i].m_corners) {
       CVertex2D X1, X2, q;
-      if (IsInsidePolygon(beforeF, corner) && LineMeetsSegment(P, corner, F.m_ptStart, F.m_ptEnd, X1) &&
+      if (beforeF.HoldsInside(corner) && LineMeetsSegment(P, corner, F.m_ptStart, F.m_ptEnd, X1) &&
           F.GetImageCrossing(P, X1, G.m_ptStart, G.m_ptEnd, X2) && G.GetImageCrossing(I1, X2, Q1, Q2, q))
         candidates.push_back(q);
-      if (IsInsidePolygon(betweenWalls, corner) && F.GetImageCrossing(P, corner, G.m_ptStart, G.m_ptEnd, X2) &&
+      if (betweenWalls.HoldsInside(corner) && F.GetImageCrossing(P, corner, G.m_ptStart, G.m_ptEnd, X2) &&
           G.GetImageCrossing(I1, X2, Q1, Q2, q))
         candidates.push_back(q);
-      if (IsInsidePolygon(afterG, corner) && G.GetImageCrossing(I1, corner, Q1, Q2, q)) candidates.push_back(q);
+      if (afterG.HoldsInside(corner) && G.GetImageCrossing(I1, corner, Q1, Q2, q)) candidates.push_back(q);
     }
   }
 
   // A point counts when its twice reflected ray reaches P past every
-  // building.
+  // building. The rays of neighbouring points tend to end in the same
+  // buildings: each leg asks first the one that ended the last.
   std::vector<CVertex2D> visible;
+  CBuildingIndex::CRecentBlocking blocking[3];
   for (const CVertex2D& q : candidates) {
     CVertex2D R2, R1;
     int strict = 0;
-    if (!G.IntersectImageSegment(I1, q, R2, strict) || IsAnySegmentThrough(buildings, q, R2)) continue;
+    if (!G.IntersectImageSegment(I1, q, R2, strict) || buildings.IsAnySegmentThrough(q, R2, blocking[0])) continue;
     if (!F.IntersectImageSegment(P, R2, R1, strict)) continue;
-    if (IsAnySegmentThrough(buildings, R2, R1) || IsAnySegmentThrough(buildings, R1, P)) continue;
+    if (buildings.IsAnySegmentThrough(R2, R1, blocking[1]) || buildings.IsAnySegmentThrough(R1, P, blocking[2]))
+      continue;
     visible.push_back(q);
   }
   return SumPairedAngles(I2, std::move(visible), Q1);
 }
 
 double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
-                                 const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings) {
+                                 const CPredictivePoint& point, double hP, const CBuildingIndex& index) {
+  const std::vector<CBuilding>& buildings = index.GetBuildings();
   if (buildings.empty()) return 0;
   CBuildingGroupFigures f;
   if (!GetBuildingGroupFigures(laneStart, laneEnd, S, point, hP, buildings, f)) return 0;
@@ -248,7 +257,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   const CVertex2D s{S.x, S.y};
   const double Phi = (f.Q1 - P).AngleBetween(f.Q2 - P);
   if (Phi <= 0) return 0;
-  const double phi = GetVisibleAngle(P, f.Q1, f.Q2, buildings);
+  const double phi = GetVisibleAngle(P, f.Q1, f.Q2, index);
   if (f.m == 1 && buildings.size() == 1) return buildings.front().GetSingleBuildingCorrection(S, point, hP);
   const double M = f.DistanceFromLane(P);
 
@@ -276,7 +285,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   ReflectedView view;
   AppendBreakdown(point, u", 【1次反射音成分の計算】");
   for (const CLineReflectionChain& chain : chains) {
-    if (chain.size() != 3 || !SeeReflected(f, P, buildings, chain, view)) continue;
+    if (chain.size() != 3 || !SeeReflected(f, P, index, chain, view)) continue;
     Rsum += (view.phi / view.Phi) * (M / view.W);
     const CVertex2D& I = chain[1].m_ptImage;
     WriteBreakdownFormat(point, EBreakdownMode::Append, u", 「1次反射音虚像点」 X[m]→, %.3f, Y[m]→, %.3f", I.x, I.y);
@@ -286,7 +295,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   }
   AppendBreakdown(point, u", 【2次反射音成分の計算】");
   for (const CLineReflectionChain& chain : chains) {
-    if (chain.size() != 4 || !SeeReflected(f, P, buildings, chain, view)) continue;
+    if (chain.size() != 4 || !SeeReflected(f, P, index, chain, view)) continue;
     Rsum += (view.phi / view.Phi) * (M / view.W);
     const CVertex2D& I1 = chain[1].m_ptImage;
     const CVertex2D& I2 = chain[2].m_ptImage;
@@ -303,12 +312,14 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   AppendBreakdown(point, u", 【1次回折音成分の計算】");
   double Dsum = 0;
   int corners = 0;
+  std::vector<std::size_t> blocking;
+  CBuildingIndex::CRecentBlocking hiding[2];
   for (int j = 0; j < kDiffractionSources; ++j) {
     const CVertex2D Xj = f.Q2 + static_cast<double>(j) * f.u;
-    for (const CBuilding& blocking : buildings) {
-      if (!blocking.IsSegmentThrough(Xj, P)) continue;
-      for (const CVertex2D& c : blocking.m_corners) {
-        if (IsAnySegmentThrough(buildings, Xj, c) || IsAnySegmentThrough(buildings, c, P)) continue;
+    index.FindSegmentThrough(Xj, P, blocking);
+    for (std::size_t b : blocking) {
+      for (const CVertex2D& c : buildings[b].m_corners) {
+        if (index.IsAnySegmentThrough(Xj, c, hiding[0]) || index.IsAnySegmentThrough(c, P, hiding[1])) continue;
         const double delta = (P - c).GetLength() + (c - Xj).GetLength() - (P - Xj).GetLength();
         Dsum += 0.251 / (0.522 * delta + 1);
         ++corners;
@@ -328,4 +339,9 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
       10 * std::log10(0.288 * f.GetBuiltUpTerm() + 1.16 * phi / Phi + 0.039 + R + D) * (1 + 0.017 * f.X) - 0.063 * f.X;
   WriteBreakdownFormat(point, EBreakdownMode::Append, u", 建物群減衰補正量ΔLB[dB]→, %.2f", dLB);
   return dLB;
+}
+
+double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
+                                 const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings) {
+  return CalcBuildingGroupDetailed(laneStart, laneEnd, S, point, hP, CBuildingIndex(buildings));
 }
