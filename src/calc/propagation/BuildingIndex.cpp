@@ -19,7 +19,7 @@ constexpr double kSegmentReach = 2 * kBuildingPlanTolerance;
 // convex polygon, a corner is still asked whether it lies inside the
 // polygon [m]: the inside test decides the points near the polygon, far
 // beyond its rounding.
-constexpr double kCornerReach = 1e-3;
+constexpr double kCornerSearchReach = 1e-3;
 // A polygon turns clearly at a vertex where the sine of its turn is beyond
 // this, far beyond the rounding of the product that gives it.
 constexpr double kClearTurn = 1e-9;
@@ -121,7 +121,7 @@ CCornerRegion::CCornerRegion(const CBuildingIndex& index, std::initializer_list<
     m_searchBox = {-kInfinity, -kInfinity, kInfinity, kInfinity};
     return;
   }
-  m_searchBox = CPlanBox::Of(polygon).Widened(kCornerReach);
+  m_searchBox = CPlanBox::Of(polygon).Widened(kCornerSearchReach);
   // The turns at the vertices, each clearly one way beyond the rounding of
   // its product.
   const std::vector<CVertex2D> p(polygon);
@@ -138,7 +138,7 @@ CCornerRegion::CCornerRegion(const CBuildingIndex& index, std::initializer_list<
   }
   for (std::size_t i = 0; i < n; ++i) {
     const CVertex2D along = turn * (p[(i + 1) % n] - p[i]);
-    m_edges.push_back({p[i], along, kCornerReach * along.GetLength()});
+    m_edges.push_back({p[i], along, kCornerSearchReach * along.GetLength()});
   }
 }
 
