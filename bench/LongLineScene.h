@@ -50,8 +50,8 @@ CRoadTrafficNoise MakeFineBentStructuresScene(int vertices);
 // the detailed method: a square of n x n houses (n the whole square root of
 // the count), each a square of 6 m, 10 m high, their centres 10 m apart, the
 // first row 10 m from a road of two lanes at 60 km/h along x, as long as the
-// town is wide. One listed point stands 1.2 m up on the town's axis 10 m
-// beyond its last row, and the effective distance reaches the road's ends,
+// town is wide. One listed point stands 1.2 m up on the town's axis 14 m
+// behind its last row, and the effective distance reaches the road's ends,
 // so that every source of the road counts and the lines of sight from the
 // road's ends cross the town diagonally.
 CRoadTrafficNoise MakeDetailedTownScene(int houses);
