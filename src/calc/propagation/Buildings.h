@@ -18,19 +18,21 @@ class CSceneIndex;
 inline constexpr double kBuildingPlanTolerance = static_cast<double>(0.01f);
 
 // A building's footprint prepared once for many segments: its inside test,
-// and the box beyond which no point lies inside it or on its walls.
+// the box beyond which no point lies inside it or on its walls, and for a
+// convex footprint the lines of its walls. It points into the building,
+// which must outlive it.
 class CPreparedFootprint {
  public:
   explicit CPreparedFootprint(const CBuilding& b);
 
-  const CBuilding& GetBuilding() const { return *m_pBuilding; }
   // The box beyond which no point lies inside the footprint or on its walls.
   const CPlanBox& GetNearBox() const { return m_near; }
   // CBuilding::IsSegmentThrough, answered at once for a segment that
   // passes clearly apart from or clearly through a convex footprint.
   int IsSegmentThrough(const CVertex2D& A, const CVertex2D& B) const;
 
- private:  // Whether some point of A-B lies deeper than depth inside every wall's
+ private:
+  // Whether some point of A-B lies deeper than depth inside every wall's
   // line (a negative depth: not farther outside than that).
   bool ReachesDepth(const CVertex2D& A, const CVertex2D& B, double depth) const;
 
