@@ -17,6 +17,7 @@
 #include "model/Tunnel.h"
 #include "model/Vector3D.h"
 #include "model/Wall.h"
+#include "tests/support/ScenePieces.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ constexpr double kBentAmplitude = 30;    // m across, of the wave in plan
 constexpr double kBentWavelength = 600;  // m
 constexpr double kBentRise = 3;          // m up and down along the wave
 constexpr double kFineBentLength = 800;  // m along x of the finely digitised line
+
+constexpr double kHousePitch = 10;  // m between the houses' centres
+constexpr double kHouseSide = 6;    // m
+constexpr double kHouseHeight = 10;  // m
+constexpr double kFirstRow = 10;     // m from the road line to the first row
 
 CTrafficLane MakeLane(double offset, int direction, double end) {
   CTrafficLane lane;
@@ -207,4 +213,22 @@ CRoadTrafficNoise MakeBentStructuresScene(int vertices) { return BentStructuresS
 
 CRoadTrafficNoise MakeFineBentStructuresScene(int vertices) {
   return BentStructuresScene(vertices, kFineBentLength / (vertices - 1));
+}
+
+CRoadTrafficNoise MakeDetailedTownScene(int houses) {
+  const int n = static_cast<int>(std::lround(std::sqrt(static_cast<double>(houses))));
+  const double width = kHousePitch * n;
+  CGroundLine g = MakeRoadLine({{-width / 2, 0, 0}, {width / 2, 0, 0}});
+  const CVector3D at{0, kFirstRow + width + kHousePitch, 1.2};
+  CRoadTrafficNoise model = MakeOnePointModel(std::move(g), at);
+  for (int row = 0; row < n; ++row) {
+    const double y0 = kFirstRow + kHousePitch * row;
+    for (int column = 0; column < n; ++column) {
+      const double x0 = -width / 2 + kHousePitch * column + (kHousePitch - kHouseSide) / 2;
+      model.m_buildings.push_back(scene_pieces::Box(x0, y0, x0 + kHouseSide, y0 + kHouseSide, kHouseHeight));
+    }
+  }
+  model.m_bDetailedBuildings = 1;
+  model.m_dEffectiveDistance = std::ceil(std::hypot(width / 2, at.y));
+  return model;
 }

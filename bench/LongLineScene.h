@@ -1,7 +1,8 @@
 #pragma once
 // Roads along ground lines of many vertices, as a line traced point by point
 // from a survey gives: for the benchmarks of the cost per point over the
-// vertex count.
+// vertex count; and a road beside a town of many houses, for the cost per
+// point over the count of buildings.
 
 #include "model/RoadTrafficNoise.h"
 
@@ -51,3 +52,13 @@ CRoadTrafficNoise MakeBentStructuresScene(int vertices);
 // only trace the same line more finely, so the walls and the elevated
 // road's underside have more and shorter faces.
 CRoadTrafficNoise MakeFineBentStructuresScene(int vertices);
+
+// A town of houses between a straight road and one point, its buildings by
+// the detailed method: a square of n x n houses (n the whole square root of
+// the count), each a square of 6 m, 10 m high, their centres 10 m apart, the
+// first row 10 m from a road of two lanes at 60 km/h along x, as long as the
+// town is wide. One listed point stands 1.2 m up on the town's axis 14 m
+// behind its last row, and the effective distance reaches the road's ends,
+// so that every source of the road counts and the lines of sight from the
+// road's ends cross the town diagonally.
+CRoadTrafficNoise MakeDetailedTownScene(int houses);

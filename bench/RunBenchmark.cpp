@@ -210,13 +210,28 @@ BENCHMARK(BM_FineBentStructuresPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
-// The long benchmarks (the larger grid, the far obstacles, and the winding
-// road with structures from 801 vertices 2 m apart on, whose line, and
-// with it the way of the sound from its far tunnel portal, grows with the
-// count: seconds to minutes): a run without a filter leaves them out; a
-// filter that names them runs them.
+// One point behind a square town of the given count of houses beside a
+// straight road, by the detailed method behind building groups: the longer
+// the town, the more sources, and the more houses stand in the corridor
+// from each source to the point.
+void BM_DetailedTownPoint(benchmark::State& state) {
+  RunModel(state, MakeDetailedTownScene(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_DetailedTownPoint)
+    ->ArgNames({"houses", "threads"})
+    ->ArgsProduct({{900, 3600, 14400}, {1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The long benchmarks (the larger grid, the far obstacles, the winding road
+// with structures from 801 vertices 2 m apart on, whose line, and with it
+// the way of the sound from its far tunnel portal, grows with the count,
+// and the town of 14 400 houses: seconds to minutes): a run without a
+// filter leaves them out; a filter that names them runs them.
 constexpr char kOnRequest[] =
-    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_BentStructuresPoint/vertices:(801|1601|5001)";
+    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_BentStructuresPoint/vertices:(801|1601|5001)|"
+    "BM_DetailedTownPoint/houses:14400";
 
 }  // namespace
 

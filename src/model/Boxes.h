@@ -46,6 +46,26 @@ class CPlanBox {
            other.minY - kBoxSlack <= maxY;
   }
 
+  // False when a gap wider than kBoxSlack separates the plan segment A-B
+  // from the box: the segment's box lies apart, or the box lies wholly on
+  // one side of the segment's line.
+  bool MeetsSegment(const CVertex2D& A, const CVertex2D& B) const {
+    if (!Meets(CPlanBox{std::min(A.x, B.x), std::min(A.y, B.y), std::max(A.x, B.x), std::max(A.y, B.y)})) return false;
+    const CVertex2D d = B - A;
+    // The corners of the box grown by the slack, against the line.
+    const double lo[2] = {minX - kBoxSlack, minY - kBoxSlack};
+    const double hi[2] = {maxX + kBoxSlack, maxY + kBoxSlack};
+    int left = 0, right = 0;
+    for (const double x : {lo[0], hi[0]}) {
+      for (const double y : {lo[1], hi[1]}) {
+        const double side = Cross(d, CVertex2D{x, y} - A);
+        left += side > 0;
+        right += side < 0;
+      }
+    }
+    return left < 4 && right < 4;
+  }
+
   // The box grown by d on every side.
   CPlanBox Widened(double d) const { return {minX - d, minY - d, maxX + d, maxY + d}; }
 

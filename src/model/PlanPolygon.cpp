@@ -128,16 +128,24 @@ bool HaveCommonArea(std::span<const CVertex2D> polygon1, std::span<const CVertex
 }
 
 bool IsInsidePolygon(const std::vector<CVertex2D>& polygon, const CVertex2D& point) {
-  if (polygon.size() < 3) return false;
-  const BoostPolygon boostPolygon = MakeClockwisePolygon(polygon);
-  const auto& ring = boostPolygon.outer();
+  return CInsidePolygonTest(polygon).IsInside(point);
+}
+
+CInsidePolygonTest::CInsidePolygonTest(std::span<const CVertex2D> polygon) {
+  if (polygon.size() < 3) return;
+  const BoostPolygon boostPolygon = MakeClockwisePolygon(std::vector<CVertex2D>(polygon.begin(), polygon.end()));
+  for (const BoostPoint& p : boostPolygon.outer()) m_ring.emplace_back(p.x(), p.y());
+}
+
+bool CInsidePolygonTest::IsInside(const CVertex2D& point) const {
+  if (m_ring.empty()) return false;
   // The winding rule over the ring's edges: 1 inside, 0 on the boundary,
   // -1 outside. The strategy stops early once the point is found on an edge.
   using Winding = bg::strategy::within::cartesian_winding<>;
   Winding::state_type state;
   const BoostPoint p = ToBoost(point);
-  for (std::size_t i = 1; i < ring.size(); ++i) {
-    if (!Winding::apply(p, ring[i - 1], ring[i], state)) break;
+  for (std::size_t i = 1; i < m_ring.size(); ++i) {
+    if (!Winding::apply(p, ToBoost(m_ring[i - 1]), ToBoost(m_ring[i]), state)) break;
   }
   return Winding::result(state) == 1;
 }

@@ -38,6 +38,20 @@ bool HaveCommonArea(std::span<const CVertex2D> polygon1, std::span<const CVertex
 // not inside, and neither is any point of a polygon with fewer than 3 vertices.
 bool IsInsidePolygon(const std::vector<CVertex2D>& polygon, const CVertex2D& point);
 
+// IsInsidePolygon of one polygon for many points: the polygon is prepared
+// once, and each point gives what IsInsidePolygon gives.
+class CInsidePolygonTest {
+ public:
+  explicit CInsidePolygonTest(std::span<const CVertex2D> polygon);
+
+  bool IsInside(const CVertex2D& point) const;
+
+ private:
+  // The polygon's ring, clockwise and closed; empty for fewer than 3
+  // vertices.
+  std::vector<CVertex2D> m_ring;
+};
+
 // Centroid of the polygon's area. When the area is zero the result is the
 // first vertex of the clockwise ring (the first vertex of a clockwise polygon,
 // the last of a counter-clockwise one); (0, 0) for a polygon without vertices.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -43,6 +44,48 @@ TEST(BoxTree, FindsTheBoxesAQueryMeetsInTheirOrder) {
   EXPECT_EQ(found, meeting);
   tree.Find(Box(100, 100, 101, 101), found);
   EXPECT_TRUE(found.empty());
+}
+
+TEST(BoxTree, FindsThePlanBoxesASlantingSegmentMeets) {
+  // A grid of 20 x 20 unit boxes 5 m apart, more than a node of the tree
+  // holds; the segment from (0.5, 0.5) to (95.5, 95.5) runs through the
+  // diagonal ones only, though its own box holds them all.
+  std::vector<CPlanBox> boxes;
+  std::vector<std::size_t> meeting;
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 20; ++j) {
+      boxes.push_back(Box(5.0 * i, 5.0 * j, 5.0 * i + 1, 5.0 * j + 1));
+      if (i == j) meeting.push_back(boxes.size() - 1);
+    }
+  }
+  // Boxes whose corner lies off the line y = x towards the lower right,
+  // half the slack and twice the slack from it.
+  const double d = 0.25 * kBoxSlack * std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    CPlanBox box;
+    bool meets;
+  } const cases[] = {
+      {"corner within the slack", Box(50.5 + d, 40, 52, 50.5 - d), true},
+      {"corner beyond the slack", Box(50.5 + 4 * d, 40, 52, 50.5 - 4 * d), false},
+      {"beyond the segment's end on its line", Box(96, 96, 97, 97), false},
+      {"at the segment's end", Box(95.5, 95.5, 97, 97), true},
+  };
+  for (const Case& c : cases) {
+    boxes.push_back(c.box);
+    if (c.meets) meeting.push_back(boxes.size() - 1);
+  }
+  const CPlanBoxTree tree(boxes);
+  std::vector<std::size_t> found{999};
+  tree.FindAlong({0.5, 0.5}, {95.5, 95.5}, found);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, meeting);
+  // Either way along, and a segment of no length: the box it lies in.
+  tree.FindAlong({95.5, 95.5}, {0.5, 0.5}, found);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, meeting);
+  tree.FindAlong({10.5, 20.5}, {10.5, 20.5}, found);
+  EXPECT_EQ(found, (std::vector<std::size_t>{2 * 20 + 4}));
 }
 
 TEST(BoxTree, FindsTheSpaceBoxesASegmentsBoxMeets) {

@@ -83,7 +83,7 @@ TEST(BuildingGroup, VisibleAngleOfTheSourceLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_NEAR(GetVisibleAngle(kP, kQ1, kQ2, c.buildings), c.expected, 1e-12);
+    EXPECT_NEAR(GetVisibleAngle(kP, kQ1, kQ2, CBuildingIndex(c.buildings)), c.expected, 1e-12);
   }
 }
 
@@ -103,7 +103,9 @@ TEST(BuildingGroup, VisibleAngleKeepsAPointWhoseRayOnlyTouchesACorner) {
   // at x = -3.708, inside; P -> Q2 reaches y = 35.4 at x = -3.796, inside.
   // Visible: Q1 and (-10.9589, 0), seen under atan(3.2 / 14.6) - atan(0.06).
   // Rounding finds the touching ray's crossing on one wall only here.
-  EXPECT_NEAR(GetVisibleAngle(kP, {-3, 0}, {-13, 0}, {kLeftOfSight}), std::atan(3.2 / 14.6) - std::atan(0.06), 1e-12);
+  const std::vector<CBuilding> buildings{kLeftOfSight};
+  EXPECT_NEAR(GetVisibleAngle(kP, {-3, 0}, {-13, 0}, CBuildingIndex(buildings)),
+              std::atan(3.2 / 14.6) - std::atan(0.06), 1e-12);
 }
 
 TEST(BuildingGroup, DetailedCorrectionFollowsTheSourceWithoutJumps) {
@@ -175,7 +177,7 @@ TEST(BuildingGroup, VisibleAngleThroughOneWall) {
     const CLineReflectionChain chain = ChainOver(c.buildings, lines, kP, {4});
     CVertex2D q1 = kQ1;
     CVertex2D q2 = kQ2;
-    EXPECT_NEAR(GetVisibleAngleOfImage1(kP, q1, q2, c.buildings, chain), c.expected, 1e-9);
+    EXPECT_NEAR(GetVisibleAngleOfImage1(kP, q1, q2, CBuildingIndex(c.buildings), chain), c.expected, 1e-9);
     EXPECT_NEAR(q1.x, 2.25, 1e-9);
     EXPECT_NEAR(q2.x, -5, 1e-9);
   }
@@ -212,7 +214,7 @@ TEST(BuildingGroup, VisibleAngleThroughTwoWalls) {
     const CLineReflectionChain chain = ChainOver(c.buildings, lines, {0, 40}, {4, 6});
     CVertex2D q1 = kQ1;
     CVertex2D q2 = kQ2;
-    EXPECT_NEAR(GetVisibleAngleOfImage2({0, 40}, q1, q2, c.buildings, chain), c.expected, 1e-9);
+    EXPECT_NEAR(GetVisibleAngleOfImage2({0, 40}, q1, q2, CBuildingIndex(c.buildings), chain), c.expected, 1e-9);
     EXPECT_NEAR(q1.x, 5, 1e-9);
     EXPECT_NEAR(q2.x, 0, 1e-9);
   }

@@ -4,6 +4,7 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/geometries/segment.hpp>
 #include <boost/geometry/index/rtree.hpp>
 #include <boost/iterator/function_output_iterator.hpp>
 #include <iterator>
@@ -65,8 +66,10 @@ struct CPlanBoxTree::CTree {
 
 CPlanBoxTree::CPlanBoxTree(std::span<const CPlanBox> boxes)
     : m_boxes(boxes.begin(), boxes.end()),
+      // The tree holds the boxes widened, so that a walk along a segment
+      // passes over no box within the slack of it.
       m_tree(new CTree{Pack<2>(
-          m_boxes, [](const CPlanBox& b) { return ToBox(b); },
+          m_boxes, [](const CPlanBox& b) { return ToBox(b, kQueryWidening); },
           [](const CPlanBox& b) { return b.minX <= b.maxX && b.minY <= b.maxY; })}) {}
 
 CPlanBoxTree::~CPlanBoxTree() = default;
@@ -76,6 +79,14 @@ CPlanBoxTree& CPlanBoxTree::operator=(CPlanBoxTree&&) noexcept = default;
 void CPlanBoxTree::Find(const CPlanBox& box, std::vector<std::size_t>& found) const {
   Query<2>(
       m_tree->tree, ToBox(box, kQueryWidening), [&](std::size_t i) { return m_boxes[i].Meets(box); }, found);
+}
+
+void CPlanBoxTree::FindAlong(const CVertex2D& A, const CVertex2D& B, std::vector<std::size_t>& found) const {
+  found.clear();
+  const bg::model::segment<Point<2>> segment(Point<2>(A.x, A.y), Point<2>(B.x, B.y));
+  m_tree->tree.query(bgi::intersects(segment), boost::make_function_output_iterator([&](const Entry<2>& entry) {
+                       if (m_boxes[entry.second].MeetsSegment(A, B)) found.push_back(entry.second);
+                     }));
 }
 
 struct CSpaceBoxTree::CTree {

@@ -21,6 +21,10 @@ class CPlanBoxTree {
 
   // Replaces found by the numbers of the boxes that box meets, ascending.
   void Find(const CPlanBox& box, std::vector<std::size_t>& found) const;
+  // Replaces found by the numbers of the boxes that the plan segment A-B
+  // meets (passes within kBoxSlack of), in no particular order: those along
+  // a long slanting segment, not every box in the segment's own box.
+  void FindAlong(const CVertex2D& A, const CVertex2D& B, std::vector<std::size_t>& found) const;
 
  private:
   struct CTree;

@@ -92,11 +92,6 @@ int GetBuildingGroupFigures(const CVector3D& laneStart, const CVector3D& laneEnd
   return 1;
 }
 
-bool IsAnySegmentThrough(const std::vector<CBuilding>& buildings, const CVertex2D& A, const CVertex2D& B) {
-  return std::any_of(buildings.begin(), buildings.end(),
-                     [&](const CBuilding& b) { return b.IsSegmentThrough(A, B) != 0; });
-}
-
 double SumPairedAngles(const CVertex2D& eye, std::vector<CVertex2D> points, const CVertex2D& origin) {
   if (points.size() > 1) {
     std::stable_sort(points.begin(), points.end(), [&](const CVertex2D& a, const CVertex2D& b) {
@@ -115,24 +110,26 @@ double SumPairedAngles(const CVertex2D& eye, std::vector<CVertex2D> points, cons
   return sum;
 }
 
-double GetVisibleAngle(const CVertex2D& P, const CVertex2D& A, const CVertex2D& B,
-                       const std::vector<CBuilding>& buildings) {
+double GetVisibleAngle(const CVertex2D& P, const CVertex2D& A, const CVertex2D& B, const CBuildingIndex& buildings) {
   std::vector<CVertex2D> candidates{A, B};
-  const std::vector<CVertex2D> triangle{P, A, B};
-  for (const CBuilding& b : buildings) {
-    for (const CVertex2D& corner : b.m_corners) {
+  const CCornerRegion triangle(buildings, {P, A, B});
+  std::vector<std::size_t> near;
+  buildings.FindNear({&triangle}, near);
+  for (std::size_t i : near) {
+    for (const CVertex2D& corner : buildings.GetBuildings()[i].m_corners) {
       CVertex2D q;
-      if (IsInsidePolygon(triangle, corner) && P.IntersectLines(corner, A, B, q)) candidates.push_back(q);
+      if (triangle.HoldsInside(corner) && P.IntersectLines(corner, A, B, q)) candidates.push_back(q);
     }
   }
   std::vector<CVertex2D> visible;
   for (const CVertex2D& q : candidates)
-    if (!IsAnySegmentThrough(buildings, P, q)) visible.push_back(q);
+    if (!buildings.IsAnySegmentThrough(P, q)) visible.push_back(q);
   return SumPairedAngles(P, std::move(visible), A);
 }
 
 double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
-                                  const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings) {
+                                  const CPredictivePoint& point, double hP, const CBuildingIndex& index) {
+  const std::vector<CBuilding>& buildings = index.GetBuildings();
   if (buildings.empty()) return 0;
   CBuildingGroupFigures f;
   if (!GetBuildingGroupFigures(laneStart, laneEnd, S, point, hP, buildings, f)) return 0;
@@ -141,7 +138,7 @@ double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& l
   // A source line end at P gives no angle (0), and no correction.
   const double Phi = (f.Q2 - P).AngleBetween(f.Q1 - P);
   if (Phi <= 0) return 0;
-  const double phi = GetVisibleAngle(P, f.Q1, f.Q2, buildings);
+  const double phi = GetVisibleAngle(P, f.Q1, f.Q2, index);
 
   if (f.m == 1) return buildings[static_cast<std::size_t>(f.lastInStrip)].GetSingleBuildingCorrection(S, point, hP);
 
@@ -151,6 +148,11 @@ double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& l
   WriteBuildingGroupHeader(point, u"実用", f, Phi, phi);
   WriteBreakdownFormat(point, EBreakdownMode::Append, u", 建物群減衰補正量ΔLbldg[dB]→, %.2f", dLB);
   return dLB;
+}
+
+double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
+                                  const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings) {
+  return CalcBuildingGroupPractical(laneStart, laneEnd, S, point, hP, CBuildingIndex(buildings));
 }
 
 void WriteBuildingGroupHeader(const CPredictivePoint& point, std::u16string_view method,

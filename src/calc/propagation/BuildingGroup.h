@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/propagation/BuildingIndex.h"
 #include "calc/propagation/LineObstacle.h"
 #include "model/Building.h"
 #include "model/PredictivePoint.h"
@@ -50,10 +51,14 @@ int GetBuildingGroupFigures(const CVector3D& laneStart, const CVector3D& laneEnd
 // The practical method: dLB [dB]; the single-building correction when
 // exactly one building has area in the strip.
 double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
+                                  const CPredictivePoint& point, double hP, const CBuildingIndex& buildings);
+double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
                                   const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings);
 
 // The detailed method: dLB [dB]; the single-building correction when the
 // corridor holds one building and it has area in the strip.
+double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
+                                 const CPredictivePoint& point, double hP, const CBuildingIndex& buildings);
 double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
                                  const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings);
 
@@ -61,29 +66,25 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
 // building hides are seen. The ends of the line and the projections onto it
 // of the corners inside the triangle P, A, B that P sees are taken in order
 // from A and paired from B's end: each pair bounds one visible stretch.
-double GetVisibleAngle(const CVertex2D& P, const CVertex2D& A, const CVertex2D& B,
-                       const std::vector<CBuilding>& buildings);
+double GetVisibleAngle(const CVertex2D& P, const CVertex2D& A, const CVertex2D& B, const CBuildingIndex& buildings);
 
 // Angle [rad] at the mirror image of P in the edge of a one-reflection chain
 // under which the source line Q1-Q2 is seen through that wall past the
 // buildings. Q1 and Q2 are clipped in place to the part that the wall can
 // reflect to P.
-double GetVisibleAngleOfImage1(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2,
-                               const std::vector<CBuilding>& buildings, const CLineReflectionChain& chain);
+double GetVisibleAngleOfImage1(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2, const CBuildingIndex& buildings,
+                               const CLineReflectionChain& chain);
 
 // The same through the two walls of a two-reflection chain, measured at the
 // second image.
-double GetVisibleAngleOfImage2(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2,
-                               const std::vector<CBuilding>& buildings, const CLineReflectionChain& chain);
+double GetVisibleAngleOfImage2(const CVertex2D& P, CVertex2D& Q1, CVertex2D& Q2, const CBuildingIndex& buildings,
+                               const CLineReflectionChain& chain);
 
 // The first line of a method's breakdown, "実用" or "詳細" naming the
 // method, with the figures, the angle of the whole source line and the
 // visible angle.
 void WriteBuildingGroupHeader(const CPredictivePoint& point, std::u16string_view method,
                               const CBuildingGroupFigures& f, double Phi, double phi);
-
-// True when the plan segment A-B passes through one of the buildings.
-bool IsAnySegmentThrough(const std::vector<CBuilding>& buildings, const CVertex2D& A, const CVertex2D& B);
 
 // Sum of the angles at eye between consecutive pairs of the points, taken
 // from the end after ordering them by distance from origin (equal distances

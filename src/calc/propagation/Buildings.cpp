@@ -35,10 +35,16 @@
 
 namespace {
 
-constexpr double kPlanTolerance = static_cast<double>(0.01f);
+constexpr double kPlanTolerance = kBuildingPlanTolerance;
 // A segment this close to a corner [m] passes through it, meeting both walls
 // there.
 constexpr double kCornerReach = 1e-9;
+// A footprint turns clearly at a corner where the sine of its turn is beyond
+// this, far beyond the rounding of the product that gives it.
+constexpr double kClearTurn = 1e-9;
+// A segment that reaches this deep inside a convex footprint [m] passes
+// through it whatever the tolerance makes of its ends and crossings.
+constexpr double kClearDepth = 5 * kPlanTolerance;
 // Sound power of the test source of the single-building correction [dB].
 constexpr double kTestSourcePower = 100.0;
 
@@ -230,6 +236,41 @@ std::array<CVertex2D, 4> Corridor(const CVector3D& S, const CPredictivePoint& po
   return {s + w * n, s - w * n, p - w * n + w * d, p + w * n + w * d};
 }
 
+// Whether the segment A-B passes through the building b, with isIn telling
+// whether an end lies inside the footprint or on one of its walls.
+template <class IsIn>
+int SegmentThrough(const CBuilding& b, const CVertex2D& A, const CVertex2D& B, const IsIn& isIn) {
+  const CVertex2D* corners = b.m_corners;
+  // Along a wall's line: not through.
+  for (int k = 0; k < 4; ++k) {
+    const CVertex2D& from = corners[k];
+    const CVertex2D& to = corners[(k + 1) % 4];
+    if (OnLine(A, from, to) && OnLine(B, from, to)) return 0;
+  }
+
+  // An end on a wall counts as inside; an end on a wall's line beyond the
+  // building does not.
+  const bool inA = isIn(A);
+  const bool inB = isIn(B);
+  if (inA && inB) return 1;
+
+  // Crossings with the walls away from both ends, in edge order.
+  std::array<CVertex2D, 4> crossings;
+  std::size_t count = 0;
+  for (int k = 0; k < 4; ++k) {
+    CVertex2D X;
+    if (WallCrossing(A, B, corners[k], corners[(k + 1) % 4], X) && !Coincide(X, A) && !Coincide(X, B))
+      crossings[count++] = X;
+  }
+  if (inA || inB) return count == 0 ? 0 : 1;
+  if (count == 0) return 0;
+  if (count == 1) return 1;
+  // Crossings at one point only graze a corner.
+  for (std::size_t i = 1; i < count; ++i)
+    if (!Coincide(crossings[i], crossings.front())) return 1;
+  return 0;
+}
+
 // Copies of the candidates (numbers in input order) that overlap with area
 // the corridor.
 std::vector<CBuilding> SelectAmong(const std::array<CVertex2D, 4>& corridor, const std::vector<CBuilding>& buildings,
@@ -248,34 +289,57 @@ double CBuilding::GetAreaInQuadrilateral(const CVertex2D& Q1, const CVertex2D& Q
 }
 
 int CBuilding::IsSegmentThrough(const CVertex2D& A, const CVertex2D& B) const {
-  // Along a wall's line: not through.
-  for (int k = 0; k < 4; ++k) {
-    const CVertex2D& from = m_corners[k];
-    const CVertex2D& to = m_corners[(k + 1) % 4];
-    if (OnLine(A, from, to) && OnLine(B, from, to)) return 0;
-  }
+  const CInsidePolygonTest footprint(m_corners);
+  return SegmentThrough(*this, A, B, [&](const CVertex2D& p) { return footprint.IsInside(p) || OnOutline(*this, p); });
+}
 
-  // An end on a wall counts as inside; an end on a wall's line beyond the
-  // building does not.
-  const std::vector<CVertex2D> outline = Footprint(*this);
-  const bool inA = IsInsidePolygon(outline, A) || OnOutline(*this, A);
-  const bool inB = IsInsidePolygon(outline, B) || OnOutline(*this, B);
-  if (inA && inB) return 1;
-
-  // Crossings with the walls away from both ends, in edge order.
-  std::vector<CVertex2D> crossings;
+CPreparedFootprint::CPreparedFootprint(const CBuilding& b)
+    : m_pBuilding(&b),
+      m_inside(b.m_corners),
+      // A point inside lies within the corners' box, one on a wall within the
+      // tolerance of it; twice that leaves the rounding far behind.
+      m_near(CPlanBox::Of(b.m_corners).Widened(2 * kPlanTolerance)) {
+  const int orientation = Orientation(b);
+  if (orientation == 0) return;
   for (int k = 0; k < 4; ++k) {
-    CVertex2D X;
-    if (WallCrossing(A, B, m_corners[k], m_corners[(k + 1) % 4], X) && !Coincide(X, A) && !Coincide(X, B))
-      crossings.push_back(X);
+    const CVertex2D a = b.m_corners[(k + 1) % 4] - b.m_corners[k];
+    const CVertex2D c = b.m_corners[(k + 2) % 4] - b.m_corners[(k + 1) % 4];
+    if (orientation * Cross(a, c) <= kClearTurn * a.GetLength() * c.GetLength()) return;
+    CVertex2D d = a;
+    d.Normalize();
+    m_inward[k] = orientation * CVertex2D{-d.y, d.x};
+    m_offset[k] = Dot(m_inward[k], b.m_corners[k]);
   }
-  if (inA || inB) return crossings.empty() ? 0 : 1;
-  if (crossings.empty()) return 0;
-  if (crossings.size() == 1) return 1;
-  // Crossings at one point only graze a corner.
-  for (std::size_t i = 1; i < crossings.size(); ++i)
-    if (!Coincide(crossings[i], crossings.front())) return 1;
-  return 0;
+  m_convex = true;
+}
+
+bool CPreparedFootprint::ReachesDepth(const CVertex2D& A, const CVertex2D& B, double depth) const {
+  // The part of the segment, A + t (B - A), 0 <= t <= 1, that lies that deep
+  // inside each wall's line in turn.
+  double t0 = 0.0, t1 = 1.0;
+  for (int k = 0; k < 4; ++k) {
+    const double a = Dot(m_inward[k], A) - m_offset[k] - depth;
+    const double b = Dot(m_inward[k], B) - m_offset[k] - depth;
+    if (a < 0 && b < 0) return false;
+    if (a < 0) t0 = std::max(t0, a / (a - b));
+    if (b < 0) t1 = std::min(t1, a / (a - b));
+  }
+  return t0 <= t1;
+}
+
+int CPreparedFootprint::IsSegmentThrough(const CVertex2D& A, const CVertex2D& B) const {
+  // Every point that makes a segment pass through lies within the box, and
+  // within the tolerance of a convex footprint.
+  if (!m_near.MeetsSegment(A, B)) return 0;
+  if (m_convex) {
+    if (!ReachesDepth(A, B, -2 * kPlanTolerance)) return 0;
+    // A segment that reaches well inside enters and leaves at crossings far
+    // apart and far from its ends, or has an end inside: it passes through.
+    if (ReachesDepth(A, B, kClearDepth)) return 1;
+  }
+  return SegmentThrough(*m_pBuilding, A, B, [&](const CVertex2D& p) {
+    return m_near.Contains(p) && (m_inside.IsInside(p) || OnOutline(*m_pBuilding, p));
+  });
 }
 
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,

@@ -105,10 +105,9 @@ int CheckLineReflectionPoints(CLineReflectionChain& chain, int& status) {
   return 1;
 }
 
-void BuildLineReflectionPath(const std::vector<int>& sequence, const CVertex2D& P, const CVertex2D& S,
-                             const std::vector<CLineObstacle>& lines, std::vector<CLineReflectionChain>& chains) {
-  CLineReflectionChain chain;
-  chain.reserve(sequence.size() + 2);
+bool MakeLineReflectionChain(std::span<const int> sequence, const CVertex2D& P, const CVertex2D& S,
+                             const std::vector<CLineObstacle>& lines, CLineReflectionChain& chain) {
+  chain.clear();
   chain.push_back(EndRecord(P));
   for (int e : sequence) {
     const CLineObstacle& line = lines.at(static_cast<std::size_t>(e - 1));
@@ -121,7 +120,14 @@ void BuildLineReflectionPath(const std::vector<int>& sequence, const CVertex2D& 
   }
   chain.push_back(EndRecord(S));
   int status = 0;
-  if (CheckLineReflectionPoints(chain, status)) chains.push_back(std::move(chain));
+  return CheckLineReflectionPoints(chain, status) != 0;
+}
+
+void BuildLineReflectionPath(const std::vector<int>& sequence, const CVertex2D& P, const CVertex2D& S,
+                             const std::vector<CLineObstacle>& lines, std::vector<CLineReflectionChain>& chains) {
+  CLineReflectionChain chain;
+  chain.reserve(sequence.size() + 2);
+  if (MakeLineReflectionChain(sequence, P, S, lines, chain)) chains.push_back(std::move(chain));
 }
 
 void EnumerateLineReflectionSequences(int depth, int length, int count, std::vector<int>& sequence,

@@ -6,6 +6,7 @@
 // In plan, a point lies at a segment's end within 0.01 m (the
 // single-precision value), as in the rest of the building geometry.
 
+#include <span>
 #include <vector>
 
 #include "model/Vertex2D.h"
@@ -72,6 +73,11 @@ using CLineReflectionChain = std::vector<CPathLineRInfo>;
 // without a reflection point ends the walk; status receives 0 then, else 2
 // when some reflection point lies off its edge, else 1. Otherwise 1.
 int CheckLineReflectionPoints(CLineReflectionChain& chain, int& status);
+
+// Makes chain (its room kept) the chain from P over the edges of the
+// sequence (1-based indices into lines) to S; true when the check accepts it.
+bool MakeLineReflectionChain(std::span<const int> sequence, const CVertex2D& P, const CVertex2D& S,
+                             const std::vector<CLineObstacle>& lines, CLineReflectionChain& chain);
 
 // The chain from P over the edges of the sequence (1-based indices into
 // lines) to S, appended to chains when the check accepts it.
