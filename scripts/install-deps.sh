@@ -8,6 +8,7 @@ packages=(
   libboost1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk
+  libxkbcommon-dev
   clang libclang-rt-14-dev
 )
 
