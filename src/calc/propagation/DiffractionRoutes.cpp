@@ -1,6 +1,6 @@
-// The searches of a leg's routes: all of them, the detours, those that the
-// trace of a path reads, and those that decide where the shortest route
-// touches the leg; built from the route search of RouteSearch.h.
+// The searches of a leg's routes: all of them, those that the trace of a
+// path reads, and those that decide where the shortest route touches the
+// leg; built from the route search of RouteSearch.h.
 #include "calc/propagation/DiffractionRoutes.h"
 
 #include <algorithm>
@@ -14,10 +14,9 @@
 
 namespace {
 
-using route_search::CExcluded;
 using route_search::CRouteSearch;
-using route_search::IsFlagged;
-using route_search::IsLegBlockedBy;
+using route_search::DiffractsFrom;
+using route_search::IsBlocked;
 
 // The faces of composite barriers that every route search leaves out: all
 // centre faces, and the side faces of a barrier whose centre face is at an
@@ -33,26 +32,16 @@ void CollectCompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle*
   }
 }
 
-// The faces a search of a leg leaves out: those given, and the composite
-// barriers' faces of CollectCompositeFaces (usually none, and then nothing
-// is allocated).
-struct CLeftOut {
-  CLeftOut(const CObstacleFaces& obstacles, CExcludedFaces excluded, const CRectObstacle* faceA,
-           const CRectObstacle* faceB)
-      : composite(CompositeFaces(obstacles, faceA, faceB)), all(excluded, composite) {}
-  CLeftOut(const CLeftOut&) = delete;
-  CLeftOut& operator=(const CLeftOut&) = delete;
-
-  static std::vector<const CRectObstacle*> CompositeFaces(const CObstacleFaces& obstacles, const CRectObstacle* faceA,
-                                                          const CRectObstacle* faceB) {
-    std::vector<const CRectObstacle*> faces;
-    CollectCompositeFaces(obstacles, faceA, faceB, faces);
-    return faces;
-  }
-
-  std::vector<const CRectObstacle*> composite;
-  CExcluded all;  // both
-};
+// The leg as its searches take it: leaving out, besides the faces it
+// leaves out, the faces of composite barriers of CollectCompositeFaces,
+// which `composite` receives (usually none, and then nothing is allocated;
+// the leg refers to it).
+CRouteLeg SearchedLeg(const CRouteLeg& leg, std::vector<const CRectObstacle*>& composite) {
+  CollectCompositeFaces(leg.obstacles, leg.faceA, leg.faceB, composite);
+  CRouteLeg searched = leg;
+  searched.excluded = leg.excluded.Adding(composite);
+  return searched;
+}
 
 // The faces whose reach meets box and whose plane A-B meets, in list order:
 // those of ForEachPlaneMet that may have a point within box.
@@ -98,20 +87,20 @@ bool MayHoldEdgePointWithin(const CObstacleFaces& obstacles, std::size_t i, cons
   if (g.reach.GetDistanceTo(A) + g.reach.GetDistanceTo(B) > length) return false;
   for (int k = 0; k < 4; ++k) {
     const CVector3D& w = g.edgeDirections[k];
-    if (w == CVector3D() || (!IsFlagged(obstacles[i], 1, k) && !IsFlagged(obstacles[i], -1, k))) continue;
+    if (w == CVector3D() || (!DiffractsFrom(obstacles[i], 1, k) && !DiffractsFrom(obstacles[i], -1, k))) continue;
     const CVector3D& o = g.corners[k];
     if (GetShortestRouteOverSegment(A, B, o, w, (g.corners[(k + 1) & 3] - o).GetLength()) <= length) return true;
   }
   return false;
 }
 
-// FindDiffractionRoutes with the faces it leaves out gathered, and the
-// blocking test's answer when it is known already. With overOneKnown, the
-// search of the routes over one edge of a face A-B passes through has been
-// made with the same faces left out and found none.
-int FindAllRoutes(const CRouteLeg& leg, const CLeftOut& out, int fullCheck, std::optional<bool> blocked, COnePath& node,
-                  bool overOneKnown = false) {
-  CRouteSearch search(leg, out.all, out.composite, fullCheck, true, node,
+// FindDiffractionRoutes of the leg as it is searched (SearchedLeg, with
+// its composite faces), and the blocking test's answer when it is known
+// already. With overOneKnown, the search of the routes over one edge of a
+// face A-B passes through has been made and found none.
+int FindAllRoutes(const CRouteLeg& leg, CExcludedFaces::CList composite, int fullCheck, std::optional<bool> blocked,
+                  COnePath& node, bool overOneKnown = false) {
+  CRouteSearch search(leg, composite, fullCheck, true, node,
                       [&](auto visit) { leg.obstacles.ForEachPlaneMet(leg.A, leg.B, visit); });
   search.AddStraightRoute(blocked);
   if (!overOneKnown) search.AddSingleEdgeRoutes(false);
@@ -123,20 +112,15 @@ int FindAllRoutes(const CRouteLeg& leg, const CLeftOut& out, int fullCheck, std:
   return search.HasRoutes() ? 1 : 0;
 }
 
-// The blocking test of the whole leg, leaving out the faces of out.
-bool IsBlocked(const CRouteLeg& leg, const CLeftOut& out) {
-  return IsLegBlockedBy(leg.A, leg.B, leg.kindA, leg.kindB, leg.touch, leg.obstacles, out.all, leg.faceA, leg.faceB) !=
-         0;
-}
-
 // The routes of a leg that decide where its shortest diffracted route
 // touches it: those over one edge of a face A-B passes through and, of those
 // over two edges, at least every one that is shorter than all of them; none
 // with near-miss edges. Where no route over one edge exists, the node gets
 // the routes of FindDiffractionRoutes, and with a full check no longer
-// counts as holding deciding routes only; out holds the faces it leaves out,
-// blocked the blocking test's answer.
-int FindShortestDiffractedRoutes(const CRouteLeg& leg, const CLeftOut& out, int fullCheck, bool blocked,
+// counts as holding deciding routes only; the leg is as it is searched
+// (SearchedLeg, with its composite faces), blocked the blocking test's
+// answer.
+int FindShortestDiffractedRoutes(const CRouteLeg& leg, CExcludedFaces::CList composite, int fullCheck, bool blocked,
                                  COnePath& node) {
   const CVector3D& A = leg.A;
   const CVector3D& B = leg.B;
@@ -149,7 +133,7 @@ int FindShortestDiffractedRoutes(const CRouteLeg& leg, const CLeftOut& out, int 
     along.Add(A);
     along.Add(B);
     const CSpaceBox::CSegment segment(A, B);
-    CRouteSearch search(leg, out.all, out.composite, fullCheck, false, node, [&](auto visit) {
+    CRouteSearch search(leg, composite, fullCheck, false, node, [&](auto visit) {
       ForEachPlaneMetReaching(obstacles, along, A, B, [&](std::size_t i) {
         // A meeting point on the face lies within its reach, so A-B meets
         // the reach (up to the rounding of the point).
@@ -162,7 +146,7 @@ int FindShortestDiffractedRoutes(const CRouteLeg& leg, const CLeftOut& out, int 
     if (fullCheck != 0) node.m_bDecidingRoutes = 0;
     // The faces met inside are among those searched above, in the same
     // order: the full search would find no route over one edge either.
-    return FindAllRoutes(leg, out, fullCheck, blocked, node, true);
+    return FindAllRoutes(leg, composite, fullCheck, blocked, node, true);
   }
   // A two-edge route decides only when it is shorter than the shortest of
   // these: then both its edge points lie within the spheroid of the points
@@ -179,7 +163,7 @@ int FindShortestDiffractedRoutes(const CRouteLeg& leg, const CLeftOut& out, int 
   // it: a quick test before the distances of MayHoldEdgePointWithin.
   const double reach = GetFocalReach(A, B, length);
   const CSpaceBox::CSegment segment(A, B);
-  CRouteSearch search(leg, out.all, out.composite, fullCheck, false, node, [&](auto visit) {
+  CRouteSearch search(leg, composite, fullCheck, false, node, [&](auto visit) {
     ForEachPlaneMetReaching(obstacles, within, A, B, [&](std::size_t i) {
       if (obstacles.GetGeometry(i).reach.NearSegment(segment, reach) &&
           MayHoldEdgePointWithin(obstacles, i, A, B, length))
@@ -200,37 +184,31 @@ double GetFocalReach(const CVector3D& A, const CVector3D& B, double length) {
   return std::max(across, length - d) * (1 + 1e-9) + kBoxSlack;
 }
 
-int FindDiffractionRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node) {
-  const CLeftOut out(leg.obstacles, leg.excluded, leg.faceA, leg.faceB);
-  return FindAllRoutes(leg, out, fullCheck, std::nullopt, node);
+int FindDiffractionRoutes(const CRouteLeg& given, int fullCheck, COnePath& node) {
+  std::vector<const CRectObstacle*> composite;
+  const CRouteLeg leg = SearchedLeg(given, composite);
+  return FindAllRoutes(leg, composite, fullCheck, std::nullopt, node);
 }
 
-int FindDetourRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node) {
-  const CExcluded all(leg.excluded);
-  CRouteSearch search(leg, all, {}, fullCheck, true, node,
-                      [&](auto visit) { leg.obstacles.ForEachPlaneMet(leg.A, leg.B, visit); });
-  search.AddSingleEdgeRoutes(true);
-  search.AddTwoEdgeRoutes(true);
-  return search.HasRoutes() ? 1 : 0;
-}
-
-int FindDecidingRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node) {
-  const CLeftOut out(leg.obstacles, leg.excluded, leg.faceA, leg.faceB);
+int FindDecidingRoutes(const CRouteLeg& given, int fullCheck, COnePath& node) {
+  std::vector<const CRectObstacle*> composite;
+  const CRouteLeg leg = SearchedLeg(given, composite);
   // An open leg: the straight route comes first, and the shortest route
   // touches the leg's ends, whatever other routes there are.
-  if (!IsBlocked(leg, out)) {
+  if (!IsBlocked(leg)) {
     node.m_routes.emplace_back();
     return 1;
   }
-  return FindShortestDiffractedRoutes(leg, out, fullCheck, true, node);
+  return FindShortestDiffractedRoutes(leg, composite, fullCheck, true, node);
 }
 
-int FindTracingRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node) {
-  const CLeftOut out(leg.obstacles, leg.excluded, leg.faceA, leg.faceB);
+int FindTracingRoutes(const CRouteLeg& given, int fullCheck, COnePath& node) {
+  std::vector<const CRectObstacle*> composite;
+  const CRouteLeg leg = SearchedLeg(given, composite);
   // An open leg from a fixed start keeps its straight route, and whether any
   // other route exists takes them all. (A provisional end blocks nothing.)
   const bool provisional = leg.kindA == EPathPointKind::Provisional || leg.kindB == EPathPointKind::Provisional;
-  const bool blocked = IsBlocked(leg, out);
-  if (!provisional && !blocked) return FindAllRoutes(leg, out, fullCheck, false, node);
-  return FindShortestDiffractedRoutes(leg, out, fullCheck, blocked, node);
+  const bool blocked = IsBlocked(leg) != 0;
+  if (!provisional && !blocked) return FindAllRoutes(leg, composite, fullCheck, false, node);
+  return FindShortestDiffractedRoutes(leg, composite, fullCheck, blocked, node);
 }

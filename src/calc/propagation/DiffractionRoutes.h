@@ -15,6 +15,7 @@
 // side 2 when its m_bRightDiffraction flag is set. A side code is +1 (side 1),
 // -1 (side 2) or 0 (none), as CVector3D::GetPlaneSide reports it.
 
+#include <concepts>
 #include <span>
 #include <vector>
 
@@ -35,8 +36,54 @@ struct EPathPointKind {
   };
 };
 
-// Faces left out of a blocking test or a route search (null entries allowed).
-using CExcludedFaces = std::span<const CRectObstacle* const>;
+// The faces left out of a blocking test or a route search: up to two lists
+// and two single faces, all non-owning (null entries allowed, matching
+// nothing). Made from a list of faces (a vector, an array, a span), or on
+// the stack for each piece of a route, so that no list is copied; the lists
+// must outlive it.
+class CExcludedFaces {
+ public:
+  using CList = std::span<const CRectObstacle* const>;
+
+  CExcludedFaces() = default;
+  template <class List>
+    requires std::convertible_to<const List&, CList>
+  CExcludedFaces(const List& list) : m_list(list) {}  // NOLINT: a list converts on purpose
+  CExcludedFaces(CList list, CList more, const CRectObstacle* one = nullptr, const CRectObstacle* two = nullptr)
+      : m_list(list), m_more(more), m_one(one), m_two(two) {}
+
+  // (Inline: the blocking tests and route searches ask it for every face
+  // they look at.)
+  [[gnu::always_inline]] bool Contains(const CRectObstacle* face) const {
+    if (face == nullptr) return false;
+    if (face == m_one || face == m_two) return true;
+    for (const CRectObstacle* f : m_list)
+      if (f == face) return true;
+    for (const CRectObstacle* f : m_more)
+      if (f == face) return true;
+    return false;
+  }
+
+  // These faces and those of `more`: for faces made from one list, as a
+  // leg's are.
+  CExcludedFaces Adding(CList more) const { return CExcludedFaces(m_list, more, m_one, m_two); }
+
+  // True when pred holds for one of the non-null entries.
+  template <class Pred>
+  bool AnyOf(Pred pred) const {
+    for (const CRectObstacle* f : m_list)
+      if (f != nullptr && pred(*f)) return true;
+    for (const CRectObstacle* f : m_more)
+      if (f != nullptr && pred(*f)) return true;
+    return (m_one != nullptr && pred(*m_one)) || (m_two != nullptr && pred(*m_two));
+  }
+
+ private:
+  CList m_list;
+  CList m_more;
+  const CRectObstacle* m_one = nullptr;
+  const CRectObstacle* m_two = nullptr;
+};
 
 // One leg as the route searches take it: its ends A and B and what they
 // are, the reflecting faces at the ends with the side they reflect on (null
@@ -89,13 +136,6 @@ int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, d
 // meeting point it is kept with m_bCrossing 1 only when the legs A-E and E-B
 // are open. Always returns 1.
 int AddNonCrossingDiffractions(const CRouteLeg& leg, CDiffractionPath& route);
-
-// The detours of FindDiffractionRoutes on their own: routes over one or two
-// edges of faces whose plane A-B meets beside the face, with edge points on
-// the reflecting side of the faces at the ends. excluded is taken as the
-// whole list of faces to leave out. Returns 1 when the node has at least one
-// route afterwards.
-int FindDetourRoutes(const CRouteLeg& leg, int fullCheck, COnePath& node);
 
 // The routes of FindDiffractionRoutes that the trace of a path reads of a
 // leg: whether it has a route, whether one is diffracted, and where the

@@ -7,21 +7,20 @@
 
 namespace route_search {
 
-int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
-                   const CObstacleFaces& obstacles, const CExcluded& excluded, const CRectObstacle* faceA,
-                   const CRectObstacle* faceB) {
+int IsBlocked(const CRouteLeg& piece) {
+  const auto& [A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded] = piece;
   if (kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional) return 0;
   CVector3D M;
-  int inside = 0, sideA = 0, sideB = 0;
+  int inside = 0, sideOfA = 0, sideOfB = 0;
   const bool blocked = obstacles.AnyAlong(A, B, [&](std::size_t i) {
     const CRectObstacle& face = obstacles[i];
     if (excluded.Contains(&face)) return false;
-    if (!obstacles.IntersectSegment(i, A, B, M, inside, sideA, sideB) || !inside) return false;
+    if (!obstacles.IntersectSegment(i, A, B, M, inside, sideOfA, sideOfB) || !inside) return false;
     // The side codes are those of the meeting test, so an end that the test
     // puts on the plane is on it here too, however rounding placed it.
-    if (sideA * sideB < 0) return true;
-    if ((sideA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
-        (sideB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
+    if (sideOfA * sideOfB < 0) return true;
+    if ((sideOfA == 0 && StartsOnCoplanarReflector(kindA, faceA, A, face)) ||
+        (sideOfB == 0 && StartsOnCoplanarReflector(kindB, faceB, B, face)))
       return false;
     const bool farFromA = (M - A).GetLength() > touch || kindA == EPathPointKind::ReflectionPoint;
     const bool farFromB = (M - B).GetLength() > touch || kindB == EPathPointKind::ReflectionPoint;
@@ -37,20 +36,14 @@ int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB,
 }
 
 void AddNearMissesAt(const std::vector<CPassedFace>& passed, const CRouteLeg& leg, CDiffractionPath& route) {
-  const CVector3D& A = leg.A;
-  const CVector3D& B = leg.B;
-  const int kindA = leg.kindA, kindB = leg.kindB, sideA = leg.sideA, sideB = leg.sideB;
-  const CRectObstacle* faceA = leg.faceA;
-  const CRectObstacle* faceB = leg.faceB;
-  const double touch = leg.touch;
-  const CObstacleFaces& obstacles = leg.obstacles;
+  const auto& [A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded] = leg;
   const CVector3D u = LineDirection(A, B);
   for (const auto& [f, M, s] : passed) {
     const CRectObstacle& face = obstacles[f];
     const CVector3D* c = obstacles.GetGeometry(f).corners;
     const CVector3D* d = obstacles.GetGeometry(f).edgeDirections;
     for (int i = 0; i < 4; ++i) {
-      if (!IsFlagged(face, s, i)) continue;
+      if (!DiffractsFrom(face, s, i)) continue;
       CVector3D E;
       if (!FindEdgePoint(c, d, i, A, u, E)) continue;
       if (!FacesReflectingSide(kindA, faceA, sideA, E) || !FacesReflectingSide(kindB, faceB, sideB, E)) continue;
@@ -61,25 +54,28 @@ void AddNearMissesAt(const std::vector<CPassedFace>& passed, const CRouteLeg& le
         CVector3D Ej;
         nearerEdge = j != i && FindEdgePoint(c, d, j, A, u, Ej) && (Ej - M).GetLength() < d0;
       }
+      constexpr int kEdge = EPathPointKind::DiffractionPoint;
       bool keep;
       if (nearerEdge) {
         // The line of sight passes nearer another edge of the face: this edge
         // counts as passed over, if sound can reach it and leave it.
         wall.m_bCrossing = 1;
-        keep = !IsLegBlockedBy(A, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles,
-                               CExcluded({}, {}, faceA, &face), faceA) &&
-               !IsLegBlockedBy(E, B, EPathPointKind::DiffractionPoint, kindB, touch, obstacles,
-                               CExcluded({}, {}, &face, faceB), nullptr, faceB);
+        const CRouteLeg toEdge{.A = A, .B = E, .kindA = kindA, .kindB = kEdge, .faceA = faceA, .touch = touch,
+                               .obstacles = obstacles, .excluded = CExcludedFaces({}, {}, faceA, &face)};
+        const CRouteLeg fromEdge{.A = E, .B = B, .kindA = kEdge, .kindB = kindB, .faceB = faceB, .touch = touch,
+                                 .obstacles = obstacles, .excluded = CExcludedFaces({}, {}, &face, faceB)};
+        keep = !IsBlocked(toEdge) && !IsBlocked(fromEdge);
       } else {
-        keep = !IsLegBlockedBy(M, E, kindA, EPathPointKind::DiffractionPoint, touch, obstacles, CExcluded());
+        keep = !IsBlocked({.A = M, .B = E, .kindA = kindA, .kindB = kEdge, .touch = touch, .obstacles = obstacles});
       }
       if (keep) route.m_nearMiss.push_back(wall);
     }
   }
 }
 
-void AddNearMisses(const CRouteLeg& leg, const CExcluded& excluded, CDiffractionPath& route) {
+void AddNearMisses(const CRouteLeg& leg, CDiffractionPath& route) {
   const CObstacleFaces& obstacles = leg.obstacles;
+  const CExcludedFaces& excluded = leg.excluded;
   CThreadScratch<CPassedFace> scratch;
   std::vector<CPassedFace>& passed = *scratch;
   obstacles.ForEachPlaneMet(leg.A, leg.B, [&](std::size_t f) {
@@ -97,10 +93,11 @@ void AddNearMisses(const CRouteLeg& leg, const CExcluded& excluded, CDiffraction
 
 int IsLegBlocked(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
                  const CObstacleFaces& obstacles, CExcludedFaces excluded) {
-  return route_search::IsLegBlockedBy(A, B, kindA, kindB, touch, obstacles, route_search::CExcluded(excluded));
+  return route_search::IsBlocked(
+      {.A = A, .B = B, .kindA = kindA, .kindB = kindB, .touch = touch, .obstacles = obstacles, .excluded = excluded});
 }
 
 int AddNonCrossingDiffractions(const CRouteLeg& leg, CDiffractionPath& route) {
-  route_search::AddNearMisses(leg, route_search::CExcluded(leg.excluded), route);
+  route_search::AddNearMisses(leg, route);
   return 1;
 }

@@ -197,10 +197,10 @@ void CRouteSearch::FindEdgePairs() {
   cornersKnown.assign(n, 0);
   m_cornerDirections = cornerDirections.data();
   m_cornersKnown = cornersKnown.data();
-  const CVertex2D a{m_A.x, m_A.y}, b{m_B.x, m_B.y};
-  const CVertex2D towardB = PlanReference(m_A, m_B), towardA = PlanReference(m_B, m_A);
+  const CVertex2D a{m_leg.A.x, m_leg.A.y}, b{m_leg.B.x, m_leg.B.y};
+  const CVertex2D towardB = PlanReference(m_leg.A, m_leg.B), towardA = PlanReference(m_leg.B, m_leg.A);
   for (std::size_t i = 0; i < n; ++i) {
-    const CObstacleFaces::CGeometry::CPlan& plan = m_obstacles.GetGeometry(m_met[i].index).plan;
+    const CObstacleFaces::CGeometry::CPlan& plan = m_leg.obstacles.GetGeometry(m_met[i].index).plan;
     fromA[i] = GetWidePlanSpan(a, towardB, plan);
     fromB[i] = GetWidePlanSpan(b, towardA, plan);
   }
@@ -276,8 +276,8 @@ bool CRouteSearch::IsPair(std::size_t a, std::size_t b) {
 const CRouteSearch::CExactSpans& CRouteSearch::ExactSpans(std::size_t i) {
   CExactSpans& spans = m_spans[i];
   if (!spans.known) {
-    spans.fromA = GetPlanSpan({m_A.x, m_A.y}, PlanReference(m_A, m_B), m_met[i].corners);
-    spans.fromB = GetPlanSpan({m_B.x, m_B.y}, PlanReference(m_B, m_A), m_met[i].corners);
+    spans.fromA = GetPlanSpan({m_leg.A.x, m_leg.A.y}, PlanReference(m_leg.A, m_leg.B), m_met[i].corners);
+    spans.fromB = GetPlanSpan({m_leg.B.x, m_leg.B.y}, PlanReference(m_leg.B, m_leg.A), m_met[i].corners);
     spans.known = true;
   }
   return spans;
@@ -297,19 +297,19 @@ const CRouteSearch::CExactSpans& CRouteSearch::ExactSpans(std::size_t i) {
 // kept out of the loop over the edges.
 bool CRouteSearch::IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFace& F2, int x) {
   CEdgeJoin scratch;
-  const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
+  const CEdgeJoin* join = m_leg.obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
   if (join == nullptr || !join->meetsAtV) return false;
-  const CVector3D& u = m_obstacles.GetGeometry(F1.index).edgeDirections[j];
-  const CVector3D& v = m_obstacles.GetGeometry(F2.index).edgeDirections[x];
+  const CVector3D& u = m_leg.obstacles.GetGeometry(F1.index).edgeDirections[j];
+  const CVector3D& v = m_leg.obstacles.GetGeometry(F2.index).edgeDirections[x];
   if (!m_joinKnown || !(join->V == m_joinV)) {
-    m_joinEnds = GetJoinEnds(m_A, m_B, join->V);
+    m_joinEnds = GetJoinEnds(m_leg.A, m_leg.B, join->V);
     m_joinV = join->V;
     m_joinKnown = true;
     m_directionsKnown = false;
   }
   if (IsClearlyNoRouteShorterThanOverJoin(m_joinEnds, *join, u, v)) return true;
   if (!m_directionsKnown) {
-    m_joinDirections = GetJoinDirections(m_A, m_B, join->V);
+    m_joinDirections = GetJoinDirections(m_leg.A, m_leg.B, join->V);
     m_directionsKnown = true;
   }
   return IsNoRouteShorterThanOverJoin(m_joinDirections, *join, u, v);
@@ -332,16 +332,16 @@ bool CRouteSearch::IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFa
   const CVector3D& j1 = F1.corners[(j + 1) & 3];
   const CVector3D& x0 = F2.corners[x];
   const CVector3D& x1 = F2.corners[(x + 1) & 3];
-  if (!passed.boxSecond.Passes(x, [&] { return m_obstacles.MayMeetInsideFrom(F1.index, m_A, x0, x1); })) return;
-  if (!passed.boxFirst.Passes(j, [&] { return m_obstacles.MayMeetInsideFrom(F2.index, m_B, j0, j1); })) return;
+  if (!passed.boxSecond.Passes(x, [&] { return m_leg.obstacles.MayMeetInsideFrom(F1.index, m_leg.A, x0, x1); })) return;
+  if (!passed.boxFirst.Passes(j, [&] { return m_leg.obstacles.MayMeetInsideFrom(F2.index, m_leg.B, j0, j1); })) return;
   // Where sound may pass over the faces' joint, a route over it needs
   // neither meeting below, and the search of the edge points may end there;
   // else that search alone can keep the pair, and one that gives up at once
   // is left out here.
   if (!(overJoint || (F1.inside && F2.inside))) {
     if (IsFallingAlongBoth(a, j, b, x)) return;
-    if (!passed.second.Passes(x, [&] { return m_obstacles.MayMeetInsideAlong(F1.index, m_A, x0, x1); })) return;
-    if (!passed.first.Passes(j, [&] { return m_obstacles.MayMeetInsideAlong(F2.index, m_B, j0, j1); })) return;
+    if (!passed.second.Passes(x, [&] { return m_leg.obstacles.MayMeetInsideAlong(F1.index, m_leg.A, x0, x1); })) return;
+    if (!passed.first.Passes(j, [&] { return m_leg.obstacles.MayMeetInsideAlong(F2.index, m_leg.B, j0, j1); })) return;
   }
   if (IsPair(a, b)) m_edgePairs.push_back({a, j, b, x, overJoint});
 }
@@ -352,8 +352,8 @@ const CRouteSearch::CCornerDirections& CRouteSearch::CornerDirections(std::size_
     m_cornersKnown[i] = 1;
     d.usable = true;
     for (int k = 0; k < 4; ++k)
-      d.usable = GetDirectionToOrFrom(m_A, m_met[i].corners[k], d.fromA[k]) &&
-                 GetDirectionToOrFrom(m_met[i].corners[k], m_B, d.toB[k]) && d.usable;
+      d.usable = GetDirectionToOrFrom(m_leg.A, m_met[i].corners[k], d.fromA[k]) &&
+                 GetDirectionToOrFrom(m_met[i].corners[k], m_leg.B, d.toB[k]) && d.usable;
   }
   return d;
 }
@@ -364,8 +364,8 @@ bool CRouteSearch::IsFallingAlongBoth(std::size_t a, int j, std::size_t b, int x
   const CCornerDirections& da = CornerDirections(a);
   const CCornerDirections& db = CornerDirections(b);
   if (!da.usable || !db.usable) return false;
-  const CVector3D& u = m_obstacles.GetGeometry(m_met[a].index).edgeDirections[j];
-  const CVector3D& v = m_obstacles.GetGeometry(m_met[b].index).edgeDirections[x];
+  const CVector3D& u = m_leg.obstacles.GetGeometry(m_met[a].index).edgeDirections[j];
+  const CVector3D& v = m_leg.obstacles.GetGeometry(m_met[b].index).edgeDirections[x];
   return FallsAlongBothSegments(Dot(u, da.fromA[j]), Dot(u, da.fromA[(j + 1) & 3]), Dot(v, db.toB[(x + 1) & 3]),
                                 Dot(v, db.toB[x]), u, v);
 }

@@ -9,25 +9,20 @@
 
 namespace route_search {
 
-// blocked: the blocking test's answer when it is known already.
 void CRouteSearch::AddStraightRoute(std::optional<bool> blocked) {
-  if (blocked ? *blocked
-              : IsLegBlockedBy(m_A, m_B, m_kindA, m_kindB, m_touch, m_obstacles, m_excluded, m_faceA, m_faceB) != 0)
-    return;
+  if (blocked ? *blocked : IsBlocked(m_leg) != 0) return;
   CDiffractionPath& route = m_node.m_routes.emplace_back();
   if (m_nearMisses) AddNearMissesAt(m_passed, m_leg, route);
 }
 
-// Routes over one edge of a face that A-B passes through (a detour: passes
-// beside).
 void CRouteSearch::AddSingleEdgeRoutes(bool detour) {
-  const CVector3D u = LineDirection(m_A, m_B);
+  const CVector3D u = LineDirection(m_leg.A, m_leg.B);
   for (const CMetFace& F : m_met) {
     if (F.inside == (detour ? 1 : 0) || F.sideOfA == 0) continue;
     for (int k = 0; k < 4; ++k) {
-      if (!IsFlagged(*F.face, F.sideOfA, k)) continue;
+      if (!DiffractsFrom(*F.face, F.sideOfA, k)) continue;
       CVector3D E;
-      if (!FindEdgeLinePoint(F.corners, m_obstacles.GetGeometry(F.index).edgeDirections, k, m_A, u, E)) continue;
+      if (!FindEdgeLinePoint(F.corners, m_leg.obstacles.GetGeometry(F.index).edgeDirections, k, m_leg.A, u, E)) continue;
       const bool within = IsWithinEdge(F.corners, k, E);
       if (within && AddSingleEdgeRoute(F, k, E, detour)) continue;
       // The point of the edge's line nearest the line of sight may lie
@@ -41,7 +36,7 @@ void CRouteSearch::AddSingleEdgeRoutes(bool detour) {
       const CVector3D& start = F.corners[k];
       const CVector3D& end = F.corners[(k + 1) & 3];
       CVector3D shortest;
-      FindShortestRouteOverSegment(m_A, m_B, start, end, shortest);
+      FindShortestRouteOverSegment(m_leg.A, m_leg.B, start, end, shortest);
       const CVector3D& nearerEnd = (shortest - start).GetLength() <= (shortest - end).GetLength() ? start : end;
       const double toEnd = (nearerEnd - shortest).GetLength();
       for (const CVector3D* P : {static_cast<const CVector3D*>(&shortest), &nearerEnd}) {
@@ -68,23 +63,19 @@ bool CRouteSearch::EndsOnAnotherCrossedFace(const CMetFace& F, int k, const CVec
 // the node has no route over E yet.
 bool CRouteSearch::AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D& E, bool detour) {
   if (detour && !OnReflectingSides(E, E)) return false;
-  const CExcluded before = PieceExcluded(m_faceA, F.face, detour);
-  const CExcluded after = PieceExcluded(F.face, m_faceB, detour);
-  if (m_fullCheck && IsBlocked(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, before, m_faceA, nullptr))
-    return false;
-  if (IsBlocked(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, after, nullptr, m_faceB)) return false;
+  const CRouteLeg before = FirstPiece(E, PieceExcluded(m_leg.faceA, F.face, detour));
+  const CRouteLeg after = LastPiece(E, PieceExcluded(F.face, m_leg.faceB, detour));
+  if ((m_fullCheck && IsBlocked(before)) || IsBlocked(after)) return false;
   if (HasRouteOver({E})) return false;
   CDiffractionPath& route = m_node.m_routes.emplace_back();
   if (m_nearMisses) {
-    AddPieceNearMisses(m_A, E, m_kindA, EPathPointKind::DiffractionPoint, m_faceA, m_sideA, nullptr, 0, before, route);
-    AddPieceNearMisses(E, m_B, EPathPointKind::DiffractionPoint, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
+    AddNearMisses(before, route);
+    AddNearMisses(after, route);
   }
-  route.m_crossed.push_back(MakeEdge(*F.face, k, E, F.crossing, m_A, m_B, 1));
+  route.m_crossed.push_back(MakeEdge(*F.face, k, E, F.crossing, m_leg.A, m_leg.B, 1));
   return true;
 }
 
-// Routes over an edge of one face and then an edge of another, both met by
-// the plane of A-B (a detour: both met beside the face).
 void CRouteSearch::AddTwoEdgeRoutes(bool detour) {
   if (!m_pairsFound) FindEdgePairs();
   for (const CEdgePair& p : m_edgePairs) {
@@ -93,7 +84,7 @@ void CRouteSearch::AddTwoEdgeRoutes(bool detour) {
     if (detour && (F1.inside || F2.inside)) continue;
     if (p.overJoint) {
       CEdgeJoin scratch;
-      if (const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, p.j, F2.index, p.x, scratch))
+      if (const CEdgeJoin* join = m_leg.obstacles.JoinOf(F1.index, p.j, F2.index, p.x, scratch))
         AddJointRoute(F1, p.j, F2, p.x, join->V);
     } else {
       AddTwoEdgeRoute(F1, p.j, F1.corners[p.j], F1.corners[(p.j + 1) & 3], F2, p.x, detour);
@@ -109,43 +100,40 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
   // pair passed the box checks of AddIfMayPassOver); each must lie on its
   // edge.
   CVector3D E1, E2;
-  if (!FindShortestTwoEdgePointsOnSegments(m_A, m_B, j0, j1, x0, x1, E1, E2) || !IsWithinEdge(F1.corners, j, E1) ||
+  if (!FindShortestTwoEdgePointsOnSegments(m_leg.A, m_leg.B, j0, j1, x0, x1, E1, E2) || !IsWithinEdge(F1.corners, j, E1) ||
       !IsWithinEdge(F2.corners, x, E2)) {
     // Edges that join, of faces the line of sight passes through: the
     // shortest route over them may pass their joint.
     if (detour || !(F1.inside || F2.inside)) return;
     CEdgeJoin scratch;
-    const CEdgeJoin* join = m_obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
+    const CEdgeJoin* join = m_leg.obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
     if (join == nullptr || !join->meetsAtV || !MayPassOverJoint(F1, F2, join->V)) return;
-    FindShortestRouteOverSegments(m_A, m_B, j0, j1, x0, x1, E1, E2);
+    FindShortestRouteOverSegments(m_leg.A, m_leg.B, j0, j1, x0, x1, E1, E2);
     if ((E1 - join->V).GetLength() < kSameEdgePoint && (E2 - join->V).GetLength() < kSameEdgePoint)
       AddJointRoute(F1, j, F2, x, join->V);
     return;
   }
   const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
-  if (s2 == 0 || !IsFlagged(*F2.face, s2, x)) return;
+  if (s2 == 0 || !DiffractsFrom(*F2.face, s2, x)) return;
   if (detour && !OnReflectingSides(E1, E2)) return;
   CVector3D M1, M2;
   int inside1 = 0, inside2 = 0;
-  if (!m_obstacles.IntersectSegment(F1.index, m_A, E2, M1, inside1) || !inside1) return;
-  if (!m_obstacles.IntersectSegment(F2.index, E1, m_B, M2, inside2) || !inside2) return;
-  const CExcluded before = PieceExcluded(m_faceA, F1.face, detour);
-  const CExcluded between = PieceExcluded(F1.face, F2.face, detour);
-  const CExcluded after = PieceExcluded(F2.face, m_faceB, detour);
-  constexpr int kEdge = EPathPointKind::DiffractionPoint;
-  if (m_fullCheck && IsBlocked(m_A, E1, m_kindA, kEdge, before, m_faceA, nullptr)) return;
-  if (IsBlocked(E1, E2, kEdge, kEdge, between, nullptr, nullptr) ||
-      IsBlocked(E2, m_B, kEdge, m_kindB, after, nullptr, m_faceB))
-    return;
+  if (!m_leg.obstacles.IntersectSegment(F1.index, m_leg.A, E2, M1, inside1) || !inside1) return;
+  if (!m_leg.obstacles.IntersectSegment(F2.index, E1, m_leg.B, M2, inside2) || !inside2) return;
+  const CRouteLeg before = FirstPiece(E1, PieceExcluded(m_leg.faceA, F1.face, detour));
+  const CRouteLeg between = MiddlePiece(E1, E2, PieceExcluded(F1.face, F2.face, detour));
+  const CRouteLeg after = LastPiece(E2, PieceExcluded(F2.face, m_leg.faceB, detour));
+  if (m_fullCheck && IsBlocked(before)) return;
+  if (IsBlocked(between) || IsBlocked(after)) return;
   if (HasRouteOver({E1, E2})) return;
   CDiffractionPath& route = m_node.m_routes.emplace_back();
   if (m_nearMisses) {
-    AddPieceNearMisses(m_A, E1, m_kindA, kEdge, m_faceA, m_sideA, nullptr, 0, before, route);
-    AddPieceNearMisses(E1, E2, kEdge, kEdge, nullptr, 0, nullptr, 0, between, route);
-    AddPieceNearMisses(E2, m_B, kEdge, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
+    AddNearMisses(before, route);
+    AddNearMisses(between, route);
+    AddNearMisses(after, route);
   }
-  route.m_crossed.push_back(MakeEdge(*F1.face, j, E1, M1, m_A, E2, 1));
-  route.m_crossed.push_back(MakeEdge(*F2.face, x, E2, M2, E1, m_B, 1));
+  route.m_crossed.push_back(MakeEdge(*F1.face, j, E1, M1, m_leg.A, E2, 1));
+  route.m_crossed.push_back(MakeEdge(*F2.face, x, E2, M2, E1, m_leg.B, 1));
 }
 
 // The route over the joint V of edge j of the first face and edge x of
@@ -154,22 +142,20 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
 // the first edge and then the second is shorter, as the caller found): it
 // passes both edges at one point, E1 = E2 = V, from A's side of both faces.
 void CRouteSearch::AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V) {
-  if (F2.sideOfA == 0 || !IsFlagged(*F2.face, F2.sideOfA, x)) return;
+  if (F2.sideOfA == 0 || !DiffractsFrom(*F2.face, F2.sideOfA, x)) return;
   if (!IsShortestOverJoint(F1, j, F2, x, V)) return;
-  const CExcluded before = PieceExcluded(m_faceA, F1.face, false);
-  const CExcluded after = PieceExcluded(F2.face, m_faceB, false);
-  constexpr int kEdge = EPathPointKind::DiffractionPoint;
-  if (m_fullCheck && IsBlocked(m_A, V, m_kindA, kEdge, before, m_faceA, nullptr)) return;
-  if (IsBlocked(V, m_B, kEdge, m_kindB, after, nullptr, m_faceB)) return;
+  const CRouteLeg before = FirstPiece(V, PieceExcluded(m_leg.faceA, F1.face, false));
+  const CRouteLeg after = LastPiece(V, PieceExcluded(F2.face, m_leg.faceB, false));
+  if ((m_fullCheck && IsBlocked(before)) || IsBlocked(after)) return;
   if (HasRouteOver({V, V})) return;
   CDiffractionPath& route = m_node.m_routes.emplace_back();
   if (m_nearMisses) {
-    AddPieceNearMisses(m_A, V, m_kindA, kEdge, m_faceA, m_sideA, nullptr, 0, before, route);
-    AddPieceNearMisses(V, m_B, kEdge, m_kindB, nullptr, 0, m_faceB, m_sideB, after, route);
+    AddNearMisses(before, route);
+    AddNearMisses(after, route);
   }
   // The legs meet each face's plane at V.
-  route.m_crossed.push_back(MakeEdge(*F1.face, j, V, V, m_A, V, 1));
-  route.m_crossed.push_back(MakeEdge(*F2.face, x, V, V, V, m_B, 1));
+  route.m_crossed.push_back(MakeEdge(*F1.face, j, V, V, m_leg.A, V, 1));
+  route.m_crossed.push_back(MakeEdge(*F2.face, x, V, V, V, m_leg.B, 1));
 }
 
 // No route over a point of the second edge and then a distinct point of the
@@ -178,10 +164,10 @@ void CRouteSearch::AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, 
 bool CRouteSearch::IsShortestOverJoint(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V) {
   if (IsTurnedDownOverJoint(F2, x, F1, j)) return true;
   CVector3D E1, E2;
-  const double length = FindShortestRouteOverSegments(m_A, m_B, F2.corners[x], F2.corners[(x + 1) & 3],
+  const double length = FindShortestRouteOverSegments(m_leg.A, m_leg.B, F2.corners[x], F2.corners[(x + 1) & 3],
                                                       F1.corners[j], F1.corners[(j + 1) & 3], E1, E2);
   if ((E1 - E2).GetLength() < kSameEdgePoint) return true;
-  const double overJoint = (V - m_A).GetLength() + (m_B - V).GetLength();
+  const double overJoint = (V - m_leg.A).GetLength() + (m_leg.B - V).GetLength();
   return !(length < overJoint - kSameEdgePoint);
 }
 
@@ -212,22 +198,6 @@ bool CRouteSearch::HasRouteOver(std::initializer_list<CVector3D> points) const {
       if ((edge++->m_ptEdge - E).GetLength() > kSameEdgePoint) return false;
     return true;
   });
-}
-
-void CRouteSearch::AddPieceNearMisses(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ,
-                                      const CRectObstacle* faceP, int sideP, const CRectObstacle* faceQ, int sideQ,
-                                      const CExcluded& excluded, CDiffractionPath& route) const {
-  const CRouteLeg piece{.A = P,
-                        .B = Q,
-                        .kindA = kindP,
-                        .kindB = kindQ,
-                        .faceA = faceP,
-                        .sideA = sideP,
-                        .faceB = faceQ,
-                        .sideB = sideQ,
-                        .touch = m_touch,
-                        .obstacles = m_obstacles};
-  AddNearMisses(piece, excluded, route);
 }
 
 }  // namespace route_search

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a leg's route search that its files share: the edge helpers,
-// the faces a test leaves out, the blocking test and the near misses of a
-// piece (LegBlocking.cpp), and the search of one leg's routes, CRouteSearch:
+// the blocking test and the near misses of a leg or a piece of a route
+// (LegBlocking.cpp), and the search of one leg's routes, CRouteSearch:
 // its routes over one edge and the building of routes (RouteSearch.cpp) and
 // the pairs of edges a two-edge route may pass over (RouteEdgePairs.cpp).
 // DiffractionRoutes.cpp puts them together into the searches of
@@ -29,44 +29,6 @@ inline constexpr double kSameEdgePoint = 1e-6;
 // takes for the face's may lie outside it.
 inline constexpr double kThroughJoint = 0.01;
 
-// The faces one blocking test or route search leaves out: up to two lists
-// and two single faces, all non-owning; null entries match nothing. Built on
-// the stack for each piece of a leg, so that no list is copied.
-class CExcluded {
- public:
-  explicit CExcluded(CExcludedFaces list = {}, CExcludedFaces more = {}, const CRectObstacle* one = nullptr,
-                     const CRectObstacle* two = nullptr)
-      : m_list(list), m_more(more), m_one(one), m_two(two) {}
-
-  // (Inline: the blocking tests and route searches ask it for every face
-  // they look at.)
-  [[gnu::always_inline]] bool Contains(const CRectObstacle* face) const {
-    if (face == nullptr) return false;
-    if (face == m_one || face == m_two) return true;
-    for (const CRectObstacle* f : m_list)
-      if (f == face) return true;
-    for (const CRectObstacle* f : m_more)
-      if (f == face) return true;
-    return false;
-  }
-
-  // True when pred holds for one of the non-null entries.
-  template <class Pred>
-  bool AnyOf(Pred pred) const {
-    for (const CRectObstacle* f : m_list)
-      if (f != nullptr && pred(*f)) return true;
-    for (const CRectObstacle* f : m_more)
-      if (f != nullptr && pred(*f)) return true;
-    return (m_one != nullptr && pred(*m_one)) || (m_two != nullptr && pred(*m_two));
-  }
-
- private:
-  CExcludedFaces m_list;
-  CExcludedFaces m_more;
-  const CRectObstacle* m_one;
-  const CRectObstacle* m_two;
-};
-
 // The directions in plan from a leg end toward the points of a face: angles
 // from a reference direction, lo to hi, or every direction (all).
 struct CPlanSpan {
@@ -86,8 +48,9 @@ inline bool IsComposite(const CRectObstacle& face) {
   return face.m_nKind == EObstacleKind::CompositeFace || face.m_nKind == EObstacleKind::CompositeCentre;
 }
 
-// Edge k diffracts direct sound coming from the side with code `side`.
-inline bool IsFlagged(const CRectObstacle& face, int side, int k) {
+// Edge k of the face diffracts direct sound coming from the side with code
+// `side`.
+inline bool DiffractsFrom(const CRectObstacle& face, int side, int k) {
   return (side > 0 ? face.m_bLeftDiffraction[k] : face.m_bRightDiffraction[k]) != 0;
 }
 
@@ -156,11 +119,10 @@ inline bool StartsOnCoplanarReflector(int kind, const CRectObstacle* reflector, 
          reflector->IsOnFace(P);
 }
 
-// The blocking test of a leg or a piece of a route. faceA and faceB are the
-// reflecting faces at the ends (null where an end is no reflection point).
-int IsLegBlockedBy(const CVector3D& A, const CVector3D& B, int kindA, int kindB, double touch,
-                   const CObstacleFaces& obstacles, const CExcluded& excluded, const CRectObstacle* faceA = nullptr,
-                   const CRectObstacle* faceB = nullptr);
+// The blocking test of a leg or a piece of a route: whether a face it does
+// not leave out blocks it (faceA and faceB are the reflecting faces at its
+// ends, null where an end is no reflection point).
+int IsBlocked(const CRouteLeg& piece);
 
 // A face whose plane A-B meets beside the face, not at A: where (M) and
 // from which side (s, that of A).
@@ -175,34 +137,23 @@ struct CPassedFace {
 // read.
 void AddNearMissesAt(const std::vector<CPassedFace>& passed, const CRouteLeg& leg, CDiffractionPath& route);
 
-// The near misses of the leg's straight route, leaving out the faces of
-// excluded (the leg's own list is not read).
-void AddNearMisses(const CRouteLeg& leg, const CExcluded& excluded, CDiffractionPath& route);
+// The near misses of a leg or a piece of a route, leaving out its excluded
+// faces.
+void AddNearMisses(const CRouteLeg& piece, CDiffractionPath& route);
 
 // The search of one leg's routes. The faces that A-B meets (their plane) and
 // that are not excluded are gathered once; the edge loops run over them.
 class CRouteSearch {
  public:
   // forEachCandidate(visit) calls visit for the faces whose plane A-B meets,
-  // or for those of them that the search may need, in list order. excluded
-  // holds every face to leave out (the leg's own list is not read), base
-  // those of them that the pieces of a route, not a detour's, leave out too.
-  // Without nearMisses, no route gets near-miss edges.
+  // or for those of them that the search may need, in list order. The leg's
+  // excluded faces are every face to leave out, base those of them that the
+  // pieces of a route, not a detour's, leave out too. Without nearMisses, no
+  // route gets near-miss edges.
   template <class ForEachCandidate>
-  CRouteSearch(const CRouteLeg& leg, const CExcluded& excluded, CExcludedFaces base, int fullCheck, bool nearMisses,
-               COnePath& node, ForEachCandidate forEachCandidate)
+  CRouteSearch(const CRouteLeg& leg, CExcludedFaces::CList base, int fullCheck, bool nearMisses, COnePath& node,
+               ForEachCandidate forEachCandidate)
       : m_leg(leg),
-        m_A(leg.A),
-        m_B(leg.B),
-        m_kindA(leg.kindA),
-        m_kindB(leg.kindB),
-        m_faceA(leg.faceA),
-        m_sideA(leg.sideA),
-        m_faceB(leg.faceB),
-        m_sideB(leg.sideB),
-        m_touch(leg.touch),
-        m_obstacles(leg.obstacles),
-        m_excluded(excluded),
         m_base(base),
         m_fullCheck(fullCheck != 0),
         m_nearMisses(m_fullCheck && nearMisses),
@@ -240,14 +191,14 @@ class CRouteSearch {
   // Face i as a candidate: kept among the met faces when A-B meets its plane
   // and it is not left out. (Inline: made for every face the leg meets.)
   [[gnu::always_inline]] void AddCandidate(std::size_t i) {
-    const CRectObstacle& face = m_obstacles[i];
-    if (m_excluded.Contains(&face)) return;
+    const CRectObstacle& face = m_leg.obstacles[i];
+    if (m_leg.excluded.Contains(&face)) return;
     // Made in place, and taken back where the face is not met.
     CMetFace& met = m_met.emplace_back();
     // The side of A as the meeting test snaps it, as the blocking test
     // sees it: a start on the plane passes neither over nor beside.
     int sideOfB = 0;
-    if (!m_obstacles.IntersectSegment(i, m_A, m_B, met.crossing, met.inside, met.sideOfA, sideOfB)) {
+    if (!m_leg.obstacles.IntersectSegment(i, m_leg.A, m_leg.B, met.crossing, met.inside, met.sideOfA, sideOfB)) {
       m_met.pop_back();
       return;
     }
@@ -255,14 +206,14 @@ class CRouteSearch {
     if (m_nearMisses && !met.inside && met.sideOfA != 0) m_passed.push_back({i, met.crossing, met.sideOfA});
     // A face in the plane of a reflector the leg starts or ends on only
     // touches the leg there.
-    if ((met.sideOfA == 0 && StartsOnCoplanarReflector(m_kindA, m_faceA, m_A, face)) ||
-        (sideOfB == 0 && StartsOnCoplanarReflector(m_kindB, m_faceB, m_B, face))) {
+    if ((met.sideOfA == 0 && StartsOnCoplanarReflector(m_leg.kindA, m_leg.faceA, m_leg.A, face)) ||
+        (sideOfB == 0 && StartsOnCoplanarReflector(m_leg.kindB, m_leg.faceB, m_leg.B, face))) {
       m_met.pop_back();
       return;
     }
     met.face = &face;
     met.index = i;
-    const CObstacleFaces::CGeometry& g = m_obstacles.GetGeometry(i);
+    const CObstacleFaces::CGeometry& g = m_leg.obstacles.GetGeometry(i);
     std::copy(g.corners, g.corners + 4, met.corners);
     if (met.sideOfA != 0) met.firstEdges = g.diffractingEdges[met.sideOfA > 0 ? 0 : 1];
     met.secondEdges = g.diffractingEdges[0] | g.diffractingEdges[1];
@@ -301,40 +252,52 @@ class CRouteSearch {
   // Detour edge points must face the reflecting sides of the faces at
   // reflection ends: first the one after A, last the one before B.
   bool OnReflectingSides(const CVector3D& first, const CVector3D& last) const {
-    return FacesReflectingSide(m_kindA, m_faceA, m_sideA, first) &&
-           FacesReflectingSide(m_kindB, m_faceB, m_sideB, last);
+    return FacesReflectingSide(m_leg.kindA, m_leg.faceA, m_leg.sideA, first) &&
+           FacesReflectingSide(m_leg.kindB, m_leg.faceB, m_leg.sideB, last);
   }
 
   // The faces left out on one piece of a route: the two faces at its ends,
   // and, except for detours, the composite faces of the leg.
-  CExcluded PieceExcluded(const CRectObstacle* one, const CRectObstacle* two, bool detour) const {
-    return CExcluded(detour ? CExcludedFaces() : m_base, {}, one, two);
+  CExcludedFaces PieceExcluded(const CRectObstacle* one, const CRectObstacle* two, bool detour) const {
+    return CExcludedFaces(detour ? CExcludedFaces::CList() : m_base, {}, one, two);
   }
 
-  // faceP and faceQ: the reflecting faces at P and Q when they are the
-  // leg's reflection ends.
-  bool IsBlocked(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CExcluded& excluded,
-                 const CRectObstacle* faceP, const CRectObstacle* faceQ) const {
-    return IsLegBlockedBy(P, Q, kindP, kindQ, m_touch, m_obstacles, excluded, faceP, faceQ) != 0;
+  // The pieces of a route over edge points: from A to the first, between
+  // two, from the last to B, each leaving out the faces given.
+  CRouteLeg FirstPiece(const CVector3D& E, const CExcludedFaces& excluded) const {
+    return {.A = m_leg.A,
+            .B = E,
+            .kindA = m_leg.kindA,
+            .kindB = EPathPointKind::DiffractionPoint,
+            .faceA = m_leg.faceA,
+            .sideA = m_leg.sideA,
+            .touch = m_leg.touch,
+            .obstacles = m_leg.obstacles,
+            .excluded = excluded};
   }
-
-  void AddPieceNearMisses(const CVector3D& P, const CVector3D& Q, int kindP, int kindQ, const CRectObstacle* faceP,
-                          int sideP, const CRectObstacle* faceQ, int sideQ, const CExcluded& excluded,
-                          CDiffractionPath& route) const;
+  CRouteLeg MiddlePiece(const CVector3D& E1, const CVector3D& E2, const CExcludedFaces& excluded) const {
+    return {.A = E1,
+            .B = E2,
+            .kindA = EPathPointKind::DiffractionPoint,
+            .kindB = EPathPointKind::DiffractionPoint,
+            .touch = m_leg.touch,
+            .obstacles = m_leg.obstacles,
+            .excluded = excluded};
+  }
+  CRouteLeg LastPiece(const CVector3D& E, const CExcludedFaces& excluded) const {
+    return {.A = E,
+            .B = m_leg.B,
+            .kindA = EPathPointKind::DiffractionPoint,
+            .kindB = m_leg.kindB,
+            .faceB = m_leg.faceB,
+            .sideB = m_leg.sideB,
+            .touch = m_leg.touch,
+            .obstacles = m_leg.obstacles,
+            .excluded = excluded};
+  }
 
   const CRouteLeg& m_leg;
-  const CVector3D& m_A;
-  const CVector3D& m_B;
-  int m_kindA;
-  int m_kindB;
-  const CRectObstacle* m_faceA;
-  int m_sideA;
-  const CRectObstacle* m_faceB;
-  int m_sideB;
-  double m_touch;
-  const CObstacleFaces& m_obstacles;
-  const CExcluded& m_excluded;
-  CExcludedFaces m_base;
+  CExcludedFaces::CList m_base;
   bool m_fullCheck;
   bool m_nearMisses;
   COnePath& m_node;
