@@ -262,19 +262,8 @@ class CRouteSearch {
     return CExcludedFaces(detour ? CExcludedFaces::CList() : m_base, {}, one, two);
   }
 
-  // The pieces of a route over edge points: from A to the first, between
-  // two, from the last to B, each leaving out the faces given.
-  CRouteLeg FirstPiece(const CVector3D& E, const CExcludedFaces& excluded) const {
-    return {.A = m_leg.A,
-            .B = E,
-            .kindA = m_leg.kindA,
-            .kindB = EPathPointKind::DiffractionPoint,
-            .faceA = m_leg.faceA,
-            .sideA = m_leg.sideA,
-            .touch = m_leg.touch,
-            .obstacles = m_leg.obstacles,
-            .excluded = excluded};
-  }
+  // The pieces of a route over edge points: between two, from A to the
+  // first, from the last to B, each leaving out the faces given.
   CRouteLeg MiddlePiece(const CVector3D& E1, const CVector3D& E2, const CExcludedFaces& excluded) const {
     return {.A = E1,
             .B = E2,
@@ -284,16 +273,19 @@ class CRouteSearch {
             .obstacles = m_leg.obstacles,
             .excluded = excluded};
   }
+  CRouteLeg FirstPiece(const CVector3D& E, const CExcludedFaces& excluded) const {
+    CRouteLeg piece = MiddlePiece(m_leg.A, E, excluded);
+    piece.kindA = m_leg.kindA;
+    piece.faceA = m_leg.faceA;
+    piece.sideA = m_leg.sideA;
+    return piece;
+  }
   CRouteLeg LastPiece(const CVector3D& E, const CExcludedFaces& excluded) const {
-    return {.A = E,
-            .B = m_leg.B,
-            .kindA = EPathPointKind::DiffractionPoint,
-            .kindB = m_leg.kindB,
-            .faceB = m_leg.faceB,
-            .sideB = m_leg.sideB,
-            .touch = m_leg.touch,
-            .obstacles = m_leg.obstacles,
-            .excluded = excluded};
+    CRouteLeg piece = MiddlePiece(E, m_leg.B, excluded);
+    piece.kindB = m_leg.kindB;
+    piece.faceB = m_leg.faceB;
+    piece.sideB = m_leg.sideB;
+    return piece;
   }
 
   const CRouteLeg& m_leg;
