@@ -20,8 +20,6 @@
 #include "calc/run/BreakdownSpool.h"
 #include "calc/run/OrderedWork.h"
 #include "model/PredictivePoint.h"
-#include "model/Road.h"
-#include "model/RoadTrafficNoise.h"
 #include "platform/core/TextFileWriter.h"
 
 namespace {
