@@ -602,8 +602,9 @@ TEST(OnePointRun, EveryThreadCountWritesTheBytesOfOne) {
   }
 }
 
-// One point beside a lane of 200 m whose small vehicles stand 5 m apart:
-// 40 sources, every one detailed.
+// One point beside a lane of 200 m whose vehicles stand 5 m apart, every
+// source detailed: 40 sources of each of the five classes, those without
+// vehicles too, since their lines are written.
 class OnePointFakeRun : public CalculationRun {
  protected:
   OnePointFakeRun() {
@@ -612,7 +613,7 @@ class OnePointFakeRun : public CalculationRun {
     DetailEverySource(model);
     model.m_calcInfo.m_point = model.m_calcInfo.m_points[0];
   }
-  static constexpr int kSources = 40;
+  static constexpr int kSources = 5 * 40;
 
   // The model as a single point, the one point of a list and the first of
   // a list of two.
@@ -659,8 +660,10 @@ TEST_F(OnePointFakeRun, ACancelInTheMiddleOfThePointEndsAsOnOneWorker) {
       EXPECT_EQ(FilesInDir(), std::vector<std::string>{"b.csv"}) << threads;
       EXPECT_EQ(copy.m_strOutcome, u"計算内訳ファイルは書き換えていません.\n(" + PathOf("b.csv") + u")") << threads;
       EXPECT_EQ(dialogs.Unanswered(), 0u) << threads;
-      // The workers stop at their next write: far from the whole lane.
-      EXPECT_LT(cancelling.sources - sourcesBefore, (name == "list of two" ? 2 : 1) * kSources) << threads;
+      // The cancel comes at the 21st source; the workers run at most a
+      // window of 64 sources ahead of the one taken, start none once they
+      // see it and stop at their next write: far from the whole lane.
+      EXPECT_LE(cancelling.sources - sourcesBefore, (name == "list of two" ? 1 : 0) * kSources + 21 + 64) << threads;
     }
   }
 }
