@@ -58,9 +58,9 @@ class CRoadTrafficNoise : public CLongJob {
   // The calculation (defined by the calculation library), with the
   // propagation of the program, on m_nThreadCount worker threads, which only
   // read the model: the points of a list or grid each on one of them, or,
-  // where there are fewer points than workers, one point after the other
-  // with its sources shared out over them. Each point's breakdown reaches
-  // the file in the points' order, its sources' lines in theirs.
+  // where there are fewer points than workers, every point with its share
+  // of them, over which its sources are shared out. Each point's breakdown
+  // reaches the file in the points' order, its sources' lines in theirs.
   int Run() override;
   // The same run with the sources' levels taken from levels, whose MakePort
   // the workers call at once.
