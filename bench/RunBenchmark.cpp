@@ -75,6 +75,11 @@ class CountingLevels : public CSourceLevelFactory {
                                              CPredictivePoint& point) override {
     return std::make_unique<CountingPort>(GetPropagationSourceLevels().MakePort(model, road, point), pairs);
   }
+  std::unique_ptr<CSourceLevelPort> MakeSharingPort(const CRoadTrafficNoise& model, const CRoad& road,
+                                                    CPredictivePoint& point, CPropagationCache& laneTerms) override {
+    return std::make_unique<CountingPort>(
+        GetPropagationSourceLevels().MakeSharingPort(model, road, point, laneTerms), pairs);
+  }
   std::atomic<long> pairs{0};
 };
 
@@ -95,7 +100,9 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int th
     if (model.Run(levels) != 1) state.SkipWithError("the run did not succeed");
     pairs += levels.pairs;
     const CCalcInfo& info = model.m_calcInfo;
-    points = info.m_nMode == EPredictionMode::Multiple ? info.m_points.size() : info.m_gridPoints.size();
+    points = info.m_nMode == EPredictionMode::Single     ? 1
+             : info.m_nMode == EPredictionMode::Multiple ? info.m_points.size()
+                                                         : info.m_gridPoints.size();
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
@@ -160,6 +167,21 @@ BENCHMARK(BM_CurvedWallsPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// The same point as the prediction dialog's single point: the run of one
+// point that the dialog starts.
+void BM_CurvedWallsSinglePoint(benchmark::State& state) {
+  CRoadTrafficNoise model = MakeCurvedWallsScene(static_cast<int>(state.range(0)));
+  model.m_calcInfo.m_point = model.m_calcInfo.m_points.front();
+  model.m_calcInfo.m_nMode = EPredictionMode::Single;
+  RunModel(state, model, 1);
+}
+BENCHMARK(BM_CurvedWallsSinglePoint)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{51, 201}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
 // One point beside a winding road digitised every 2 m with the vertex count
 // of the argument, which runs through a tunnel and a semi-underground
 // section, beside an elevated road and between two walls along the whole
@@ -167,14 +189,13 @@ BENCHMARK(BM_CurvedWallsPoint)
 // the same, but the tunnel starts at the line's start: the sound of its
 // vehicles leaves through that portal too, and the faces between it and the
 // point (the walls and the elevated road's underside, which reflects) grow
-// with the line. A single point is computed on one worker whatever the
-// count, so only one is asked for.
+// with the line.
 void BM_BentStructuresPoint(benchmark::State& state) {
   RunModel(state, MakeBentStructuresScene(static_cast<int>(state.range(0))), 1);
 }
 BENCHMARK(BM_BentStructuresPoint)
     ->ArgNames({"vertices", "threads"})
-    ->ArgsProduct({{401, 801, 1601, 5001}, {1}})
+    ->ArgsProduct({{401, 801, 1601, 5001}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
@@ -187,18 +208,19 @@ void BM_FineBentStructuresPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_FineBentStructuresPoint)
     ->ArgNames({"vertices", "threads"})
-    ->ArgsProduct({{201, 401, 801, 1601}, {1}})
+    ->ArgsProduct({{201, 401, 801, 1601}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
 // The long benchmarks (the larger grid, the far obstacles, the curved road
-// with 201 vertices or more, 10 to 20 s each at one worker, and the winding
+// with 201 vertices or more, 5 to 20 s each at one worker, and the winding
 // road with structures, long or finely digitised, from 801 vertices on, 20 s
 // to minutes): a run
 // without a filter leaves them out; a filter that names them runs them.
 constexpr char kOnRequest[] =
     "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_CurvedWallsPoint/vertices:(201|401|1001)|"
+    "BM_CurvedWallsSinglePoint/vertices:201|"
     "BM_BentStructuresPoint/vertices:(801|1601|5001)|BM_FineBentStructuresPoint/vertices:(801|1601)";
 
 }  // namespace
