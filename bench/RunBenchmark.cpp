@@ -75,6 +75,11 @@ class CountingLevels : public CSourceLevelFactory {
                                              CPredictivePoint& point) override {
     return std::make_unique<CountingPort>(GetPropagationSourceLevels().MakePort(model, road, point), pairs);
   }
+  std::unique_ptr<CSourceLevelPort> MakeSharingPort(const CRoadTrafficNoise& model, const CRoad& road,
+                                                    CPredictivePoint& point, CPropagationCache& laneTerms) override {
+    return std::make_unique<CountingPort>(
+        GetPropagationSourceLevels().MakeSharingPort(model, road, point, laneTerms), pairs);
+  }
   std::atomic<long> pairs{0};
 };
 
@@ -97,7 +102,10 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int th
     pairs += levels.pairs;
     const CCalcInfo& info = model.m_calcInfo;
     if (!info.m_points.empty()) level = info.m_points.front().m_result.m_dValue;
-    points = info.m_nMode == EPredictionMode::Multiple ? info.m_points.size() : info.m_gridPoints.size();
+    if (info.m_nMode == EPredictionMode::Single) level = info.m_point.m_result.m_dValue;
+    points = info.m_nMode == EPredictionMode::Single     ? 1
+             : info.m_nMode == EPredictionMode::Multiple ? info.m_points.size()
+                                                         : info.m_gridPoints.size();
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
@@ -111,7 +119,9 @@ void RunModel(benchmark::State& state, const CRoadTrafficNoise& original, int th
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   // The level of a scene of one listed point, to compare the same scene
   // drawn otherwise [dB].
-  if (original.m_calcInfo.m_nMode == EPredictionMode::Multiple && points == 1) state.counters["level"] = level;
+  if (original.m_calcInfo.m_nMode != EPredictionMode::HorizontalGrid &&
+      original.m_calcInfo.m_nMode != EPredictionMode::VerticalGrid && points == 1)
+    state.counters["level"] = level;
 }
 
 // Whole runs of a scene timed by the wall clock, in seconds, on one worker
@@ -165,6 +175,21 @@ BENCHMARK(BM_CurvedWallsPoint)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
+// The same point as the prediction dialog's single point: the run of one
+// point that the dialog starts.
+void BM_CurvedWallsSinglePoint(benchmark::State& state) {
+  CRoadTrafficNoise model = MakeCurvedWallsScene(static_cast<int>(state.range(0)));
+  model.m_calcInfo.m_point = model.m_calcInfo.m_points.front();
+  model.m_calcInfo.m_nMode = EPredictionMode::Single;
+  RunModel(state, model, 1);
+}
+BENCHMARK(BM_CurvedWallsSinglePoint)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{51, 201}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
 // The same road and barriers on an arc 300 m long digitised with the vertex
 // count of the argument: the same sources and, the line simplified at 1 cm,
 // the same faces.
@@ -185,14 +210,13 @@ BENCHMARK(BM_FineCurvedWallsPoint)
 // the same, but the tunnel starts at the line's start: the sound of its
 // vehicles leaves through that portal too, and the faces between it and the
 // point (the walls and the elevated road's underside, which reflects) grow
-// with the line. A single point is computed on one worker whatever the
-// count, so only one is asked for.
+// with the line.
 void BM_BentStructuresPoint(benchmark::State& state) {
   RunModel(state, MakeBentStructuresScene(static_cast<int>(state.range(0))), 1);
 }
 BENCHMARK(BM_BentStructuresPoint)
     ->ArgNames({"vertices", "threads"})
-    ->ArgsProduct({{401, 801, 1601, 5001}, {1}})
+    ->ArgsProduct({{401, 801, 1601, 5001}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
@@ -205,7 +229,7 @@ void BM_FineBentStructuresPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_FineBentStructuresPoint)
     ->ArgNames({"vertices", "threads"})
-    ->ArgsProduct({{201, 401, 801, 1601}, {1}})
+    ->ArgsProduct({{201, 401, 801, 1601}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
@@ -219,7 +243,7 @@ void BM_DetailedTownPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailedTownPoint)
     ->ArgNames({"houses", "threads"})
-    ->ArgsProduct({{900, 3600, 14400}, {1}})
+    ->ArgsProduct({{900, 3600, 14400}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

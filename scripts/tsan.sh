@@ -6,7 +6,9 @@
 # middle, documents and the application closed under a running job); the
 # workers that compute the points by the run tests on eight workers and by a
 # run of a scene on four cancelled in the middle (ParallelSceneRun), and by
-# the golden runs on eight.
+# the golden runs on eight; the workers that share out one point's sources
+# and their kept terms by the runs of one point (OnePointRun,
+# OnePointFakeRun, SharedPoint, SharedKeptTerms).
 #
 # Not part of ./test: the build takes some minutes. Warnings are not errors
 # here: instrumented Boost.Geometry draws false "may be used uninitialized"

@@ -6,8 +6,9 @@
 // The run's save dialogs are answered with the given files (a missing
 // option is the dialog cancelled), its layout question with --layout (XYZ
 // when absent), its message boxes are printed on standard output. The
-// points are computed on N worker threads (one per hardware thread when
-// absent); the files are the same for every N. Ctrl-C, SIGTERM (what a
+// points, or with fewer points than N their sources, are computed on N
+// worker threads (one per hardware thread when absent); the files are the
+// same for every N. Ctrl-C, SIGTERM (what a
 // batch scheduler sends) and SIGHUP ask the run to stop; a second one of the
 // same kind ends the program at once.
 //

@@ -56,9 +56,11 @@ class CRoadTrafficNoise : public CLongJob {
   CRoadTrafficNoise& operator=(CRoadTrafficNoise&&) = default;
 
   // The calculation (defined by the calculation library), with the
-  // propagation of the program. The points of a list or grid are computed
-  // on m_nThreadCount worker threads, which only read the model; each
-  // point's breakdown reaches the file in the points' order.
+  // propagation of the program, on m_nThreadCount worker threads, which only
+  // read the model: the points of a list or grid each on one of them, or,
+  // where there are fewer points than workers, every point with its share
+  // of them, over which its sources are shared out. Each point's breakdown
+  // reaches the file in the points' order, its sources' lines in theirs.
   int Run() override;
   // The same run with the sources' levels taken from levels, whose MakePort
   // the workers call at once.
@@ -82,9 +84,6 @@ class CRoadTrafficNoise : public CLongJob {
   // valid receiver or the scene has no road.
   // The point's current indices are set on the way; the model is only read.
   double CalcPointLevel(CPredictivePoint& point, CSourceLevelFactory& levels) const;
-  // Point `index` of the `count` points of a list or grid, prepared for the
-  // run: its breakdown block and its level, which it also receives.
-  double CalcListedPoint(CPredictivePoint& point, int index, int count, CSourceLevelFactory& levels) const;
 
   // The model part of the document file. Loading empties the two vectors
   // first and reads the rest over the current values.
@@ -155,7 +154,8 @@ class CRoadTrafficNoise : public CLongJob {
   // The index of the run under way (defined by the calculation library);
   // none outside a run.
   CRunIndexPointer m_runIndex;
-  // Worker threads that compute the points of a run; 0: one per hardware
-  // thread. Never stored. Every count writes the same files.
+  // Worker threads that compute the points of a run, or the sources of one
+  // point; 0: one per hardware thread. Never stored. Every count writes the
+  // same files.
   int m_nThreadCount = 0;
 };

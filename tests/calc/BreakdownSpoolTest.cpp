@@ -62,6 +62,57 @@ TEST(BreakdownSpool, TheHeadWritesStraightAndPointsAheadWaitInMemoryOrInTheirOwn
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"b.csv"});
 }
 
+// Tasks between whose texts the caller writes its own: none writes to the
+// file until it is made the head, and none after its delivery.
+TEST(BreakdownSpool, TasksBetweenTheCallersTextWriteStraightOnlyAsTheHead) {
+  TestTempDir dir("spool-between");
+  const fs::path target = dir / "b.csv";
+  CTextFileWriter file;
+  ASSERT_TRUE(file.Open(target));
+  CBreakdownSpool spool(file, target, 2, 100);
+  spool.MakeHead(-1);
+  CByteSink& first = spool.Begin(0, 0);
+  CByteSink& second = spool.Begin(1, 1);
+  first.Put("a");
+  file.WriteBytes("<");
+  EXPECT_EQ(file.Size(), 1u);
+  // The first, waited for: what it held and what it writes now.
+  spool.MakeHead(0);
+  first.Put("A");
+  EXPECT_EQ(file.Size(), 3u);
+  // The second, beyond the bound, in a file of its own.
+  second.Put(std::string(150, 'b'));
+  EXPECT_EQ(spool.DeliverBetween(0), 3u);
+  file.WriteBytes(">");
+  second.Put("B");
+  EXPECT_EQ(file.Size(), 4u);
+  spool.MakeHead(1);
+  EXPECT_EQ(spool.DeliverBetween(1), 155u);
+  file.Close();
+  EXPECT_EQ(ReadBytes(target), "<aA>" + std::string(150, 'b') + "B");
+  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"b.csv"});
+}
+
+// Spools sharing a bound hold no more than it together.
+TEST(BreakdownSpool, SpoolsSharingABoundHoldNoMoreThanItTogether) {
+  TestTempDir dir("spool-shared");
+  CTextFileWriter outer, inner;
+  ASSERT_TRUE(outer.Open(dir / "outer.csv"));
+  ASSERT_TRUE(inner.Open(dir / "inner.csv"));
+  CSpoolMemory memory(100);
+  CBreakdownSpool points(outer, dir / "outer.csv", 2, memory), sources(inner, dir / "inner.csv", 2, memory);
+  points.Begin(1, 1).Put(std::string(80, 'p'));
+  sources.Begin(1, 1).Put(std::string(30, 's'));
+  EXPECT_EQ(memory.GetInUse(), 80u);
+  EXPECT_EQ(sources.GetMemoryInUse(), 80u);
+  EXPECT_EQ(points.Deliver(0), 0u);
+  EXPECT_EQ(points.Deliver(1), 80u);
+  EXPECT_EQ(memory.GetInUse(), 0u);
+  EXPECT_EQ(sources.Deliver(0), 0u);
+  EXPECT_EQ(sources.Deliver(1), 30u);
+  EXPECT_EQ(memory.GetPeak(), 80u);
+}
+
 // Forty points of very different sizes on four threads, with a bound far
 // smaller than what they write: the file is their texts in order, and the
 // points ahead never held more than the bound.

@@ -15,12 +15,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FakeSourceLevels.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/SourceLevels.h"
+#include "model/BreakdownLines.h"
 #include "model/Building.h"
 #include "model/CanalRoad.h"
 #include "model/ElevatedBridge.h"
@@ -380,7 +383,9 @@ TEST_F(CalculationRun, ARunThatDoesNotSucceedLeavesTheOldFiles) {
       const bool first = point.m_ptPosition.y == 10, second = point.m_ptPosition.y == 20;
       if (c.event == Event::FailAtTheSecondPoint && second) throw CString(u"2点目で失敗");
       if (c.event == Event::CancelAtTheFirstPoint && first) run.RequestCancel();
-      if (c.event == Event::RemoveSubAtTheFirstPoint && first) std::filesystem::remove_all(sub);
+      // The point's sources may be computed at once on several threads.
+      std::error_code ignored;
+      if (c.event == Event::RemoveSubAtTheFirstPoint && first) std::filesystem::remove_all(sub, ignored);
       return 50.0;
     });
     ScriptedUiPort dialogs;
@@ -506,6 +511,204 @@ TEST(ParallelSceneRun, CancelInTheMiddleOnFourWorkers) {
   const std::string lastLine = text.substr(text.rfind("\r\n") + 2);
   EXPECT_EQ(lastLine.rfind(" , ◆予測点[5/24], 等価騒音レベルLAeqT[dB]→, ", 0), 0u) << lastLine;
   EXPECT_EQ(text.find("予測点[6/24]"), std::string::npos);
+}
+
+// A run of one point, alone or as the one point of a list (or of few
+// points), on several workers: the point's sources shared out over them.
+
+// How a run ended and what it wrote.
+struct RunOutcome {
+  int status = 0;
+  CString message;            // the stored text, or the single point's message box
+  CString outcome;            // what became of the files
+  std::string breakdown, result;  // the files' bytes ("" when not written)
+};
+
+bool operator==(const RunOutcome& a, const RunOutcome& b) {
+  return a.status == b.status && a.message == b.message && a.outcome == b.outcome && a.breakdown == b.breakdown &&
+         a.result == b.result;
+}
+
+// Runs a copy of the model on `threads` workers, the breakdown asked for at
+// `breakdown` (in dir unless it is a path of its own) and a list's result in
+// dir.
+RunOutcome RunOnThreads(const CRoadTrafficNoise& original, int threads, CSourceLevelFactory& levels,
+                        const TestTempDir& dir, const char* breakdown = "b.csv") {
+  for (const char* name : {"b.csv", "r.txt"}) std::filesystem::remove(dir / name);
+  CRoadTrafficNoise model = original;
+  model.m_nThreadCount = threads;
+  const bool single = model.m_calcInfo.m_nMode == EPredictionMode::Single;
+  const std::filesystem::path breakdownPath = breakdown[0] == '/' ? std::filesystem::path(breakdown) : dir / breakdown;
+  ScriptedUiPort ui;
+  ui.ExpectSaveFile(Utf8ToUtf16(breakdownPath.string()));
+  if (single)
+    ui.ExpectMessage();
+  else
+    ui.ExpectSaveFile(Utf8ToUtf16((dir / "r.txt").string()));
+  RecordingJobSink sink;
+  model.PrepareToStart(&sink, &ui);
+  model.Run(levels);
+  RunOutcome outcome;
+  const std::vector<int> statuses = sink.Statuses();
+  outcome.status = statuses.size() == 1 ? statuses[0] : 0;
+  outcome.message = model.m_strMessage;
+  for (const ScriptedUiPort::Prompt& prompt : ui.Prompts())
+    if (prompt.kind == ScriptedUiPort::Kind::Message) outcome.message += u"|" + prompt.text;
+  outcome.outcome = model.m_strOutcome;
+  if (breakdown[0] != '/' && std::filesystem::exists(breakdownPath)) outcome.breakdown = ReadBytes(breakdownPath);
+  if (std::filesystem::exists(dir / "r.txt")) outcome.result = ReadBytes(dir / "r.txt");
+  return outcome;
+}
+
+// The scene's single point in each of the two modes of one point.
+std::vector<std::pair<std::string, CRoadTrafficNoise>> AsOnePoint(const CRoadTrafficNoise& scene) {
+  CRoadTrafficNoise single = scene, listed = scene;
+  single.m_calcInfo.m_nMode = EPredictionMode::Single;
+  listed.m_calcInfo.m_nMode = EPredictionMode::Multiple;
+  listed.m_calcInfo.m_points = {scene.m_calcInfo.m_point};
+  return {{"single point", single}, {"list of one", listed}};
+}
+
+TEST(OnePointRun, EveryThreadCountWritesTheBytesOfOne) {
+  // The program's propagation. The lane's small vehicles are detailed at
+  // their first four positions from 100 m on: their sources write every
+  // line, the others go over the terms their lane keeps, which the workers
+  // share.
+  std::vector<std::pair<std::string, CRoadTrafficNoise>> runs;
+  for (NamedScene& scene : MakeRoadFeatureScenes()) {
+    CTrafficLane& lane = scene.model.m_groundLines[0].m_roads[0].m_lanes[0];
+    lane.m_bOutput[EVehicleClass::Small] = 1;
+    lane.m_dOutputFrom = 100;
+    lane.m_dOutputTo = 300;
+    lane.m_nOutputCount = 4;
+    for (auto& [mode, model] : AsOnePoint(scene.model)) runs.emplace_back(scene.name + ", " + mode, model);
+  }
+  // Four points, on eight workers two to a point, and one of them alone.
+  CRoadTrafficNoise walls = MakeReflectingWallsScene(1);
+  DetailEverySource(walls);
+  runs.emplace_back("reflecting walls, list of four", walls);
+  walls.m_calcInfo.m_nMode = EPredictionMode::Single;
+  walls.m_calcInfo.m_point = walls.m_calcInfo.m_points[1];
+  runs.emplace_back("reflecting walls, single point", walls);
+
+  TestTempDir dir("one-point-bytes");
+  CSourceLevelFactory& levels = GetPropagationSourceLevels();
+  for (const auto& [name, model] : runs) {
+    SCOPED_TRACE(name);
+    const RunOutcome one = RunOnThreads(model, 1, levels, dir);
+    ASSERT_EQ(one.status, kSucceeded);
+    ASSERT_FALSE(one.breakdown.empty());
+    for (int threads : {2, 3, 8}) EXPECT_TRUE(RunOnThreads(model, threads, levels, dir) == one) << threads << " threads";
+  }
+}
+
+// One point beside a lane of 200 m whose vehicles stand 5 m apart, every
+// source detailed: 40 sources of each of the five classes, those without
+// vehicles too, since their lines are written.
+class OnePointFakeRun : public CalculationRun {
+ protected:
+  OnePointFakeRun() {
+    CTrafficLane& lane = model.m_groundLines[0].m_roads[0].m_lanes[0];
+    lane.m_dEnd = 200;
+    DetailEverySource(model);
+    model.m_calcInfo.m_point = model.m_calcInfo.m_points[0];
+  }
+  static constexpr int kSources = 5 * 40;
+
+  // The model as a single point, the one point of a list and the first of
+  // a list of two.
+  std::vector<std::pair<std::string, CRoadTrafficNoise>> Modes() const {
+    std::vector<std::pair<std::string, CRoadTrafficNoise>> modes = AsOnePoint(model);
+    modes.emplace_back("list of two", model);
+    return modes;
+  }
+
+  // Each source writes its station and takes the level of the point; at
+  // the source of station `at` of the first point, `event` happens.
+  static LevelRule Eventful(double at, const std::function<void()>& event) {
+    return [at, event](const CSound& sound, const CPredictivePoint& point, std::vector<double>&) {
+      WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"音源の位置→, %.1f", sound.m_dStation);
+      if (sound.m_dStation == at && point.m_ptPosition.y == 10) event();
+      return 50.0;
+    };
+  }
+};
+
+TEST_F(OnePointFakeRun, ACancelInTheMiddleOfThePointEndsAsOnOneWorker) {
+  for (const auto& [name, run] : Modes()) {
+    SCOPED_TRACE(name);
+    CRoadTrafficNoise job = run;
+    // The cancel of the run that is under way.
+    CRoadTrafficNoise* running = nullptr;
+    FakeSourceLevelFactory cancelling(Eventful(102.5, [&running] { running->RequestCancel(); }));
+    std::vector<RunOutcome> outcomes;
+    for (int threads : {1, 2, 8}) {
+      WriteOld("b.csv");
+      CRoadTrafficNoise copy = job;
+      copy.m_nThreadCount = threads;
+      running = &copy;
+      ScriptedUiPort dialogs;
+      dialogs.ExpectSaveFile(PathOf("b.csv"));
+      RecordingJobSink local;
+      copy.PrepareToStart(&local, &dialogs);
+      const int sourcesBefore = cancelling.sources;
+      EXPECT_EQ(copy.Run(cancelling), 0);
+      EXPECT_EQ(local.Statuses(), std::vector<int>{kCancelled}) << threads;
+      // Nothing of the point was whole: the old breakdown stays, and no
+      // file of the run is left.
+      EXPECT_EQ(Read("b.csv"), "old") << threads;
+      EXPECT_EQ(FilesInDir(), std::vector<std::string>{"b.csv"}) << threads;
+      EXPECT_EQ(copy.m_strOutcome, u"計算内訳ファイルは書き換えていません.\n(" + PathOf("b.csv") + u")") << threads;
+      EXPECT_EQ(dialogs.Unanswered(), 0u) << threads;
+      // The cancel comes at the 21st source; the workers run at most a
+      // window of 64 sources ahead of the one taken, start none once they
+      // see it and stop at their next write: far from the whole lane.
+      EXPECT_LE(cancelling.sources - sourcesBefore, (name == "list of two" ? 1 : 0) * kSources + 21 + 64) << threads;
+    }
+  }
+}
+
+TEST_F(OnePointFakeRun, AFailedWriteInTheMiddleOfThePointEndsAsOnOneWorker) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  // Each source writes 4 KB: the writer's buffer fills and fails on the
+  // device within the lane.
+  FakeSourceLevelFactory writing([](const CSound& sound, const CPredictivePoint& point, std::vector<double>&) {
+    for (int k = 0; k < 40; ++k)
+      point.WriteBreakdown(Format(u"音源の位置→, %.1f, ", sound.m_dStation) + CString(80, u'x'),
+                           EBreakdownMode::NewLine, 1);
+    return 50.0;
+  });
+  for (const auto& [name, run] : Modes()) {
+    SCOPED_TRACE(name);
+    const RunOutcome one = RunOnThreads(run, 1, writing, dir, "/dev/full");
+    EXPECT_EQ(one.status, kFailed);
+    EXPECT_EQ(one.message, u"テキストファイル出力失敗!");
+    EXPECT_EQ(one.outcome, u"計算内訳ファイルは書き換えていません.\n(/dev/full)");
+    for (int threads : {2, 8}) EXPECT_TRUE(RunOnThreads(run, threads, writing, dir, "/dev/full") == one) << threads;
+  }
+}
+
+TEST_F(OnePointFakeRun, TheFirstFailingSourceInOrderWins) {
+  // The source at 52.5 m fails late, every source from 102.5 m on at once:
+  // a worker may well see a later failure first.
+  FakeSourceLevelFactory failing([](const CSound& sound, const CPredictivePoint&, std::vector<double>&) -> double {
+    if (sound.m_dStation == 52.5) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      throw CString(u"先の音源で失敗");
+    }
+    if (sound.m_dStation >= 102.5) throw CString(u"後の音源で失敗");
+    return 50;
+  });
+  for (const auto& [name, run] : Modes()) {
+    SCOPED_TRACE(name);
+    const RunOutcome one = RunOnThreads(run, 1, failing, dir);
+    EXPECT_EQ(one.status, kFailed);
+    // A single point shows the text; a list keeps it.
+    EXPECT_EQ(one.message, name == "single point" ? u"|地表線No.1_道路No.1_車線No.1: 先の音源で失敗"
+                                                  : u"地表線No.1_道路No.1_車線No.1: 先の音源で失敗");
+    EXPECT_EQ(one.breakdown, "");
+    for (int threads : {2, 8}) EXPECT_TRUE(RunOnThreads(run, threads, failing, dir) == one) << threads;
+  }
 }
 
 TEST_F(CalculationRun, AnErrorInTheCalculationFailsWithItsText) {

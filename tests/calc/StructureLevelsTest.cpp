@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BreakdownCapture.h"
@@ -640,6 +643,78 @@ TEST_F(KeptTerms, ACacheAtItsLimitKeepsNoMore) {
     EXPECT_EQ(cache.GetEntryCount(), limit > 0 ? 1u : 0u);
     EXPECT_LE(cache.GetByteCount(), limit);
   }
+}
+
+// Threads that compute sources of one lane share its cache: the terms of a
+// source are found once, by the first thread to ask, and used by one thread
+// at a time.
+TEST(SharedKeptTerms, TheTermsOfASourceAreFoundOnceAndUsedByOneThreadAtATime) {
+  CPropagationCache cache;
+  CSound source;
+  source.m_ptPosition = {10, 20, 0.01};
+  std::atomic<int> finds{0}, users{0}, overlaps{0};
+  int uses = 0;  // counted inside the uses only
+  auto work = [&] {
+    for (int round = 0; round < 50; ++round) {
+      const int found = cache.Use(
+          source, {},
+          [&](CPropagationTerms& terms) {
+            ++finds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            terms.found = 1;
+          },
+          [&](CPropagationTerms& terms) {
+            if (users.fetch_add(1) > 0) ++overlaps;
+            ++uses;
+            users.fetch_sub(1);
+            return terms.found;
+          });
+      EXPECT_EQ(found, 1);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int k = 0; k < 8; ++k) threads.emplace_back(work);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(finds.load(), 1);
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(uses, 8 * 50);
+  EXPECT_EQ(cache.GetEntryCount(), 1u);
+}
+
+TEST(SharedKeptTerms, TermsWhoseFindingFailsAreFoundByTheNextToAsk) {
+  CPropagationCache cache;
+  CSound source;
+  auto use = [](CPropagationTerms& terms) { return terms.found; };
+  auto finding = [](std::atomic<int>& finds) {
+    return [&finds](CPropagationTerms& terms) {
+      ++finds;
+      terms.found = 1;
+    };
+  };
+  // A thread that asks while the first one is finding them waits, and finds
+  // them itself once the first has failed.
+  std::atomic<bool> findingStarted{false};
+  std::atomic<int> secondFinds{0};
+  std::thread first([&] {
+    EXPECT_THROW(cache.Use(
+                     source, {},
+                     [&](CPropagationTerms&) {
+                       findingStarted = true;
+                       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                       throw -1;
+                     },
+                     use),
+                 int);
+  });
+  while (!findingStarted) std::this_thread::yield();
+  EXPECT_EQ(cache.Use(source, {}, finding(secondFinds), use), 1);
+  first.join();
+  EXPECT_EQ(secondFinds.load(), 1);
+  EXPECT_EQ(cache.GetEntryCount(), 1u);
+  // Kept now: nobody finds them again.
+  std::atomic<int> laterFinds{0};
+  EXPECT_EQ(cache.Use(source, {}, finding(laterFinds), use), 1);
+  EXPECT_EQ(laterFinds.load(), 0);
 }
 
 }  // namespace

@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <iterator>
-#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,13 +23,9 @@
 #include "docfile/DocumentFile.h"
 #include "editing/PredictionSetup.h"
 #include "model/CalcInfo.h"
-#include "model/ElevatedBridge.h"
 #include "model/Enums.h"
-#include "model/GroundLine.h"
 #include "model/PredictivePoint.h"
-#include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
-#include "model/TrafficLane.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/LongJob.h"
 #include "platform/core/Text.h"
@@ -90,24 +84,6 @@ struct GoldenScene {
   CRoadTrafficNoise model;
   bool xyz = true;  // the answer to a grid's layout question
 };
-
-// Ticks every vehicle class of every lane and virtual lane for the
-// breakdown, over the whole lane, with a count no lane reaches: every
-// source is detailed.
-void DetailEverySource(CRoadTrafficNoise& model) {
-  auto detail = [](CTrafficLane& lane) {
-    std::fill(std::begin(lane.m_bOutput), std::end(lane.m_bOutput), 1);
-    lane.m_dOutputFrom = lane.m_dStart;
-    lane.m_dOutputTo = lane.m_dEnd;
-    lane.m_nOutputCount = std::numeric_limits<int>::max();
-  };
-  for (CGroundLine& g : model.m_groundLines)
-    for (CRoad& road : g.m_roads) {
-      for (CTrafficLane& lane : road.m_lanes) detail(lane);
-      for (CElevatedBridge& bridge : road.m_bridges)
-        for (CTrafficLane& lane : bridge.m_virtualLanes) detail(lane);
-    }
-}
 
 // The scene's single point as the one point of a list, so that the run
 // writes a result file.

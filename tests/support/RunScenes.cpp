@@ -1,5 +1,9 @@
 #include "support/RunScenes.h"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
 #include "model/Band.h"
 #include "model/ElevatedBridge.h"
 #include "model/Enums.h"
@@ -128,4 +132,19 @@ CRoadTrafficNoise MakeReflectingWallsScene(int detailedBuildings) {
   model.m_calcInfo.m_points = {Point({100, 48, 4}), Point({175, 15, 1.2}), Point({90, -30, 1.2}),
                                Point({130, 15, 1.5})};
   return model;
+}
+
+void DetailEverySource(CRoadTrafficNoise& model) {
+  auto detail = [](CTrafficLane& lane) {
+    std::fill(std::begin(lane.m_bOutput), std::end(lane.m_bOutput), 1);
+    lane.m_dOutputFrom = lane.m_dStart;
+    lane.m_dOutputTo = lane.m_dEnd;
+    lane.m_nOutputCount = std::numeric_limits<int>::max();
+  };
+  for (CGroundLine& g : model.m_groundLines)
+    for (CRoad& road : g.m_roads) {
+      for (CTrafficLane& lane : road.m_lanes) detail(lane);
+      for (CElevatedBridge& bridge : road.m_bridges)
+        for (CTrafficLane& lane : bridge.m_virtualLanes) detail(lane);
+    }
 }

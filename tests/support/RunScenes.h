@@ -45,3 +45,8 @@ std::vector<NamedScene> MakeRoadFeatureScenes();
 // (3). Each wall, the buildings, the reflections and the kinds of ground
 // change the level of some point. A time step of 2 s keeps the run short.
 CRoadTrafficNoise MakeReflectingWallsScene(int detailedBuildings);
+
+// Ticks every vehicle class of every lane and virtual lane for the
+// breakdown, over the whole lane, with a count no lane reaches: every
+// source is detailed.
+void DetailEverySource(CRoadTrafficNoise& model);

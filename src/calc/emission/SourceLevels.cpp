@@ -18,8 +18,11 @@ namespace {
 
 class CPropagationSourceLevels : public CSourceLevelPort {
  public:
-  CPropagationSourceLevels(const CRoadTrafficNoise& model, const CRoad& road, CPredictivePoint& point)
-      : m_model(model), m_road(road), m_point(point) {}
+  // With shared terms, the port keeps its sources' terms there; otherwise
+  // in a cache of its own for the point's current lane.
+  CPropagationSourceLevels(const CRoadTrafficNoise& model, const CRoad& road, CPredictivePoint& point,
+                           CPropagationCache* sharedTerms = nullptr)
+      : m_model(model), m_road(road), m_point(point), m_sharedTerms(sharedTerms) {}
 
   double GetDiffractionCoefficient(double station) const override { return m_road.GetDiffractionCoefficient(station); }
   // Inside a tunnel or a semi-underground section by its model, else in
@@ -37,6 +40,7 @@ class CPropagationSourceLevels : public CSourceLevelPort {
  private:
   // The cache, emptied whenever the point's current lane has changed.
   CPropagationCache& GetLaneCache() {
+    if (m_sharedTerms != nullptr) return *m_sharedTerms;
     const std::pair lane{m_point.m_nCurBridge, m_point.m_nCurLane};
     if (lane != m_lane) {
       m_cache.Clear();
@@ -48,6 +52,7 @@ class CPropagationSourceLevels : public CSourceLevelPort {
   const CRoadTrafficNoise& m_model;
   const CRoad& m_road;
   CPredictivePoint& m_point;
+  CPropagationCache* m_sharedTerms;
   CPropagationCache m_cache;
   std::pair<int, int> m_lane{-1, -1};
 };
@@ -57,6 +62,10 @@ class CPropagationFactory : public CSourceLevelFactory {
   std::unique_ptr<CSourceLevelPort> MakePort(const CRoadTrafficNoise& model, const CRoad& road,
                                              CPredictivePoint& point) override {
     return std::make_unique<CPropagationSourceLevels>(model, road, point);
+  }
+  std::unique_ptr<CSourceLevelPort> MakeSharingPort(const CRoadTrafficNoise& model, const CRoad& road,
+                                                    CPredictivePoint& point, CPropagationCache& laneTerms) override {
+    return std::make_unique<CPropagationSourceLevels>(model, road, point, &laneTerms);
   }
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CPredictivePoint;
+class CPropagationCache;
 class CRoad;
 class CRoadTrafficNoise;
 class CSourceLevelPort;
@@ -18,6 +19,15 @@ class CSourceLevelFactory {
   // calls it from each of them at once.
   virtual std::unique_ptr<CSourceLevelPort> MakePort(const CRoadTrafficNoise& model, const CRoad& road,
                                                      CPredictivePoint& point) = 0;
+  // The port for sources of the road at the point that several threads
+  // compute at once, sharing the terms of their propagation through
+  // laneTerms, the cache of the point's current lane (calc/propagation/
+  // PropagationTerms.h), which the port neither clears nor outlives. By
+  // default MakePort's port, which keeps terms of its own or none.
+  virtual std::unique_ptr<CSourceLevelPort> MakeSharingPort(const CRoadTrafficNoise& model, const CRoad& road,
+                                                            CPredictivePoint& point, CPropagationCache& /*laneTerms*/) {
+    return MakePort(model, road, point);
+  }
 };
 
 // The program's source levels: the road's source dispatch (tunnel,

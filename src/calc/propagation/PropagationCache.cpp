@@ -60,24 +60,67 @@ std::size_t CPropagationCache::KeyHash::operator()(const Key& key) const {
   return static_cast<std::size_t>(h ^ (h >> 31));
 }
 
-CPropagationTerms* CPropagationCache::Find(const CSound& source, const CObstacleScene& scene) {
-  const auto it = m_entries.find(MakeKey(source, scene));
-  return it != m_entries.end() ? &it->second : nullptr;
-}
-
-CPropagationTerms* CPropagationCache::Keep(const CSound& source, const CObstacleScene& scene,
-                                           CPropagationTerms& terms) {
-  const std::size_t bytes = GetTermsBytes(terms) + kNodeBytes<Key>;
-  if (m_bytes + bytes > m_byteLimit) return &terms;
-  const auto [it, inserted] = m_entries.try_emplace(MakeKey(source, scene), std::move(terms));
-  if (inserted) m_bytes += bytes;
-  return &it->second;
+int CPropagationCache::Use(const CSound& source, const CObstacleScene& scene,
+                           const std::function<void(CPropagationTerms&)>& find,
+                           const std::function<int(CPropagationTerms&)>& use) {
+  const Key key = MakeKey(source, scene);
+  std::unique_lock lock(m_mutex);
+  for (auto it = m_entries.find(key); it != m_entries.end(); it = m_entries.find(key)) {
+    Entry& entry = it->second;
+    if (entry.ready) {
+      // Kept entries are never removed while the cache is shared.
+      lock.unlock();
+      const std::lock_guard inUse(entry.use);
+      return use(entry.terms);
+    }
+    // Another thread finds them.
+    m_found.wait(lock);
+  }
+  // This thread finds them; the entry tells the others to wait.
+  Entry& entry = m_entries.try_emplace(key).first->second;
+  lock.unlock();
+  CPropagationTerms found;
+  try {
+    find(found);
+  } catch (...) {
+    lock.lock();
+    m_entries.erase(key);
+    m_found.notify_all();
+    throw;
+  }
+  const std::size_t bytes = GetTermsBytes(found) + kNodeBytes<Key>;
+  lock.lock();
+  if (m_bytes + bytes > m_byteLimit) {
+    m_entries.erase(key);
+    m_found.notify_all();
+    lock.unlock();
+    return use(found);
+  }
+  // Taken before the others may use the entry.
+  const std::lock_guard inUse(entry.use);
+  entry.terms = std::move(found);
+  entry.ready = true;
+  m_bytes += bytes;
+  m_found.notify_all();
+  lock.unlock();
+  return use(entry.terms);
 }
 
 void CPropagationCache::Clear() {
+  const std::lock_guard lock(m_mutex);
   // A new table, so that the old one's buckets are released too.
-  std::unordered_map<Key, CPropagationTerms, KeyHash>().swap(m_entries);
+  std::unordered_map<Key, Entry, KeyHash>().swap(m_entries);
   m_bytes = 0;
+}
+
+std::size_t CPropagationCache::GetByteCount() const {
+  const std::lock_guard lock(m_mutex);
+  return m_bytes;
+}
+
+std::size_t CPropagationCache::GetEntryCount() const {
+  const std::lock_guard lock(m_mutex);
+  return m_entries.size();
 }
 
 int PropagateSource(CPropagationCache* cache, const CObstacleScene& scene, CSound& source,
@@ -86,11 +129,8 @@ int PropagateSource(CPropagationCache* cache, const CObstacleScene& scene, CSoun
   const double T = model.m_dTemperature, h = model.m_dHumidity;
   if (cache == nullptr || point.IsBreakdownWritable())
     return CRTNTransmission::CalcSoundPressureLevel(source, point, obstacles(), T, h, model, held);
-  CPropagationTerms* terms = cache->Find(source, scene);
-  CPropagationTerms found;
-  if (terms == nullptr) {
-    CalcPropagationTerms(source, point, obstacles(), T, h, model, found);
-    terms = cache->Keep(source, scene, found);
-  }
-  return ApplyPropagationTerms(*terms, source, point, held);
+  return cache->Use(
+      source, scene,
+      [&](CPropagationTerms& terms) { CalcPropagationTerms(source, point, obstacles(), T, h, model, terms); },
+      [&](CPropagationTerms& terms) { return ApplyPropagationTerms(terms, source, point, held); });
 }

@@ -9,8 +9,10 @@
 // directivity, in the order the propagation sums them, so that its level is
 // the same to the last bit.
 
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -80,21 +82,30 @@ struct CObstacleScene {
 // correction read them), so a cache serves one lane at one point and is
 // cleared before the next. Holds at most a byte limit; beyond it terms are
 // found anew for every source.
+//
+// Threads that compute sources of the same lane at the same point may share
+// one cache: the terms of a source are found once, a thread that asks for
+// terms another one is finding waits for them, and the terms are used by
+// one thread at a time (using them may complete them). Clear is for a cache
+// no other thread uses.
 class CPropagationCache {
  public:
   static constexpr std::size_t kDefaultByteLimit = std::size_t{64} << 20;
 
   explicit CPropagationCache(std::size_t byteLimit = kDefaultByteLimit) : m_byteLimit(byteLimit) {}
+  CPropagationCache(const CPropagationCache&) = delete;
+  CPropagationCache& operator=(const CPropagationCache&) = delete;
 
-  // The kept terms of the source in the scene; null when none are kept.
-  CPropagationTerms* Find(const CSound& source, const CObstacleScene& scene);
-  // Keeps terms (moving them) when they fit; returns the kept terms, or
-  // &terms when they do not fit.
-  CPropagationTerms* Keep(const CSound& source, const CObstacleScene& scene, CPropagationTerms& terms);
+  // Calls use with the kept terms of the source in the scene, or with the
+  // terms find fills first, kept when they fit; returns what use returns.
+  // An exception out of find keeps nothing: a thread that waited for those
+  // terms finds them itself.
+  int Use(const CSound& source, const CObstacleScene& scene, const std::function<void(CPropagationTerms&)>& find,
+          const std::function<int(CPropagationTerms&)>& use);
   void Clear();
 
-  std::size_t GetByteCount() const { return m_bytes; }
-  std::size_t GetEntryCount() const { return m_entries.size(); }
+  std::size_t GetByteCount() const;
+  std::size_t GetEntryCount() const;
 
  private:
   struct Key {
@@ -106,9 +117,17 @@ class CPropagationCache {
   struct KeyHash {
     std::size_t operator()(const Key& key) const;
   };
+  // Terms being found by one thread (not yet ready) or kept.
+  struct Entry {
+    bool ready = false;
+    CPropagationTerms terms;
+    std::mutex use;  // held while the terms are used
+  };
   static Key MakeKey(const CSound& source, const CObstacleScene& scene);
 
-  std::unordered_map<Key, CPropagationTerms, KeyHash> m_entries;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_found;  // an entry became ready or was dropped
+  std::unordered_map<Key, Entry, KeyHash> m_entries;
   std::size_t m_bytes = 0;
   std::size_t m_byteLimit;
 };

@@ -29,7 +29,7 @@ class CBreakdownSpool::CPointText final : public CByteSink {
 
   // Lets go of the previous task's text, wherever it was.
   void Reset(int task) {
-    m_spool.Release(m_memoryBytes);
+    m_spool.m_memory.Release(m_memoryBytes);
     std::vector<std::string>().swap(m_memory);
     m_memoryBytes = 0;
     if (m_spill >= 0) ::close(m_spill);
@@ -43,7 +43,7 @@ class CBreakdownSpool::CPointText final : public CByteSink {
     if (!m_direct && m_spool.m_head.load(std::memory_order_acquire) == m_task) MoveToFile();
     if (m_direct) {
       m_spool.m_file.WriteBytes(bytes);
-    } else if (m_spill < 0 && m_spool.Reserve(bytes.size())) {
+    } else if (m_spill < 0 && m_spool.m_memory.Reserve(bytes.size())) {
       Hold(bytes);
     } else {
       Spill(bytes);
@@ -82,13 +82,13 @@ class CBreakdownSpool::CPointText final : public CByteSink {
         // Out of file descriptors the text stays in memory, beyond the
         // bound, rather than fail the run.
         if (e.GetError() != EMFILE && e.GetError() != ENFILE) throw;
-        m_spool.ForceReserve(bytes.size());
+        m_spool.m_memory.ForceReserve(bytes.size());
         Hold(bytes);
         return;
       }
       ::unlink(temp.c_str());
       for (const std::string& piece : m_memory) Append(piece);
-      m_spool.Release(std::exchange(m_memoryBytes, 0));
+      m_spool.m_memory.Release(std::exchange(m_memoryBytes, 0));
       std::vector<std::string>().swap(m_memory);
     }
     Append(bytes);
@@ -123,7 +123,19 @@ class CBreakdownSpool::CPointText final : public CByteSink {
 
 CBreakdownSpool::CBreakdownSpool(CTextFileWriter& file, std::filesystem::path beside, int slots,
                                  std::size_t memoryBound)
-    : m_file(file), m_beside(std::move(beside)), m_bound(memoryBound) {
+    : m_file(file),
+      m_beside(std::move(beside)),
+      m_ownMemory(std::make_unique<CSpoolMemory>(memoryBound)),
+      m_memory(*m_ownMemory) {
+  MakeSlots(slots);
+}
+
+CBreakdownSpool::CBreakdownSpool(CTextFileWriter& file, std::filesystem::path beside, int slots, CSpoolMemory& memory)
+    : m_file(file), m_beside(std::move(beside)), m_memory(memory) {
+  MakeSlots(slots);
+}
+
+void CBreakdownSpool::MakeSlots(int slots) {
   for (int s = 0; s < std::max(slots, 1); ++s) m_slots.push_back(std::make_unique<CPointText>(*this));
 }
 
@@ -144,7 +156,15 @@ std::uint64_t CBreakdownSpool::Deliver(int slot) {
   return size;
 }
 
-bool CBreakdownSpool::Reserve(std::size_t bytes) {
+void CBreakdownSpool::MakeHead(int task) { m_head.store(task, std::memory_order_release); }
+
+std::uint64_t CBreakdownSpool::DeliverBetween(int slot) {
+  m_slots.at(static_cast<std::size_t>(slot))->MoveToFile();
+  m_head.store(-1, std::memory_order_release);
+  return m_file.Size();
+}
+
+bool CSpoolMemory::Reserve(std::size_t bytes) {
   if (m_inMemory.load() + bytes > m_bound) return false;
   const std::size_t now = m_inMemory.fetch_add(bytes) + bytes;
   if (now > m_bound) {
@@ -155,12 +175,10 @@ bool CBreakdownSpool::Reserve(std::size_t bytes) {
   return true;
 }
 
-void CBreakdownSpool::ForceReserve(std::size_t bytes) { NotePeak(m_inMemory.fetch_add(bytes) + bytes); }
+void CSpoolMemory::ForceReserve(std::size_t bytes) { NotePeak(m_inMemory.fetch_add(bytes) + bytes); }
 
-void CBreakdownSpool::NotePeak(std::size_t now) {
+void CSpoolMemory::NotePeak(std::size_t now) {
   std::size_t peak = m_peak.load();
   while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
   }
 }
-
-void CBreakdownSpool::Release(std::size_t bytes) { m_inMemory.fetch_sub(bytes); }

@@ -14,6 +14,8 @@ int GetWorkerCount(int requested, int tasks) {
   return std::max(1, std::min(count, tasks));
 }
 
+int GetTasksInFlight(int workers) { return std::min(8 * workers, std::max(2 * workers, 256)); }
+
 void RunInOrder(int count, int threads, int window, const std::function<void(int, int)>& compute,
                 const std::function<bool(int, int)>& deliver) {
   window = std::max(window, 1);

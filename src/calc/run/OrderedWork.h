@@ -21,3 +21,9 @@ void RunInOrder(int count, int threads, int window, const std::function<void(int
 // (0: one per hardware thread) with `tasks` tasks: at least 1, at most the
 // tasks.
 int GetWorkerCount(int requested, int tasks);
+
+// Tasks that workers may have started beyond the one handed over last, with
+// `workers` workers: enough that they go on past a slow task, few enough
+// that what the tasks ahead hold, and the files a spool opens for them,
+// stay within what a process may hold.
+int GetTasksInFlight(int workers);

@@ -1,15 +1,19 @@
 // The calculation run: orders the roads of every ground line by height,
 // checks that the scene can be computed, asks for the breakdown file,
 // computes LAeq,T at every prediction point as the energy sum of its roads'
-// levels (the points of a list or grid on worker threads that only read the
-// model, their breakdowns written in the points' order), and writes the
-// result file or shows the single point's level.
+// levels (on worker threads that only read the model: the points of a list
+// or grid each on one of them, or, with fewer points than workers, the
+// sources of each point shared out over them; the breakdowns written in the
+// points' order), and writes the result file or shows the single point's
+// level.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -23,6 +27,7 @@
 #include "calc/run/BreakdownSpool.h"
 #include "calc/run/InputLimitChecks.h"
 #include "calc/run/OrderedWork.h"
+#include "calc/run/SharedPoint.h"
 #include "calc/run/WorkBudget.h"
 #include "model/Band.h"
 #include "model/BreakdownLines.h"
@@ -199,12 +204,6 @@ struct PointSlot {
   std::exception_ptr error;
 };
 
-// Points a worker may have started beyond the one written last. Their
-// breakdowns are bounded in bytes by the spool; the count keeps the
-// workers from waiting on a slow point and the files of points ahead
-// within what a process may hold open.
-int GetPointsInFlight(int workers) { return std::min(8 * workers, std::max(2 * workers, 256)); }
-
 // The run's output files and what becomes of them. They are written beside
 // their targets and replace them only when whole: a run that succeeds
 // replaces both, a run that fails neither; a cancelled run keeps the
@@ -362,6 +361,22 @@ void WriteResultFile(CRoadTrafficNoise& model, CTextFileWriter& file, std::vecto
   }
 }
 
+// Point `index` of the `count` points of a list or grid, prepared for the
+// run: its breakdown block and its level (from levelOf), which it also
+// receives.
+double CalcListedPoint(CPredictivePoint& point, int index, int count,
+                       const std::function<double(CPredictivePoint&)>& levelOf) {
+  point.WriteBreakdown(Format(u"予測点[%d/%d]", index + 1, count), EBreakdownMode::NewLine, index == 0 ? 0 : 1, 2);
+  point.WritePosition(point.m_ptPosition);
+  MoveBreakdownDepth(point, 1);
+  const double L = levelOf(point);
+  point.m_result.m_dValue = L;
+  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点[%d/%d], 等価騒音レベルLAeqT[dB]→, %.1f", index + 1,
+                       count, L);
+  MoveBreakdownDepth(point, -1);
+  return L;
+}
+
 }  // namespace
 
 void CRoadTrafficNoise::SortRoadsByHeight() {
@@ -488,19 +503,6 @@ double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFa
   return E > 0 ? 10.0 * std::log10(E) : kNoSoundLevel;
 }
 
-double CRoadTrafficNoise::CalcListedPoint(CPredictivePoint& point, int index, int count,
-                                          CSourceLevelFactory& levels) const {
-  point.WriteBreakdown(Format(u"予測点[%d/%d]", index + 1, count), EBreakdownMode::NewLine, index == 0 ? 0 : 1, 2);
-  point.WritePosition(point.m_ptPosition);
-  MoveBreakdownDepth(point, 1);
-  const double L = CalcPointLevel(point, levels);
-  point.m_result.m_dValue = L;
-  WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点[%d/%d], 等価騒音レベルLAeqT[dB]→, %.1f", index + 1,
-                       count, L);
-  MoveBreakdownDepth(point, -1);
-  return L;
-}
-
 int CRoadTrafficNoise::Run() { return Run(GetPropagationSourceLevels()); }
 
 int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
@@ -555,6 +557,17 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
   }
   int depth = 0;
   const int mode = m_calcInfo.m_nMode;
+  // Where there are fewer points than workers, the workers are shared out
+  // over the points and each point's sources over its share; otherwise each
+  // point is computed by one worker. What the points and sources computed
+  // ahead hold of the breakdown in memory is bounded for the run as a
+  // whole.
+  const int workers = GetWorkerCount(m_nThreadCount, std::numeric_limits<int>::max());
+  const std::filesystem::path spillPlace = outputs.GetSpillPlace();
+  CSpoolMemory spoolMemory(kBreakdownMemoryBound);
+  const PointCalculation calcPoint = [this](CPredictivePoint& point, CSourceLevelFactory& sourceLevels) {
+    return CalcPointLevel(point, sourceLevels);
+  };
 
   if (mode == EPredictionMode::Single) {
     CPredictivePoint point = m_calcInfo.m_point;
@@ -563,7 +576,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
       point.WriteBreakdown(u"予測点", EBreakdownMode::NewLine, 0, 2);
       point.WritePosition(point.m_ptPosition);
       MoveBreakdownDepth(point, 1);
-      const double L = CalcPointLevel(point, levels);
+      const double L = CalcOnWorkers(calcPoint, *this, point, levels, workers, spillPlace, spoolMemory);
       m_calcInfo.m_point.m_result.m_dValue = L;
       point.m_bBreakdownOutput = 1;
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"予測点の等価騒音レベルLAeqT[dB]→, %.1f", L);
@@ -585,14 +598,18 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
 
   std::vector<CPredictivePoint>& points = mode == EPredictionMode::Multiple ? m_calcInfo.m_points : m_calcInfo.m_gridPoints;
   const int N = static_cast<int>(points.size());
-  const int threads = GetWorkerCount(m_nThreadCount, N);
+  const int threads = std::clamp(N, 1, workers);
+  const int sourceWorkers = (workers + threads - 1) / threads;
+  const auto levelOf = [&](CPredictivePoint& point) {
+    return CalcOnWorkers(calcPoint, *this, point, levels, sourceWorkers, spillPlace, spoolMemory);
+  };
   // Each point is computed on a copy of its own; the model is only read
   // until every point is done. The breakdowns reach the file in the points'
   // order through the spool.
-  std::vector<PointSlot> slots(static_cast<size_t>(GetPointsInFlight(threads)));
+  std::vector<PointSlot> slots(static_cast<size_t>(GetTasksInFlight(threads)));
   std::optional<CBreakdownSpool> spool;
   if (breakdown.IsOpen())
-    spool.emplace(breakdown, outputs.GetSpillPlace(), static_cast<int>(slots.size()), kBreakdownMemoryBound);
+    spool.emplace(breakdown, spillPlace, static_cast<int>(slots.size()), spoolMemory);
   std::vector<double> pointLevels(static_cast<size_t>(N));
   std::exception_ptr failure;
   bool writeFailed = false;
@@ -604,7 +621,7 @@ int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) {
       int pointDepth = 0;
       CPredictivePoint point = points[static_cast<size_t>(i)];
       PreparePoint(point, *this, slot.text, pointDepth);
-      slot.level = CalcListedPoint(point, i, N, levels);
+      slot.level = CalcListedPoint(point, i, N, levelOf);
       slot.text.Close();
     } catch (const CFileException&) {
       SetMessageOnce(kWriteFailed);
