@@ -8,7 +8,17 @@
 namespace route_search {
 
 int IsBlocked(const CRouteLeg& piece) {
-  const auto& [A, B, kindA, kindB, faceA, sideA, faceB, sideB, touch, obstacles, excluded] = piece;
+  // Plain references, not a structured binding: the lambdas below capture
+  // them, which not every compiler of the fuzz build allows for bindings.
+  const CVector3D& A = piece.A;
+  const CVector3D& B = piece.B;
+  const int kindA = piece.kindA;
+  const int kindB = piece.kindB;
+  const CRectObstacle* faceA = piece.faceA;
+  const CRectObstacle* faceB = piece.faceB;
+  const double touch = piece.touch;
+  const CObstacleFaces& obstacles = piece.obstacles;
+  const CExcludedFaces& excluded = piece.excluded;
   if (kindA == EPathPointKind::Provisional || kindB == EPathPointKind::Provisional) return 0;
   CVector3D M;
   int inside = 0, sideOfA = 0, sideOfB = 0;
