@@ -56,13 +56,13 @@ class CTrafficLane {
   // which goes to dLgrad.
   double GetSoundPowerAt(double station, double V, const CGroundLine& groundLine, const CRoad& road, int vehicleClass,
                          double& dLgrad) const;
-  // Checks before a march that it can end: a positive time step, finite
-  // ranges, and a speed above 0 wherever a vehicle has to move on; for its
-  // signal sections CRunningSection::CheckSignalData. Throws a text naming
-  // the lane and section. Indices are 0-based as the model's current
-  // indices; bridge >= 0 marks virtual lane `lane` of that elevated road,
-  // which runs at its own speed and stops below 40 km/h.
-  void CheckMarch(double timeStep, int groundLine, int road, int bridge, int lane) const;
+  // Checks before a march that it can end (the run has checked the time
+  // step before): finite ranges, and a speed above 0 wherever a vehicle has
+  // to move on; for its signal sections CRunningSection::CheckSignalData.
+  // Throws a text naming the lane and section. Indices are 0-based as the
+  // model's current indices; bridge >= 0 marks virtual lane `lane` of that
+  // elevated road, which runs at its own speed and stops below 40 km/h.
+  void CheckMarch(int groundLine, int road, int bridge, int lane) const;
 
   // The unit patterns of this lane, the point's current lane, at the point:
   // one vehicle of each class driven along the lane in time steps, five

@@ -39,8 +39,8 @@ CTrafficLane MakeDrivableLane() {
 
 // The text CheckMarch throws for the lane (ground line 1, road 2, lane 3),
 // or an empty text.
-CString CheckText(const CTrafficLane& lane, double timeStep = 0.5, int bridge = -1) {
-  return ThrownText([&] { lane.CheckMarch(timeStep, 0, 1, bridge, 2); });
+CString CheckText(const CTrafficLane& lane, int bridge = -1) {
+  return ThrownText([&] { lane.CheckMarch(0, 1, bridge, 2); });
 }
 
 TEST(MarchChecks, DrivableLanePasses) {
@@ -117,21 +117,15 @@ TEST(MarchChecks, InputOnWhichAVehicleNeverMovesOnNamesTheLaneAndSection) {
   }
 }
 
-TEST(MarchChecks, TimeStepMustBePositive) {
-  for (double dt : {0.0, -0.5, kNaN})
-    EXPECT_EQ(CheckText(MakeDrivableLane(), dt), u"ユニットパターン時間間隔[s]が正の値ではありません") << dt;
-}
-
 TEST(MarchChecks, VirtualLaneNeedsOnlyANumberForItsSpeed) {
   // It gives nothing below 40 km/h, so 0 is no fault; its sections are
   // never used.
   CTrafficLane lane;
   lane.m_dSpeed = 0;
   lane.m_sections = {MakeSection(0, 100, ERunningState::Steady, ETrafficType::General, 0, 0)};
-  EXPECT_EQ(CheckText(lane, 0.5, 0), u"");
+  EXPECT_EQ(CheckText(lane, 0), u"");
   lane.m_dSpeed = kNaN;
-  EXPECT_EQ(CheckText(lane, 0.5, 0), u"地表線No.1_道路No.2_高架No.1_仮想車線No.3の走行速度[km/h]が数値ではありません");
-  EXPECT_EQ(CheckText(lane, 0, 0), u"ユニットパターン時間間隔[s]が正の値ではありません");
+  EXPECT_EQ(CheckText(lane, 0), u"地表線No.1_道路No.2_高架No.1_仮想車線No.3の走行速度[km/h]が数値ではありません");
 }
 
 }  // namespace

@@ -451,14 +451,6 @@ TEST_F(SignalScene, DataThatWouldNotEndFailsBeforeAnySource) {
           << type << " " << c.speed;
     }
   }
-  // A time step of 0 would never leave the section either.
-  Section().m_dSpeedStart = 36;
-  Section().m_nCycleVolume = 3;
-  Section().m_dRedTime = 10;
-  Section().m_dCycleTime = 30;
-  model.m_dTimeStep = 0;
-  EXPECT_THROW(CalcPractical(), CString);
-  EXPECT_TRUE(levels.sounds.empty());
 }
 
 TEST_F(SignalScene, PracticalBreakdownDetailsTheFirstSourcesAndListsTheCyclePatterns) {

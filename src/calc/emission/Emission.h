@@ -54,10 +54,6 @@ CString GetLaneLabel(int groundLine, int road, int bridge, int lane);
 // The lane label followed by "_走行状態区間No.s" (0-based index s).
 CString GetSectionLabel(const CString& laneLabel, int section);
 
-// Throws a text when the unit-pattern time step is not above 0 (NaN
-// included): no march or signal pattern could end.
-void CheckTimeStep(double dt);
-
 // "label: text": a text that names no item, preceded by the label of the
 // lane or section it is about.
 CString LabelText(const CString& label, const CString& text);

@@ -44,10 +44,6 @@ CString GetSectionLabel(const CString& laneLabel, int section) {
   return laneLabel + Format(u"_走行状態区間No.%d", section + 1);
 }
 
-void CheckTimeStep(double dt) {
-  if (!(dt > 0)) throw CString(u"ユニットパターン時間間隔[s]が正の値ではありません");
-}
-
 CString LabelText(const CString& label, const CString& text) { return label + u": " + text; }
 
 void CheckSectionTravel(const CTrafficLane& lane, const CString& laneLabel) {
@@ -84,8 +80,7 @@ void CRunningSection::CheckSignalData(const CString& label) const {
     throw Format(u"%sの信号1サイクル時間[s]が赤現示の時間[s]より長くありません", label);
 }
 
-void CTrafficLane::CheckMarch(double timeStep, int groundLine, int road, int bridge, int lane) const {
-  CheckTimeStep(timeStep);
+void CTrafficLane::CheckMarch(int groundLine, int road, int bridge, int lane) const {
   const CString laneLabel = GetLaneLabel(groundLine, road, bridge, lane);
   CheckRange(m_dStart, m_dEnd, laneLabel);
   if (bridge >= 0) {

@@ -7,6 +7,7 @@
 // marching vehicle has reached in the section is looked up.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -141,7 +142,8 @@ SignalPatternSetup BeginSignalPatterns(const CRunningSection& section, const CRo
                                        const CPredictivePoint& point) {
   const CurrentLane current = GetCurrentLane(model, point);
   section.CheckSignalData(CurrentSectionLabel(point, current.lane, &section));
-  CheckTimeStep(model.m_dTimeStep);
+  // The run refuses a time step that is not above 0 before any march.
+  assert(model.m_dTimeStep > 0);
   return {current, model.m_dTimeStep, std::fabs(section.m_dEnd - section.m_dStart), section.m_dSpeedStart / 3.6,
           section.GetRedStopCount()};
 }

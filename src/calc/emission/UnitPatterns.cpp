@@ -7,6 +7,7 @@
 // structure sound under its deck.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -214,7 +215,8 @@ void CTrafficLane::CalcUnitPatterns(CPredictivePoint& point, const CRoadTrafficN
   patterns.assign(EVehicleClass::kCount, {});
   std::vector<CHeldLevelList> held(EVehicleClass::kCount);
   const double dt = model.m_dTimeStep;
-  CheckTimeStep(dt);
+  // The run refuses a time step that is not above 0 before any march.
+  assert(dt > 0);
   const auto [groundLine, road] = GetCurrentRoad(model, point);
 
   // The signal patterns and the time the marching vehicle has spent in
@@ -288,7 +290,8 @@ void CTrafficLane::CalcElevatedStructurePattern(CPredictivePoint& point, const C
   // Below 40 km/h the structure sound is not predicted.
   if (!(V >= 40)) return;
   const double dt = model.m_dTimeStep;
-  CheckTimeStep(dt);
+  // The run refuses a time step that is not above 0 before any march.
+  assert(dt > 0);
   const auto [groundLine, road] = GetCurrentRoad(model, point);
   const CElevatedBridge& bridge = road.m_bridges.at(static_cast<size_t>(point.m_nCurBridge));
   const double LWA = GetElevatedStructurePower(V, bridge.m_nBridgeKind);
