@@ -146,6 +146,9 @@ class CKerodinDoc : public CDocument {
   // Moves a dialog (sized for showing) onto the stored centre, inside the
   // work area of the nearest screen.
   void PlaceDialog(QWidget* dialog);
+  // The work area of the screen the next dialog opens on: the screen
+  // nearest the stored centre. Empty without screens.
+  CViewInfo GetDialogWorkArea() const;
   // The screens PlaceDialog keeps dialogs on; the desktop's when not set.
   std::function<std::vector<CScreenArea>()> m_screenSource;
 
@@ -154,6 +157,7 @@ class CKerodinDoc : public CDocument {
 
  private:
   void CollectViewRecords();
+  std::vector<CScreenArea> GetScreens() const;
   void Adopt(CDocumentContents& contents);
 
   // Working model := committed model, groups reset, centre from the active

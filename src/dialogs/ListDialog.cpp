@@ -38,10 +38,33 @@ void CListDialog::AddListButton(int id, const CString& text) {
 
 ReportList* CListDialog::GetList() const { return qobject_cast<ReportList*>(GetDlgItem(IDC_LIST)); }
 
+namespace {
+
+// The widest a list makes itself where the screen leaves room for it.
+constexpr int kWidestList = 1000;
+// What the window manager adds at either side of a dialog: a border of a
+// few pixels.
+constexpr int kFrameSides = 8;
+
+}  // namespace
+
+void CListDialog::FitListToScreen() {
+  ReportList* list = GetList();
+  const CViewInfo work = Doc().GetDialogWorkArea();
+  if (list == nullptr || work.IsEmpty()) return;
+  // The list and the button column beside it, with the layout's margins
+  // and the space between them, inside the work area and the frame.
+  const QMargins margins = m_ui->layout->contentsMargins();
+  const int beside = margins.left() + m_ui->layout->spacing() + m_ui->buttons->sizeHint().width() + margins.right();
+  const int room = work.m_nRight - work.m_nLeft - kFrameSides - beside;
+  list->SetMaxWidth(std::min(kWidestList, room));
+}
+
 bool CListDialog::OnInitDialog() {
   DialogBase::OnInitDialog();
   SetTargetOnOpen();
   EntryMode() = Doc().m_nEditMode;
+  FitListToScreen();
   if (ReportList* list = GetList()) list->SetColumns(GetColumnTitles());
   // The list reopens on the item just edited.
   FillList(SelIndex());

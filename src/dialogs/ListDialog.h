@@ -109,6 +109,9 @@ class CListDialog : public CDocDialog {
 
  private:
   void Close(bool ok);
+  // Caps the list so that the dialog fits the work area of the screen it
+  // opens on.
+  void FitListToScreen();
   // The selected row one place up (-1) or down (+1).
   void MoveSelected(int delta);
   void UpdateMoveButtons(int row);

@@ -20,8 +20,8 @@
 // bar. The widths follow the rows as they are appended and go back to the
 // titles' when the rows are deleted; a column the user has dragged keeps
 // the width the user gave it until the columns are set again. The list asks
-// for the width of all its columns (its minimum width only grows, within
-// reason for a small screen), so that the dialog around it grows with it.
+// for the width of all its columns (its minimum width only grows, up to the
+// widest it may be), so that the dialog around it grows with it.
 
 #include <QTableWidget>
 #include <vector>
@@ -32,6 +32,10 @@ class ReportList : public QTableWidget {
   Q_OBJECT
  public:
   explicit ReportList(QWidget* parent = nullptr);
+
+  // The widest the list asks to be, so that the dialog around it fits the
+  // screen; 1000 pixels unless set. Set it before the columns.
+  void SetMaxWidth(int width);
 
   // Replaces the columns: left-aligned, each as wide as its title (the
   // titles' trailing ideographic spaces widen their columns).
@@ -80,5 +84,6 @@ class ReportList : public QTableWidget {
   // the user has dragged it.
   std::vector<int> m_needed;
   std::vector<bool> m_userSized;
+  int m_nMaxWidth = 1000;
   bool m_bSizing = false;  // the list itself is setting a width
 };
