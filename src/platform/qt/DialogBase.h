@@ -150,7 +150,11 @@ class DialogBase : public QDialog {
 
  protected:
   // Shows the members (UpdateData(false)); true to let the framework set the
-  // focus.
+  // focus: when the dialog is first shown, a field that is the first tab
+  // stop gets it with its text selected, so that typing replaces the value,
+  // and of a radio group that is the first tab stop the checked button gets
+  // it. Any other first control gets the focus as the window system gives
+  // it, and a control the dialog gave the focus itself keeps it.
   virtual bool OnInitDialog();
   // UpdateData(true), then ends with IDOK.
   virtual void OnOK();
@@ -178,6 +182,11 @@ class DialogBase : public QDialog {
 
  private:
   void Connect(int id, QWidget* control);
+  // The first focus of a dialog just shown (see OnInitDialog).
+  void SetFirstFocus();
+  QWidget* FirstTabStop() const;
+  // The focus to the control, an edit's text selected.
+  static void FocusControl(QWidget* control);
   // Each radio row's buttons into a button group of their own.
   void GroupRadioButtons();
 
@@ -186,4 +195,8 @@ class DialogBase : public QDialog {
   std::map<int, std::function<void()>> m_selChangeHandlers;
   std::vector<DdxField> m_exchange;
   bool m_bDestroyed = false;
+  // Whether the framework sets the focus when the dialog is first shown
+  // (OnInitDialog's answer), and whether it has been shown.
+  bool m_bSetFirstFocus = true;
+  bool m_bShown = false;
 };
