@@ -1046,7 +1046,8 @@ TEST_P(DialogTemplate, FirstShownTheFocusIsOnTheFirstControlAndTypingReplacesAFi
   ExpectFirstFocus(dialog, GetParam().first);
 }
 
-// The report list of the lists is their field; the progress dialog and the
+// The report list is the list template's field (the list dialogs built on
+// it keep Return in the list for themselves); the progress dialog and the
 // About box have none.
 INSTANTIATE_TEST_SUITE_P(
     Others, DialogTemplate,

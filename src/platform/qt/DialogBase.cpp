@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -333,7 +334,13 @@ void RunHandler(const std::map<int, std::function<void()>>& handlers, int id) {
 
 }  // namespace
 
-void DialogBase::OnCommand(int id) { RunHandler(m_buttonHandlers, id); }
+void DialogBase::OnCommand(int id) {
+  const QPointer<QWidget> control = GetDlgItem(id);
+  const bool focused = control != nullptr && control->hasFocus();
+  RunHandler(m_buttonHandlers, id);
+  if (focused && control != nullptr && !control->isEnabled() && !m_bDestroyed && isVisible())
+    OnFocusedButtonDisabled(id);
+}
 
 void DialogBase::OnSelChangeCommand(int id) { RunHandler(m_selChangeHandlers, id); }
 

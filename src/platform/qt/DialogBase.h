@@ -172,6 +172,9 @@ class DialogBase : public QDialog {
   virtual void OnShowWindow(bool) {}
   // DestroyWindow is taking the dialog down (once, before it is hidden).
   virtual void OnDestroy() {}
+  // The handler of a click has disabled the button that had the focus; the
+  // window system has moved the focus on to the next control.
+  virtual void OnFocusedButtonDisabled(int /*id*/) {}
 
   void accept() override;
   void reject() override;
