@@ -28,6 +28,9 @@ QWidget* MainWindow() { return AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd 
 
 constexpr int Mode(EEditMode mode) { return static_cast<int>(mode); }
 
+// Asked when a document closes while one of its dialogs is open.
+constexpr const char16_t* kDiscardEditsQuestion = u"編集中の内容は破棄されます。よろしいですか?";
+
 // The modes whose dialogs an editing command needs before it is offered.
 struct CommandModes {
   int command;
@@ -182,7 +185,12 @@ bool CKerodinDoc::OnSaveDocument(const CString& path) {
   return true;
 }
 
-bool CKerodinDoc::CanCloseDocument() { return m_nEditMode != Mode(EEditMode::Calculating); }
+bool CKerodinDoc::CanCloseDocument() {
+  if (m_nEditMode == Mode(EEditMode::Calculating)) return false;
+  if (m_nEditMode == Mode(EEditMode::Idle)) return true;
+  return AfxMessageBox(kDiscardEditsQuestion, EMessageIcon::Question, EMessageButtons::OkCancel) ==
+         EMessageAnswer::Ok;
+}
 
 void CKerodinDoc::OnCloseDocument() {
   if (m_nEditMode != Mode(EEditMode::Idle) && m_nEditMode != Mode(EEditMode::Calculating)) {

@@ -130,8 +130,10 @@ TEST(EditingStateMachine, TheNextDialogOpensWithoutAnActiveView) {
   EXPECT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; }));
   EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::BuildingAdd));
   EXPECT_EQ(doc->m_workingModel.m_buildings.size(), 1u) << "the first Add was cancelled";
-  // Closing the document takes its editor with it.
+  // Closing the document, once the editor's work may go, takes the editor
+  // with it.
   const QPointer<DialogBase> editor = doc->m_pDialog;
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   s.RunCommand(ID_FILE_CLOSE);
   Pump();
   EXPECT_TRUE(s.Documents().empty());
