@@ -154,3 +154,10 @@ QItemSelectionModel::SelectionFlags ReportList::selectionCommand(const QModelInd
   if (!index.isValid()) return QItemSelectionModel::NoUpdate;
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
 }
+
+QModelIndex ReportList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if ((action != MoveHome && action != MoveEnd) || rowCount() == 0)
+    return QTableWidget::moveCursor(action, modifiers);
+  const int column = std::max(currentColumn(), 0);
+  return model()->index(action == MoveHome ? 0 : rowCount() - 1, column);
+}

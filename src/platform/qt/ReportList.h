@@ -6,6 +6,9 @@
 // one has been selected. Every change of the selected row, whether the user
 // or the code made it, reports the row through rowSelected.
 //
+// Home and End go to the first and the last row, as in a list view (a
+// table's own keys would go to the first and the last column of the row).
+//
 // A list switched to several selectable rows (SetMultiSelection, the point
 // tables) selects as file lists do: a click selects its row alone,
 // Shift+click the range from the last clicked row, Ctrl+click adds or
@@ -66,6 +69,7 @@ class ReportList : public QTableWidget {
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   // The width the cell's text needs, 0 for no cell.
