@@ -96,8 +96,11 @@ ReadField Read(const DialogBase& dialog, const DdxField& row) {
 }  // namespace
 
 DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
-  // A caption and no close box.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A title bar with the close button alone. Without a button named the
+  // window manager is told nothing of the buttons and shows all of them,
+  // minimise and maximise included; the close button goes through OnCancel,
+  // as Esc does.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   OnButton(IDOK, [this] { OnOK(); });
   OnButton(IDCANCEL, [this] { OnCancel(); });
 }

@@ -4,8 +4,8 @@
 // of its buttons by id (1 is OK, 2 is Cancel) and exchanges its members with
 // its controls through a table of rows.
 //
-// Dialogs have a caption and no close box; Esc and a close request of the
-// window system both go through OnCancel. A modal dialog runs in DoModal; a
+// Dialogs have a title bar with a close button and no other; Esc and the
+// close button both go through OnCancel. A modal dialog runs in DoModal; a
 // modeless one is shown by CreateModeless and taken down by DestroyWindow.
 //
 // What the user does reaches the dialog's handlers by control id:
