@@ -46,9 +46,9 @@ namespace {
 
 // The widest a list makes itself where the screen leaves room for it.
 constexpr int kWidestList = 1000;
-// What the window manager adds at either side of a dialog: a border of a
-// few pixels.
-constexpr int kFrameSides = 8;
+// What the window manager adds at the sides of a dialog: a border of a few
+// pixels, up to 8 at either side in common themes.
+constexpr int kFrameSides = 16;
 
 }  // namespace
 

@@ -29,7 +29,7 @@ constexpr QRect kWorkArea(0, 0, 1024, 768);
 // The most a common window manager draws around a dialog: its title bar
 // and a border on the other three sides.
 constexpr int kTitleBar = 40;
-constexpr int kBorder = 4;
+constexpr int kBorder = 8;
 
 // The dialog with its frame fits the work area, and it was placed inside
 // it.
