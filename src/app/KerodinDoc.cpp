@@ -28,6 +28,9 @@ QWidget* MainWindow() { return AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd 
 
 constexpr int Mode(EEditMode mode) { return static_cast<int>(mode); }
 
+// Asked when a document closes while one of its dialogs is open.
+constexpr const char16_t* kDiscardEditsQuestion = u"編集中の内容は破棄されます。よろしいですか?";
+
 // The modes whose dialogs an editing command needs before it is offered.
 struct CommandModes {
   int command;
@@ -182,7 +185,12 @@ bool CKerodinDoc::OnSaveDocument(const CString& path) {
   return true;
 }
 
-bool CKerodinDoc::CanCloseDocument() { return m_nEditMode != Mode(EEditMode::Calculating); }
+bool CKerodinDoc::CanCloseDocument() {
+  if (m_nEditMode == Mode(EEditMode::Calculating)) return false;
+  if (m_nEditMode == Mode(EEditMode::Idle)) return true;
+  return AfxMessageBox(kDiscardEditsQuestion, EMessageIcon::Question, EMessageButtons::OkCancel) ==
+         EMessageAnswer::Ok;
+}
 
 void CKerodinDoc::OnCloseDocument() {
   if (m_nEditMode != Mode(EEditMode::Idle) && m_nEditMode != Mode(EEditMode::Calculating)) {
@@ -408,14 +416,38 @@ void CKerodinDoc::RememberDialogCenter(QWidget* window) {
   }
 }
 
+namespace {
+
+// What the window manager adds around a window's client area, both sides
+// together. A dialog that has not been shown yet has no frame of its own to
+// measure; the main window's, which is shown, stands for it.
+CSize FrameExtent(const QWidget& dialog) {
+  const QWidget* framed = &dialog;
+  if (dialog.frameGeometry() == dialog.geometry() && MainWindow() != nullptr) framed = MainWindow();
+  const QRect outer = framed->frameGeometry();
+  const QRect inner = framed->geometry();
+  return {outer.width() - inner.width(), outer.height() - inner.height()};
+}
+
+}  // namespace
+
 void CKerodinDoc::PlaceDialog(QWidget* dialog) {
   if (dialog == nullptr) return;
   // The size it will be shown at.
   dialog->ensurePolished();
   dialog->adjustSize();
-  const CPoint corner = PlaceDialogRect(m_ptDialogCenter, dialog->width(), dialog->height(),
-                                        m_screenSource ? m_screenSource() : GetScreenAreas());
+  const CPoint corner =
+      PlaceDialogRect(m_ptDialogCenter, dialog->width(), dialog->height(), GetScreens(), FrameExtent(*dialog));
   dialog->move(corner.x, corner.y);
+}
+
+std::vector<CScreenArea> CKerodinDoc::GetScreens() const { return m_screenSource ? m_screenSource() : GetScreenAreas(); }
+
+CViewInfo CKerodinDoc::GetDialogWorkArea() const {
+  const std::vector<CScreenArea> screens = GetScreens();
+  const CPoint c = m_ptDialogCenter;
+  const int nearest = FindNearestScreen({c.x, c.y, c.x + 1, c.y + 1}, screens);
+  return nearest < 0 ? CViewInfo{} : screens[static_cast<std::size_t>(nearest)].m_workArea;
 }
 
 void CKerodinDoc::UpdateStatusText() {

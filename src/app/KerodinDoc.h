@@ -84,9 +84,12 @@ class CKerodinDoc : public CDocument {
   // then clears the modified flag; a failure is reported and keeps the flag.
   bool OnSaveDocument(const CString& path) override;
   // A document that is calculating does not close: the run's cancel comes
-  // first. One that is editing, sizing or predicting closes as an idle one:
-  // its open dialog goes with it (DeleteContents) and nothing of the working
-  // model is committed.
+  // first. One that is editing, sizing or predicting first asks whether the
+  // open dialog's work may be thrown away: キャンセル keeps the document and
+  // its dialog as they were; OK closes it as an idle one (after the save
+  // question for the committed model when that is modified): its open
+  // dialog goes with it (DeleteContents) and nothing of the working model is
+  // committed.
   bool CanCloseDocument() override;
   // A document closed while it edits leaves the main window's status text
   // as for an idle one.
@@ -146,6 +149,9 @@ class CKerodinDoc : public CDocument {
   // Moves a dialog (sized for showing) onto the stored centre, inside the
   // work area of the nearest screen.
   void PlaceDialog(QWidget* dialog);
+  // The work area of the screen the next dialog opens on: the screen
+  // nearest the stored centre. Empty without screens.
+  CViewInfo GetDialogWorkArea() const;
   // The screens PlaceDialog keeps dialogs on; the desktop's when not set.
   std::function<std::vector<CScreenArea>()> m_screenSource;
 
@@ -154,6 +160,7 @@ class CKerodinDoc : public CDocument {
 
  private:
   void CollectViewRecords();
+  std::vector<CScreenArea> GetScreens() const;
   void Adopt(CDocumentContents& contents);
 
   // Working model := committed model, groups reset, centre from the active

@@ -1,5 +1,6 @@
 #include "dialogs/ListDialog.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
 
@@ -14,7 +15,10 @@ CListDialog::CListDialog(CKerodinDoc& doc, int listMode, const CString& caption,
   m_ui->setupUi(this);
   setWindowTitle(ToQString(caption));
   BindControls();
-  if (ReportList* list = GetList()) connect(list, &ReportList::rowSelected, this, [this](int row) { OnItemChangedList(row); });
+  if (ReportList* list = GetList()) {
+    connect(list, &ReportList::rowSelected, this, [this](int row) { OnItemChangedList(row); });
+    list->installEventFilter(this);
+  }
   OnButton(IDC_ADD, [this] { OnAdd(); });
   OnButton(IDC_CHANGE, [this] { OnChange(); });
   OnButton(IDC_DELETE, [this] { OnDelete(); });
@@ -38,10 +42,33 @@ void CListDialog::AddListButton(int id, const CString& text) {
 
 ReportList* CListDialog::GetList() const { return qobject_cast<ReportList*>(GetDlgItem(IDC_LIST)); }
 
+namespace {
+
+// The widest a list makes itself where the screen leaves room for it.
+constexpr int kWidestList = 1000;
+// What the window manager adds at the sides of a dialog: a border of a few
+// pixels, up to 8 at either side in common themes.
+constexpr int kFrameSides = 16;
+
+}  // namespace
+
+void CListDialog::FitListToScreen() {
+  ReportList* list = GetList();
+  const CViewInfo work = Doc().GetDialogWorkArea();
+  if (list == nullptr || work.IsEmpty()) return;
+  // The list and the button column beside it, with the layout's margins
+  // and the space between them, inside the work area and the frame.
+  const QMargins margins = m_ui->layout->contentsMargins();
+  const int beside = margins.left() + m_ui->layout->spacing() + m_ui->buttons->sizeHint().width() + margins.right();
+  const int room = work.m_nRight - work.m_nLeft - kFrameSides - beside;
+  list->SetMaxWidth(std::min(kWidestList, room));
+}
+
 bool CListDialog::OnInitDialog() {
   DialogBase::OnInitDialog();
   SetTargetOnOpen();
   EntryMode() = Doc().m_nEditMode;
+  FitListToScreen();
   if (ReportList* list = GetList()) list->SetColumns(GetColumnTitles());
   // The list reopens on the item just edited.
   FillList(SelIndex());
@@ -133,6 +160,18 @@ void CListDialog::Close(bool ok) {
     doc.m_nEditMode = GetParentEntryMode();
   }
   EndDialog(ok ? IDOK : IDCANCEL);
+}
+
+void CListDialog::OnFocusedButtonDisabled(int) {
+  if (ReportList* list = GetList()) list->setFocus(Qt::OtherFocusReason);
+}
+
+bool CListDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == GetList() && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+  }
+  return CDocDialog::eventFilter(watched, event);
 }
 
 void CListDialog::OnShowWindow(bool show) {

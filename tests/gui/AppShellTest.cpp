@@ -6,7 +6,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,7 @@
 #include "platform/core/FileIO.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/FrameworkIds.h"
+#include "platform/qt/QtUiPort.h"
 #include "support/SceneBuilder.h"
 
 namespace {
@@ -147,6 +152,49 @@ TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
   s.RunCommand(ID_FILE_SAVE);
   EXPECT_TRUE(Read(file).m_model.m_buildings.empty());
   EXPECT_EQ(s.m_ui.Prompts().size(), 2u);
+}
+
+// Save As onto the document's own file, answering the question whether to
+// replace it with はい, in the program's file dialog: afterwards the main
+// window is active and the view has the keyboard, so that Ctrl+S works at
+// once.
+TEST(AppShell, SaveAsOverAFileGivesTheKeyboardBackToTheView) {
+  AppSession s;
+  s.Start();
+  s.NewWindow(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents()[0];
+  const fs::path file = s / "scene.krd";
+  s.m_ui.ExpectSaveFile(Path16(file));
+  s.RunCommand(ID_FILE_SAVE_AS);
+  ASSERT_TRUE(fs::exists(file));
+  Draw(doc);
+  s.Frame().activateWindow();
+  ViewOf(doc)->setFocus(Qt::OtherFocusReason);
+  Pump();
+  ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ViewOf(doc)));
+
+  QtUiPort port;
+  s.App().SetUiPort(&port);
+  bool replaced = false;
+  WhenModal([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr);
+    WhenModal([&](QWidget* question) {
+      auto* box = qobject_cast<QMessageBox*>(question);
+      ASSERT_NE(box, nullptr);
+      replaced = true;
+      box->button(QMessageBox::Yes)->click();
+    });
+    // The dialog proposes the document's file.
+    static_cast<QDialog*>(files)->accept();
+  });
+  s.RunCommand(ID_FILE_SAVE_AS);
+  Pump();
+  s.App().SetUiPort(&s.m_ui);
+  EXPECT_TRUE(replaced) << "no question whether to replace the file";
+  EXPECT_EQ(Read(file).m_model.m_groundLines.size(), MakeRichModel().m_groundLines.size());
+  EXPECT_EQ(QApplication::activeWindow(), static_cast<QWidget*>(&s.Frame()));
+  EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(ViewOf(doc)));
 }
 
 TEST(AppShell, SaveAfterAnEditProposesTheFormerFile) {

@@ -148,9 +148,12 @@ TEST(DataExchange, HowDialogsEnd) {
   AppSession s;
   s.Start();
   {
+    // A title bar with the close button alone: the window manager leaves
+    // out minimise and maximise only where a button is named.
     TestDialog d;
-    EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     WhenModal([](QWidget* modal) {
       QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(modal, &esc);

@@ -237,10 +237,11 @@ TEST(DialogChain, AllOkAndAllCancelFromFourLevelsDeep) {
 }
 
 // A document closed while an editor is open four levels deep, by File >
-// Close, its window's close box or Ctrl+F4: the editor goes with it, the save
-// question is about the committed model, and nothing of the working model is
-// committed or saved. Cancelling the question keeps the document and its
-// editor as they were.
+// Close, its window's close box or Ctrl+F4: first the question whether the
+// editor's work may be thrown away, then the save question about the
+// committed model; the editor goes with the document, and nothing of the
+// working model is committed or saved. Cancelling either question keeps the
+// document and its editor as they were.
 TEST(DialogChain, ClosingTheDocumentWithAnEditorOpenCommitsNothing) {
   struct Case {
     const char* how;
@@ -271,13 +272,18 @@ TEST(DialogChain, ClosingTheDocumentWithAnEditorOpenCommitsNothing) {
     const QPointer<DialogBase> editor = doc->m_pDialog;
     ASSERT_FALSE(editor.isNull());
 
-    s.m_ui.ExpectMessageBox(EMessageAnswer::Cancel);
-    c.close(s, doc);
-    Pump();
-    ASSERT_EQ(s.Documents().size(), 1u) << "the question was cancelled";
-    EXPECT_FALSE(editor.isNull());
-    EXPECT_EQ(doc->m_nEditMode, Mode(EEditMode::LaneChange));
+    for (const std::vector<EMessageAnswer>& answers :
+         {std::vector{EMessageAnswer::Cancel}, std::vector{EMessageAnswer::Ok, EMessageAnswer::Cancel}}) {
+      for (EMessageAnswer answer : answers) s.m_ui.ExpectMessageBox(answer);
+      c.close(s, doc);
+      Pump();
+      ASSERT_EQ(s.Documents().size(), 1u) << "a question was cancelled";
+      EXPECT_FALSE(editor.isNull());
+      EXPECT_EQ(doc->m_nEditMode, Mode(EEditMode::LaneChange));
+      EXPECT_EQ(s.m_ui.Unanswered(), 0u);
+    }
 
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
     s.m_ui.ExpectMessageBox(EMessageAnswer::Yes);
     c.close(s, doc);
     Pump();
@@ -294,7 +300,8 @@ TEST(DialogChain, ClosingTheDocumentWithAnEditorOpenCommitsNothing) {
 }
 
 // The same with the size dialog or the prediction dialog open; a document
-// with nothing to save closes without a question.
+// with nothing to save closes after the question about the dialog's work
+// alone.
 TEST(DialogChain, ClosingTheDocumentWithTheSizeOrPredictionDialogOpenCommitsNothing) {
   for (const int command : {ID_EDIT_SIZE, ID_EDIT_PREDICTION}) {
     SCOPED_TRACE(command);
@@ -305,15 +312,68 @@ TEST(DialogChain, ClosingTheDocumentWithTheSizeOrPredictionDialogOpenCommitsNoth
     const QPointer<DialogBase> dialog = doc->m_pDialog;
     // The prediction dialog edits a copy of the scene; the size dialog none.
     for (CGroundLine& line : doc->m_workingModel.m_groundLines) line.m_strMemo = u"changed";
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
     s.RunCommand(ID_FILE_CLOSE);
     Pump();
     ASSERT_TRUE(s.Documents().empty());
     EXPECT_TRUE(dialog.isNull()) << "no dialog is left behind";
-    EXPECT_TRUE(s.m_ui.Prompts().empty());
+    ASSERT_EQ(s.m_ui.Prompts().size(), 1u);
+    EXPECT_EQ(s.m_ui.Prompts()[0].text, u"編集中の内容は破棄されます。よろしいですか?");
     CDocumentContents saved;
     ReadDocumentFile(s / "dialog.krd", saved);
     EXPECT_EQ(Line(saved.m_model).m_strMemo, u"G");
   }
+}
+
+// A new document, not modified, with two points typed into a new ground
+// line's editor: Ctrl+F4 asks whether the editor's work may be thrown away
+// (OK and キャンセル). キャンセル keeps the document and the editor with its
+// two rows; OK closes it, without a save question, as nothing committed
+// has changed.
+TEST(DialogChain, ClosingAnUnmodifiedDocumentAsksBeforeTheEditorsWorkGoes) {
+  AppSession s;
+  StartWithDialogs(s);
+  s.NewWindow(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents().at(0);
+  ASSERT_FALSE(doc->IsModified());
+  WhenModal([](QWidget* list) { DialogDriver(AsDialog(list)).Click(IDC_ADD); });
+  s.RunCommand(ID_EDIT_GROUND_LINES);
+  ASSERT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; }));
+  const QPointer<DialogBase> editor = doc->m_pDialog;
+  DialogDriver drive(*editor);
+  for (const char* x : {"0", "30"}) {
+    drive.SetText(IDC_POINT_X, QString::fromUtf8(x));
+    drive.SetText(IDC_POINT_Y, QStringLiteral("10"));
+    drive.SetText(IDC_GL_POINT_Z, QStringLiteral("2"));
+    drive.Click(IDC_ADD);
+  }
+  ASSERT_EQ(editor->GetItem<ReportList>(IDC_LIST)->rowCount(), 2);
+  const auto closeWithKeys = [&] {
+    s.Frame().activateWindow();
+    Pump();
+    QTest::keyClick(&s.Frame(), Qt::Key_F4, Qt::ControlModifier);
+    Pump();
+  };
+
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Cancel);
+  closeWithKeys();
+  ASSERT_EQ(s.m_ui.Prompts().size(), 2u);  // the background image, then the question
+  const ScriptedUiPort::Prompt question = s.m_ui.Prompts()[1];
+  EXPECT_EQ(question.text, u"編集中の内容は破棄されます。よろしいですか?");
+  EXPECT_EQ(question.buttons, EMessageButtons::OkCancel);
+  ASSERT_EQ(s.Documents().size(), 1u);
+  ASSERT_FALSE(editor.isNull());
+  EXPECT_EQ(doc->m_pDialog, editor.data());
+  EXPECT_EQ(doc->m_nEditMode, Mode(EEditMode::GroundLineAdd));
+  EXPECT_EQ(editor->GetItem<ReportList>(IDC_LIST)->rowCount(), 2);
+  EXPECT_EQ(doc->m_workingModel.m_groundLines.at(0).m_polyline.m_points.size(), 2u);
+
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+  closeWithKeys();
+  EXPECT_TRUE(s.Documents().empty());
+  EXPECT_TRUE(editor.isNull());
+  EXPECT_EQ(s.m_ui.Prompts().size(), 3u) << "no save question";
+  EXPECT_EQ(s.m_ui.Unanswered(), 0u);
 }
 
 // The ground-line list's shape: the shared template with a further button

@@ -1,6 +1,7 @@
 // What the framework's dialog does with check boxes, drop-down lists and
-// radio groups, the enabling of several controls at once, and the report
-// list with several selectable rows (the point tables).
+// radio groups, the enabling of several controls at once, the report list
+// with several selectable rows (the point tables), and Home and End in a
+// report list.
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,36 @@ TEST(DialogControls, PointTablesSelectRangesAndSingleRows) {
   FillPointTable(list, points, 1);
   ClickRow(list, 4, Qt::ShiftModifier);
   EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{4});
+}
+
+// Home and End go to the first and the last row, from any column, in a list
+// of one selectable row and (Shift taking the range) of several; the row is
+// reported as selected.
+TEST(DialogControls, HomeAndEndGoToTheFirstAndTheLastRow) {
+  for (const bool multi : {false, true}) {
+    SCOPED_TRACE(multi ? "several rows" : "one row");
+    ReportList list;
+    list.resize(400, 300);
+    SetUpPointTable(list, multi);
+    list.show();
+    std::vector<CVector3D> points;
+    for (int i = 0; i < 6; ++i) points.push_back({1.0 * i, 2.0 * i, 3.0 * i});
+    FillPointTable(list, points, 2);
+    list.setCurrentCell(2, 1);
+    list.setFocus();
+    int reported = -1;
+    QObject::connect(&list, &ReportList::rowSelected, [&](int row) { reported = row; });
+    QTest::keyClick(&list, Qt::Key_End);
+    EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{5});
+    EXPECT_EQ(reported, 5);
+    QTest::keyClick(&list, Qt::Key_Home);
+    EXPECT_EQ(list.GetSelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(reported, 0);
+    if (multi) {
+      QTest::keyClick(&list, Qt::Key_End, Qt::ShiftModifier);
+      EXPECT_EQ(list.GetSelectedRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    }
+  }
 }
 
 }  // namespace

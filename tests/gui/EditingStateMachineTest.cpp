@@ -130,8 +130,10 @@ TEST(EditingStateMachine, TheNextDialogOpensWithoutAnActiveView) {
   EXPECT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; }));
   EXPECT_EQ(doc->m_nEditMode, static_cast<int>(EEditMode::BuildingAdd));
   EXPECT_EQ(doc->m_workingModel.m_buildings.size(), 1u) << "the first Add was cancelled";
-  // Closing the document takes its editor with it.
+  // Closing the document, once the editor's work may go, takes the editor
+  // with it.
   const QPointer<DialogBase> editor = doc->m_pDialog;
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   s.RunCommand(ID_FILE_CLOSE);
   Pump();
   EXPECT_TRUE(s.Documents().empty());
@@ -147,25 +149,30 @@ TEST(EditingStateMachine, DialogsOpenInsideTheNearestWorkArea) {
     return std::vector<CScreenArea>{{{0, 0, 1000, 800}, {0, 0, 1000, 760}},
                                     {{1000, 0, 2000, 800}, {1000, 0, 2000, 800}}};
   };
+  // The frame the window manager puts around a window, as the main
+  // window's shows it; the dialog's frame lies inside the work area too.
+  const QSize frame = s.Frame().frameGeometry().size() - s.Frame().geometry().size();
   struct Case {
     CPoint center;
-    // The corner expected for a dialog of w x h.
-    std::function<QPoint(int w, int h)> corner;
+    // The frame's corner expected for a dialog of w x h with a frame of
+    // fw x fh.
+    std::function<QPoint(int w, int h, int fw, int fh)> corner;
   };
   const Case cases[] = {
       // Near the right screen's lower-right corner: pushed up and left.
-      {{1990, 790}, [](int w, int h) { return QPoint(2000 - w, 800 - h); }},
+      {{1990, 790}, [](int w, int h, int fw, int fh) { return QPoint(2000 - w - fw, 800 - h - fh); }},
       // Left of every screen: onto the left screen's left edge.
-      {{-500, 400}, [](int, int h) { return QPoint(0, 400 - h / 2); }},
+      {{-500, 400}, [](int, int h, int, int) { return QPoint(0, 400 - h / 2); }},
       // Over the left screen's task bar.
-      {{300, 790}, [](int w, int h) { return QPoint(300 - w / 2, 760 - h); }},
+      {{300, 790}, [](int w, int h, int, int fh) { return QPoint(300 - w / 2, 760 - h - fh); }},
   };
   for (const Case& c : cases) {
     doc->m_pActiveView = nullptr;  // the remembered centre stays
     doc->m_ptDialogCenter = c.center;
     ASSERT_TRUE(s.RunCommand(ID_EDIT_SIZE));
     DialogBase& dialog = *doc->m_pDialog;
-    EXPECT_EQ(dialog.pos(), c.corner(dialog.width(), dialog.height())) << c.center.x << ", " << c.center.y;
+    EXPECT_EQ(dialog.pos(), c.corner(dialog.width(), dialog.height(), frame.width(), frame.height()))
+        << c.center.x << ", " << c.center.y;
     // Closing stores the dialog's own centre for the next one.
     const CPoint centre{dialog.x() + dialog.width() / 2, dialog.y() + dialog.height() / 2};
     DialogDriver(dialog).Click(IDOK);

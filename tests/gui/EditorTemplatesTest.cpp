@@ -8,10 +8,13 @@
 // In these and in every other template (the list, the size dialog, the
 // building editor, the band editors, the progress dialog, the About box)
 // Return presses the push button that has the focus, and OK only from a
-// field.
+// field; and a dialog first shown has the focus on its first control, a
+// field with its text selected, so that what the user types replaces the
+// value, a radio group on its checked button.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -699,7 +702,45 @@ void ExpectReturnPressesTheFocusedButton(DialogBase& dialog, int fieldId) {
   dialog.hide();
 }
 
+// Every field holds "10"; when the first control is a radio button, the
+// last button of its group is the checked one. Shown, the dialog has the
+// focus on its first control, or on the checked button of its group, and
+// "7" typed into a first field leaves "7" there.
+void ExpectFirstFocus(DialogBase& dialog, int firstId) {
+  QWidget* first = dialog.GetDlgItem(firstId);
+  ASSERT_NE(first, nullptr) << firstId;
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setText(QStringLiteral("10"));
+  QWidget* expected = first;
+  if (auto* radio = qobject_cast<QRadioButton*>(first)) {
+    ASSERT_NE(radio->group(), nullptr) << firstId;
+    QAbstractButton* last = radio->group()->buttons().back();
+    ASSERT_NE(last, radio) << firstId;
+    last->setChecked(true);
+    expected = last;
+  }
+  dialog.show();
+  Pump();
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), expected) << "the focus is on " << QApplication::focusWidget()->objectName().toStdString();
+  if (auto* edit = qobject_cast<QLineEdit*>(expected)) {
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    EXPECT_EQ(edit->text().toStdString(), "7") << firstId;
+  }
+  dialog.hide();
+}
+
 class EditorTemplate : public ::testing::TestWithParam<TemplateCase> {};
+
+TEST_P(EditorTemplate, FirstShownTheFocusIsOnTheFirstControlAndTypingReplacesAField) {
+  const TemplateCase& c = GetParam();
+  DialogBase dialog;
+  Load(dialog, c);
+  const auto first = std::find_if(c.controls.begin(), c.controls.end(), [](const Control& control) {
+    return control.kind != Kind::Label && control.kind != Kind::GroupBox;
+  });
+  ASSERT_NE(first, c.controls.end());
+  ExpectFirstFocus(dialog, first->id);
+}
 
 TEST_P(EditorTemplate, HasEveryControlWithItsKindAndText) {
   const TemplateCase& c = GetParam();
@@ -977,11 +1018,13 @@ INSTANTIATE_TEST_SUITE_P(Structures, EditorTemplate, ::testing::Values(kTunnelEd
                          });
 
 // A template that the editors' table leaves out, with the field in which
-// Return presses OK (0: none).
+// Return presses OK (0: none) and its first control when that is a field or
+// the list (0: a push button, which gets the focus as Qt gives it).
 struct KeyCase {
   const char* name;
   void (*setupUi)(QDialog& dialog);
   int field;
+  int first;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -995,17 +1038,28 @@ TEST_P(DialogTemplate, ReturnPressesTheFocusedButtonAndOkFromAField) {
   ExpectReturnPressesTheFocusedButton(dialog, GetParam().field);
 }
 
-// The report list of the lists is their field; the progress dialog and the
+TEST_P(DialogTemplate, FirstShownTheFocusIsOnTheFirstControlAndTypingReplacesAField) {
+  if (GetParam().first == 0) return;
+  DialogBase dialog;
+  GetParam().setupUi(dialog);
+  dialog.BindControls();
+  ExpectFirstFocus(dialog, GetParam().first);
+}
+
+// The report list is the list template's field (the list dialogs built on
+// it keep Return in the list for themselves); the progress dialog and the
 // About box have none.
 INSTANTIATE_TEST_SUITE_P(
     Others, DialogTemplate,
-    ::testing::Values(KeyCase{"List", &SetUpTemplate<Ui::DialogList>, IDC_LIST},
-                      KeyCase{"SizeEditor", &SetUpTemplate<Ui::DialogSizeEdit>, IDC_SIZE_SCREEN_LENGTH},
-                      KeyCase{"BuildingEditor", &SetUpTemplate<Ui::DialogBLEdit>, IDC_BL_X1},
-                      KeyCase{"AbsorptionBands", &SetUpTemplate<Ui::DialogAlpha>, IDC_BAND_SINGLE},
-                      KeyCase{"TransmissionLossBands", &SetUpTemplate<Ui::DialogTL>, IDC_BAND_SINGLE},
-                      KeyCase{"Progress", &SetUpTemplate<Ui::DialogLongJob>, 0},
-                      KeyCase{"About", &SetUpTemplate<Ui::AboutDlg>, 0}),
+    ::testing::Values(KeyCase{"List", &SetUpTemplate<Ui::DialogList>, IDC_LIST, IDC_LIST},
+                      KeyCase{"SizeEditor", &SetUpTemplate<Ui::DialogSizeEdit>, IDC_SIZE_SCREEN_LENGTH,
+                              IDC_SIZE_SCREEN_LENGTH},
+                      KeyCase{"BuildingEditor", &SetUpTemplate<Ui::DialogBLEdit>, IDC_BL_X1, IDC_BL_X1},
+                      KeyCase{"AbsorptionBands", &SetUpTemplate<Ui::DialogAlpha>, IDC_BAND_SINGLE, IDC_BAND_SINGLE},
+                      KeyCase{"TransmissionLossBands", &SetUpTemplate<Ui::DialogTL>, IDC_BAND_SINGLE,
+                              IDC_BAND_SINGLE},
+                      KeyCase{"Progress", &SetUpTemplate<Ui::DialogLongJob>, 0, 0},
+                      KeyCase{"About", &SetUpTemplate<Ui::AboutDlg>, 0, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Return as a user presses it in the ground-line dialogs: with the focus on a
 // push button (of the list template, added by the list in code, of the
 // moving copy, of the editor) it presses that button and not OK, so that
-// Cancel reached with the keys discards what was edited.
+// Cancel reached with the keys discards what was edited; a list's button
+// that disables itself leaves the focus in the list, where Return again
+// changes nothing.
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,62 @@ TEST(EnterKey, ReturnOnTheFocusedButtonOfTheGroundLineDialogsPressesThatButton) 
   ASSERT_EQ(doc->m_committedModel.m_groundLines.size(), 1u);
   EXPECT_EQ(doc->m_committedModel.m_groundLines[0].m_strMemo, u"L");
   EXPECT_FALSE(doc->IsModified());
+}
+
+std::vector<CString> Memos(const std::vector<CGroundLine>& lines) {
+  std::vector<CString> memos;
+  for (const CGroundLine& line : lines) memos.push_back(line.m_strMemo);
+  return memos;
+}
+
+// Delete on the only row, Down on the last but one, Up on the second: the
+// button has nothing left to do and is disabled, the focus is in the list,
+// and a second Return neither presses OK (which would commit) nor anything
+// else.
+TEST(EnterKey, AListButtonThatDisablesItselfLeavesTheFocusInTheList) {
+  struct Case {
+    const char* name;
+    std::vector<CString> lines;
+    int row;
+    int button;
+    std::vector<CString> after;
+  };
+  const Case cases[] = {
+      {"削除 on the only line", {u"A"}, 0, IDC_DELETE, {}},
+      {"↓ on the last but one", {u"A", u"B"}, 0, IDC_DOWN, {u"B", u"A"}},
+      {"↑ on the second", {u"A", u"B"}, 1, IDC_UP, {u"B", u"A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppSession s;
+    StartWithDialogs(s);
+    CRoadTrafficNoise scene;
+    for (const CString& memo : c.lines) {
+      CGroundLine& line = scene.m_groundLines.emplace_back();
+      line.m_polyline = Polyline({{0, 0, 0}, {100, 0, 0}});
+      line.m_strMemo = memo;
+    }
+    CKerodinDoc* doc = OpenScene(s, "disabled.krd", scene);
+    WhenModal([&](QWidget* modal) {
+      DialogBase& list = AsDialog(modal);
+      ASSERT_TRUE(PumpUntil([&] { return list.isActiveWindow(); }));
+      list.GetItem<ReportList>(IDC_LIST)->SelectRow(c.row);
+      list.GetDlgItem(c.button)->setFocus(Qt::TabFocusReason);
+      Type(list, Qt::Key_Return);
+      EXPECT_EQ(Memos(doc->m_workingModel.m_groundLines), c.after);
+      EXPECT_FALSE(DialogDriver(list).IsEnabled(c.button));
+      EXPECT_EQ(DialogDriver(list).FocusedId(), IDC_LIST);
+      Type(list, Qt::Key_Return);
+      Pump();
+      EXPECT_TRUE(list.isVisible()) << "the second Return pressed OK";
+      EXPECT_EQ(Memos(doc->m_workingModel.m_groundLines), c.after);
+      if (list.isVisible()) DialogDriver(list).Click(IDCANCEL);
+    });
+    s.RunCommand(ID_EDIT_GROUND_LINES);
+    Pump();
+    EXPECT_EQ(doc->m_nEditMode, 0);
+    EXPECT_EQ(Memos(doc->m_committedModel.m_groundLines), c.lines) << "nothing was committed";
+  }
 }
 
 }  // namespace

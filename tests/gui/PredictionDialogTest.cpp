@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "EditingSupport.h"
 #include "ViewTestSupport.h"
@@ -327,6 +328,30 @@ TEST(PredictionDialog, EachModeOffersItsControls) {
   EXPECT_EQ(enabled(), with({IDC_ADD, IDC_LIST}));
   drive.Click(IDCANCEL);
   Pump();
+}
+
+// The dialog opens with the focus on the checked mode, the first of its
+// tab stops being the group of modes.
+TEST(PredictionDialog, OpensWithTheFocusOnItsMode) {
+  for (const auto& [mode, radio] : {std::pair{EPredictionMode::Single, IDC_PR_SINGLE},
+                                    std::pair{EPredictionMode::Multiple, IDC_PR_MULTIPLE},
+                                    std::pair{EPredictionMode::HorizontalGrid, IDC_PR_HORIZONTAL_GRID},
+                                    std::pair{EPredictionMode::VerticalGrid, IDC_PR_VERTICAL_GRID}}) {
+    SCOPED_TRACE(mode);
+    AppSession s;
+    StartWithDialogs(s);
+    CRoadTrafficNoise model;
+    model.m_calcInfo.m_nMode = mode;
+    CKerodinDoc* doc = OpenScene(s, "scene.krd", model);
+    CDialogPREdit* dialog = OpenPrediction(s, doc);
+    ASSERT_NE(dialog, nullptr);
+    Pump();
+    DialogDriver drive(*dialog);
+    EXPECT_TRUE(drive.IsChecked(radio));
+    EXPECT_EQ(drive.FocusedId(), radio);
+    drive.Click(IDCANCEL);
+    Pump();
+  }
 }
 
 TEST(PredictionDialog, OpeningWithValuesOutOfTheirLimits) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTest>
 
 #include "EditingSupport.h"
 #include "RoadDialogsSupport.h"
@@ -118,6 +119,27 @@ TEST(RoadDialogs, AddARoadFromItsDefaults) {
   EXPECT_EQ(road.m_dYearsAfterPaving, 4);
   EXPECT_EQ(road.m_strMemo, u"新道");
   EXPECT_EQ(CommittedRoad(doc, 0).m_strMemo, u"R1");
+}
+
+// The road editor opens with the focus in its first field and the stored
+// value selected: what the user types replaces it.
+TEST(RoadDialogs, ATypedValueReplacesTheFirstField) {
+  AppSession s;
+  CRoad road = Road({});
+  road.m_dVerticalOffset = 1.5;
+  CKerodinDoc* doc = OpenRoads(s, "typed.krd", LineScene({road}));
+  DialogSteps steps(*doc);
+  steps.On(EEditMode::RoadList, ChangeRow(0)).On(EEditMode::RoadChange, [](DialogBase& d) {
+    ASSERT_EQ(DialogDriver(d).FocusedId(), IDC_RD_VERTICAL_OFFSET);
+    QTest::keyClicks(d.focusWidget(), QStringLiteral("2"));
+    QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+  });
+  steps.On(EEditMode::RoadList, [&](DialogBase& d) {
+    EXPECT_EQ(WorkingRoad(doc).m_dVerticalOffset, 2.0);
+    DialogDriver(d).Click(IDCANCEL);
+  });
+  steps.On(EEditMode::GroundLineChange, Press(IDCANCEL)).On(EEditMode::GroundLineList, Press(IDCANCEL));
+  EXPECT_TRUE(steps.Run([&] { EnterRoadList(*doc); }));
 }
 
 TEST(RoadDialogs, KindsTheListsDoNotOfferStayUntilChosen) {

@@ -44,15 +44,18 @@ int FindNearestScreen(const CViewInfo& rect, const std::vector<CScreenArea>& scr
   return best;
 }
 
-CPoint PlaceDialogRect(CPoint center, int width, int height, const std::vector<CScreenArea>& screens) {
+CPoint PlaceDialogRect(CPoint center, int width, int height, const std::vector<CScreenArea>& screens,
+                       CSize frame) {
   int left = center.x - width / 2;
   int top = center.y - height / 2;
-  const int nearest = FindNearestScreen({left, top, left + width, top + height}, screens);
+  const int outerWidth = width + frame.cx;
+  const int outerHeight = height + frame.cy;
+  const int nearest = FindNearestScreen({left, top, left + outerWidth, top + outerHeight}, screens);
   if (nearest < 0) return {left, top};
   const CViewInfo& work = screens[static_cast<std::size_t>(nearest)].m_workArea;
-  if (left + width > work.m_nRight) left = work.m_nRight - width;
+  if (left + outerWidth > work.m_nRight) left = work.m_nRight - outerWidth;
   if (left < work.m_nLeft) left = work.m_nLeft;
-  if (top + height > work.m_nBottom) top = work.m_nBottom - height;
+  if (top + outerHeight > work.m_nBottom) top = work.m_nBottom - outerHeight;
   if (top < work.m_nTop) top = work.m_nTop;
   return {left, top};
 }

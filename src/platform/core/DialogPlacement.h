@@ -18,9 +18,13 @@ struct CScreenArea {
 // it, the one nearest to it; the first of equals. -1 without screens.
 int FindNearestScreen(const CViewInfo& rect, const std::vector<CScreenArea>& screens);
 
-// The top-left corner of a window of width x height centred on the point
-// (halves rounded toward zero) and moved into the nearest screen's work
-// area: right edge first, then left, bottom first, then top, so a window
-// larger than the work area keeps its left and top edges inside. Without
-// screens the centred corner.
-CPoint PlaceDialogRect(CPoint center, int width, int height, const std::vector<CScreenArea>& screens);
+// The top-left corner of a window whose client area of width x height is
+// centred on the point (halves rounded toward zero), moved into the nearest
+// screen's work area: right edge first, then left, bottom first, then top,
+// so a window larger than the work area keeps its left and top edges
+// inside. frame is what the window manager adds to the client area (its
+// title bar and borders, both sides together): the window with its frame
+// is kept inside, its top-left corner being the frame's. Without screens
+// the centred corner.
+CPoint PlaceDialogRect(CPoint center, int width, int height, const std::vector<CScreenArea>& screens,
+                       CSize frame = {});

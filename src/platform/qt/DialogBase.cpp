@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QTextEdit>
 
@@ -94,8 +96,11 @@ ReadField Read(const DialogBase& dialog, const DdxField& row) {
 }  // namespace
 
 DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
-  // A caption and no close box.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A title bar with the close button alone. Without a button named the
+  // window manager is told nothing of the buttons and shows all of them,
+  // minimise and maximise included; the close button goes through OnCancel,
+  // as Esc does.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   OnButton(IDOK, [this] { OnOK(); });
   OnButton(IDCANCEL, [this] { OnCancel(); });
 }
@@ -202,12 +207,12 @@ void DialogBase::SetComboItems(int id, const std::vector<CString>& items) {
 }
 
 int DialogBase::DoModal() {
-  OnInitDialog();
+  m_bSetFirstFocus = OnInitDialog();
   return exec();
 }
 
 void DialogBase::CreateModeless() {
-  OnInitDialog();
+  m_bSetFirstFocus = OnInitDialog();
   show();
   // A new dialog takes the keyboard, as a dialog opened by the user does.
   activateWindow();
@@ -277,12 +282,48 @@ bool DialogBase::UpdateData(bool saveAndValidate) {
   return true;
 }
 
-void DialogBase::GotoDlgCtrl(int id) {
-  QWidget* w = GetDlgItem(id);
-  if (w == nullptr) return;
-  w->setFocus(Qt::TabFocusReason);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->selectAll();
-  if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->selectAll();
+void DialogBase::GotoDlgCtrl(int id) { FocusControl(GetDlgItem(id)); }
+
+void DialogBase::FocusControl(QWidget* control) {
+  if (control == nullptr) return;
+  control->setFocus(Qt::TabFocusReason);
+  if (auto* e = qobject_cast<QLineEdit*>(control)) e->selectAll();
+  if (auto* e = qobject_cast<QPlainTextEdit*>(control)) e->selectAll();
+}
+
+QWidget* DialogBase::FirstTabStop() const {
+  for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() != nullptr) continue;
+    if (isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(this)) return w;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The checked button of the radio button's exclusive group (its button
+// group, or the auto-exclusive radio buttons beside it), if any.
+QAbstractButton* CheckedOfGroup(QRadioButton& radio) {
+  if (QButtonGroup* group = radio.group()) return group->exclusive() ? group->checkedButton() : nullptr;
+  if (!radio.autoExclusive() || radio.parentWidget() == nullptr) return nullptr;
+  for (QRadioButton* other : radio.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+    if (other->isChecked() && other->autoExclusive() && other->group() == nullptr) return other;
+  return nullptr;
+}
+
+}  // namespace
+
+void DialogBase::SetFirstFocus() {
+  // A control that the dialog gave the focus while it initialised (a value
+  // refused on opening) keeps it.
+  if (focusWidget() != nullptr) return;
+  QWidget* first = FirstTabStop();
+  if (auto* radio = qobject_cast<QRadioButton*>(first)) {
+    QAbstractButton* checked = CheckedOfGroup(*radio);
+    if (checked != nullptr && checked->isEnabled()) FocusControl(checked);
+  } else if (qobject_cast<QLineEdit*>(first) != nullptr || qobject_cast<QPlainTextEdit*>(first) != nullptr) {
+    FocusControl(first);
+  }
 }
 
 namespace {
@@ -296,7 +337,13 @@ void RunHandler(const std::map<int, std::function<void()>>& handlers, int id) {
 
 }  // namespace
 
-void DialogBase::OnCommand(int id) { RunHandler(m_buttonHandlers, id); }
+void DialogBase::OnCommand(int id) {
+  const QPointer<QWidget> control = GetDlgItem(id);
+  const bool focused = control != nullptr && control->hasFocus();
+  RunHandler(m_buttonHandlers, id);
+  if (focused && control != nullptr && !control->isEnabled() && !m_bDestroyed && isVisible())
+    OnFocusedButtonDisabled(id);
+}
 
 void DialogBase::OnSelChangeCommand(int id) { RunHandler(m_selChangeHandlers, id); }
 
@@ -328,7 +375,12 @@ void DialogBase::changeEvent(QEvent* event) {
 
 void DialogBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) OnShowWindow(true);
+  if (event->spontaneous()) return;
+  if (!m_bShown) {
+    m_bShown = true;
+    if (m_bSetFirstFocus) SetFirstFocus();
+  }
+  OnShowWindow(true);
 }
 
 void DialogBase::hideEvent(QHideEvent* event) {

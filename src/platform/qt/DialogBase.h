@@ -4,8 +4,8 @@
 // of its buttons by id (1 is OK, 2 is Cancel) and exchanges its members with
 // its controls through a table of rows.
 //
-// Dialogs have a caption and no close box; Esc and a close request of the
-// window system both go through OnCancel. A modal dialog runs in DoModal; a
+// Dialogs have a title bar with a close button and no other; Esc and the
+// close button both go through OnCancel. A modal dialog runs in DoModal; a
 // modeless one is shown by CreateModeless and taken down by DestroyWindow.
 //
 // What the user does reaches the dialog's handlers by control id:
@@ -150,7 +150,11 @@ class DialogBase : public QDialog {
 
  protected:
   // Shows the members (UpdateData(false)); true to let the framework set the
-  // focus.
+  // focus: when the dialog is first shown, a field that is the first tab
+  // stop gets it with its text selected, so that typing replaces the value,
+  // and of a radio group that is the first tab stop the checked button gets
+  // it. Any other first control gets the focus as the window system gives
+  // it, and a control the dialog gave the focus itself keeps it.
   virtual bool OnInitDialog();
   // UpdateData(true), then ends with IDOK.
   virtual void OnOK();
@@ -168,6 +172,9 @@ class DialogBase : public QDialog {
   virtual void OnShowWindow(bool) {}
   // DestroyWindow is taking the dialog down (once, before it is hidden).
   virtual void OnDestroy() {}
+  // The handler of a click has disabled the button that had the focus; the
+  // window system has moved the focus on to the next control.
+  virtual void OnFocusedButtonDisabled(int /*id*/) {}
 
   void accept() override;
   void reject() override;
@@ -178,6 +185,11 @@ class DialogBase : public QDialog {
 
  private:
   void Connect(int id, QWidget* control);
+  // The first focus of a dialog just shown (see OnInitDialog).
+  void SetFirstFocus();
+  QWidget* FirstTabStop() const;
+  // The focus to the control, an edit's text selected.
+  static void FocusControl(QWidget* control);
   // Each radio row's buttons into a button group of their own.
   void GroupRadioButtons();
 
@@ -186,4 +198,8 @@ class DialogBase : public QDialog {
   std::map<int, std::function<void()>> m_selChangeHandlers;
   std::vector<DdxField> m_exchange;
   bool m_bDestroyed = false;
+  // Whether the framework sets the focus when the dialog is first shown
+  // (OnInitDialog's answer), and whether it has been shown.
+  bool m_bSetFirstFocus = true;
+  bool m_bShown = false;
 };

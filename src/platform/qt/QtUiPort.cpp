@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
@@ -117,6 +118,28 @@ EMessageAnswer RunMessageBox(const MessageBoxRequest& request) {
   return made.back().second;
 }
 
+// A file dialog that closes may leave no window active: after its question
+// whether to replace a file, the question's parent, the file dialog, goes
+// with it, and the window manager gives the activation to no window. The
+// window that had the keyboard before the dialog, with the control that had
+// the focus in it, takes it back when the dialog has gone.
+class KeyboardReturns {
+ public:
+  KeyboardReturns() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+  ~KeyboardReturns() {
+    if (m_window == nullptr || !m_window->isVisible()) return;
+    m_window->raise();
+    m_window->activateWindow();
+    if (m_focus != nullptr && m_focus->window() == m_window) m_focus->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  KeyboardReturns(const KeyboardReturns&) = delete;
+  KeyboardReturns& operator=(const KeyboardReturns&) = delete;
+
+ private:
+  QPointer<QWidget> m_window;
+  QPointer<QWidget> m_focus;
+};
+
 void PrepareFileDialog(QFileDialog& dialog, const CString& title, const CString& filter, const CString& initial) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -135,6 +158,7 @@ void PrepareFileDialog(QFileDialog& dialog, const CString& title, const CString&
 }
 
 std::optional<CString> RunSaveDialog(const SaveFileRequest& request, const CString& initialPath) {
+  const KeyboardReturns keyboard;
   QFileDialog dialog(DialogParent());
   PrepareFileDialog(dialog, request.title, request.filter, initialPath);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -188,6 +212,7 @@ EMessageAnswer QtUiPort::ShowMessageBox(const MessageBoxRequest& request) {
 std::optional<CString> QtUiPort::AskOpenFileName(const OpenFileRequest& request) {
   std::optional<CString> result;
   OnGuiThread([&] {
+    const KeyboardReturns keyboard;
     QFileDialog dialog(DialogParent());
     PrepareFileDialog(dialog, request.title, request.filter, request.initialPath);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

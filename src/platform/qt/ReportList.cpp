@@ -35,12 +35,7 @@ ReportList::ReportList(QWidget* parent) : QTableWidget(parent) {
   });
 }
 
-namespace {
-
-// The widest the list asks to be, within reason for a small screen.
-constexpr int kMaxWidth = 1000;
-
-}  // namespace
+void ReportList::SetMaxWidth(int width) { m_nMaxWidth = width; }
 
 void ReportList::SetColumns(const std::vector<CString>& titles) {
   setColumnCount(static_cast<int>(titles.size()));
@@ -102,7 +97,7 @@ void ReportList::MeasureColumns() {
 }
 
 int ReportList::MaxColumnWidth() const {
-  return kMaxWidth - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+  return m_nMaxWidth - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
 }
 
 void ReportList::FitColumn(int column) {
@@ -115,11 +110,11 @@ void ReportList::FitColumn(int column) {
 void ReportList::UpdateMinimumWidth() {
   int total = 0;
   for (int c = 0; c < columnCount(); ++c) total += columnWidth(c);
-  // Wide enough to show every column, within reason for a small screen.
-  // At kMaxWidth the view is MaxColumnWidth wide, as wide as the widest
+  // Wide enough to show every column, up to the widest the list may be.
+  // At that width the view is MaxColumnWidth wide, as wide as the widest
   // column is made, so every column fits in the view.
   const int wanted = total + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-  setMinimumWidth(std::min(std::max(wanted, minimumWidth()), kMaxWidth));
+  setMinimumWidth(std::min(std::max(wanted, minimumWidth()), m_nMaxWidth));
 }
 
 CString ReportList::GetItemText(int row, int column) const {
@@ -158,4 +153,11 @@ QItemSelectionModel::SelectionFlags ReportList::selectionCommand(const QModelInd
   // (with or without Ctrl) selects that row alone.
   if (!index.isValid()) return QItemSelectionModel::NoUpdate;
   return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+QModelIndex ReportList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if ((action != MoveHome && action != MoveEnd) || rowCount() == 0)
+    return QTableWidget::moveCursor(action, modifiers);
+  const int column = std::max(currentColumn(), 0);
+  return model()->index(action == MoveHome ? 0 : rowCount() - 1, column);
 }

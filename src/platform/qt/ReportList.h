@@ -6,6 +6,9 @@
 // one has been selected. Every change of the selected row, whether the user
 // or the code made it, reports the row through rowSelected.
 //
+// Home and End go to the first and the last row, as in a list view (a
+// table's own keys would go to the first and the last column of the row).
+//
 // A list switched to several selectable rows (SetMultiSelection, the point
 // tables) selects as file lists do: a click selects its row alone,
 // Shift+click the range from the last clicked row, Ctrl+click adds or
@@ -20,8 +23,8 @@
 // bar. The widths follow the rows as they are appended and go back to the
 // titles' when the rows are deleted; a column the user has dragged keeps
 // the width the user gave it until the columns are set again. The list asks
-// for the width of all its columns (its minimum width only grows, within
-// reason for a small screen), so that the dialog around it grows with it.
+// for the width of all its columns (its minimum width only grows, up to the
+// widest it may be), so that the dialog around it grows with it.
 
 #include <QTableWidget>
 #include <vector>
@@ -32,6 +35,10 @@ class ReportList : public QTableWidget {
   Q_OBJECT
  public:
   explicit ReportList(QWidget* parent = nullptr);
+
+  // The widest the list asks to be, so that the dialog around it fits the
+  // screen; 1000 pixels unless set. Set it before the columns.
+  void SetMaxWidth(int width);
 
   // Replaces the columns: left-aligned, each as wide as its title (the
   // titles' trailing ideographic spaces widen their columns).
@@ -62,6 +69,7 @@ class ReportList : public QTableWidget {
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event = nullptr) const override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   // The width the cell's text needs, 0 for no cell.
@@ -80,5 +88,6 @@ class ReportList : public QTableWidget {
   // the user has dragged it.
   std::vector<int> m_needed;
   std::vector<bool> m_userSized;
+  int m_nMaxWidth = 1000;
   bool m_bSizing = false;  // the list itself is setting a width
 };

@@ -46,6 +46,17 @@ TEST(DialogPlacement, CentredThenMovedIntoTheNearestWorkArea) {
   }
 }
 
+// The window manager's title bar and borders lie inside the work area too;
+// where nothing is moved they change nothing.
+TEST(DialogPlacement, TheFrameAroundTheClientAreaStaysInside) {
+  constexpr CSize kFrame{8, 30};
+  // 1030 - 150 + 300 + 30 = 1210 below 1040: the frame's top at 1040 - 330.
+  EXPECT_EQ(PlaceDialogRect({500, 1030}, 400, 300, kTwoScreens, kFrame), (CPoint{300, 710}));
+  // 1900 - 200 + 400 + 8 = 2108 right of A's 1920.
+  EXPECT_EQ(PlaceDialogRect({1900, 500}, 400, 300, kTwoScreens, kFrame), (CPoint{1512, 350}));
+  EXPECT_EQ(PlaceDialogRect({960, 540}, 400, 300, kTwoScreens, kFrame), (CPoint{760, 390}));
+}
+
 TEST(DialogPlacement, WithoutScreensOnlyCentres) {
   EXPECT_EQ(PlaceDialogRect({10, 10}, 4, 6, {}), (CPoint{8, 7}));
   EXPECT_EQ(FindNearestScreen({0, 0, 1, 1}, {}), -1);
