@@ -31,7 +31,9 @@ class CBuilding {
   // edge or at a corner gives 0.
   int IsPointInside(const CVertex2D& p) const;
 
-  // Geometry near the propagation path (defined by the calculation library).
+  // Geometry near the propagation path (defined in
+  // calc/propagation/Buildings.cpp; GetEdgeLines in
+  // calc/propagation/LineObstacle.cpp).
   // Plan points coincide, and lie on an edge, within 0.01 m.
 
   // Area of the footprint inside the quadrilateral Q1..Q4, m2.

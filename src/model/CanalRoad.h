@@ -39,8 +39,8 @@ class CCanalRoad {
   // the opening is closed (no width). held is emptied, then receives the
   // levels that the propagation reports apart. Throws a text when the
   // ground line has no segment. Writes the breakdown; the depth ends as it
-  // began. Defined by the calculation library, as are the members
-  // below.
+  // began. Defined in calc/emission/SemiUndergroundSource.cpp, as are the
+  // members below.
   double CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
                    double LWA, std::vector<double>& held, CPropagationCache* cache = nullptr) const;
 

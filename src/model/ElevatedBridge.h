@@ -42,23 +42,22 @@ class CElevatedBridge {
   void Serialize(CArchive& ar);
 
   // The underside line: the road's band on groundLine between the bridge's
-  // stations, the girder height below the road. Defined by the calculation
-  // library.
+  // stations, the girder height below the road. Defined, as are the members
+  // below, in calc/propagation/ObstacleList.cpp.
   CPolyline GetUndersideLine(const CGroundLine& groundLine, const CRoad& road) const;
 
   // True when the underside segment P0-P1 reaches into the search
   // rectangle (corners search) of S and the point; a scattering underside
-  // is searched along itself instead. Defined by the calculation library.
+  // is searched along itself instead.
   bool IsUndersideSegmentNear(const CVector3D& P0, const CVector3D& P1, const CVector3D& S,
                               const CPredictivePoint& point, const std::vector<CVertex2D>& search) const;
   // The face of the underside segment P0-P1 of the road, side 1 facing
   // down; first and last tell whether it is the line's first or last.
-  // Defined by the calculation library.
   CRectObstacle GetUndersideFace(const CRoad& road, const CVector3D& P0, const CVector3D& P1, int first,
                                  int last) const;
 
   // Appends one face per segment of the underside line that reaches into the
-  // search rectangle of S and the point. Defined by the calculation library.
+  // search rectangle of S and the point.
   void AddUndersideObstacles(const CGroundLine& groundLine, const CRoad& road, const CVector3D& S,
                              const CPredictivePoint& point, std::vector<CRectObstacle>& faces) const;
 };

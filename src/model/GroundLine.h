@@ -38,6 +38,6 @@ class CGroundLine {
   // shoulder's slope side (also when P lies on this line itself). The toe
   // line is this line moved by the shoulder's top offset sideways and by its
   // height down, and takes the slope's ground kind on the slope side.
-  // Declared here, defined by the calculation library.
+  // Declared here, defined in calc/propagation/ToeOfSlope.cpp.
   int GetToeOfSlopeLine(const CVector3D& P, const CWall*& shoulder, CGroundLine& toeLine) const;
 };

@@ -58,7 +58,8 @@ class CPredictivePoint {
   // The position, then the name.
   void Serialize(CArchive& ar);
 
-  // Breakdown writer; defined by the calculation library.
+  // Breakdown writer; defined in model/Breakdown.cpp, WriteRectObstacle in
+  // calc/propagation/RectObstacle.cpp.
   //
   // One write: returns at once without a job; throws int -1 while the job's
   // cancel flag is set, file or not; returns without a file. Only while

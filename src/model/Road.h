@@ -40,12 +40,12 @@ class CRoad {
   // LAeq,T [dB] of this road, the point's current road, at the point, from
   // the unit patterns of its lanes and of its elevated roads' virtual
   // lanes; kNoSoundLevel when nothing contributes. Sets the point's current
-  // lane and elevated road. Defined by the calculation library.
+  // lane and elevated road. Defined in calc/run/RoadLevel.cpp.
   double CalcLevel(CPredictivePoint& point, const CRoadTrafficNoise& model, CSourceLevelPort& levels) const;
 
   // Coefficient c of the diffraction correction at a station [m]: 0.6 on
-  // an elevated road of this road, else by the pavement. Defined by the
-  // calculation library, as is the dispatch below.
+  // an elevated road of this road, else by the pavement. Defined in
+  // calc/emission/SourceDispatch.cpp, as is the dispatch below.
   double GetDiffractionCoefficient(double station) const;
 
   // Level [dB] at the point of a source of this road, the model's current

@@ -4,8 +4,8 @@
 // calculation job: the calculation runs on the model it belongs to.
 //
 // The model library declares Run and the ground queries; the calculation
-// library defines them, so a program that makes a model links the
-// calculation library too.
+// library defines them (each block below names its file under src/calc), so
+// a program that makes a model links the calculation library too.
 
 #include <vector>
 
@@ -55,12 +55,14 @@ class CRoadTrafficNoise : public CLongJob {
   CRoadTrafficNoise(CRoadTrafficNoise&&) = default;
   CRoadTrafficNoise& operator=(CRoadTrafficNoise&&) = default;
 
-  // The calculation (defined by the calculation library), with the
-  // propagation of the program, on m_nThreadCount worker threads, which only
-  // read the model: the points of a list or grid each on one of them, or,
-  // where there are fewer points than workers, every point with its share
-  // of them, over which its sources are shared out. Each point's breakdown
-  // reaches the file in the points' order, its sources' lines in theirs.
+  // The calculation, with the propagation of the program, on m_nThreadCount
+  // worker threads, which only read the model: the points of a list or grid
+  // each on one of them, or, where there are fewer points than workers,
+  // every point with its share of them, over which its sources are shared
+  // out. Each point's breakdown reaches the file in the points' order, its
+  // sources' lines in theirs. Defined in calc/run/RoadTrafficNoiseRun.cpp,
+  // as are SortRoadsByHeight and CalcPointLevel; CheckBeforeRun in
+  // calc/run/RunChecks.cpp.
   int Run() override;
   // The same run with the sources' levels taken from levels, whose MakePort
   // the workers call at once.
@@ -94,7 +96,7 @@ class CRoadTrafficNoise : public CLongJob {
   // virtual lane. Throws std::out_of_range when they are not set.
   const CTrafficLane& GetCurrentLane(const CPredictivePoint& point) const;
 
-  // Ground queries (defined by the calculation library). The ground is
+  // Ground queries (defined in calc/propagation/GroundModel.cpp). The ground is
   // spanned by the ground lines whose surface switch is on and the
   // toe-of-slope lines of their shoulders.
 
@@ -116,8 +118,8 @@ class CRoadTrafficNoise : public CLongJob {
   // GetGroundHeight(P).
   int IsValidPredictionPoint(const CVector3D& P, double& groundHeight) const;
 
-  // The scene of one source position S and one prediction point (defined by
-  // the calculation library): appends to obstacles the faces of every wall,
+  // The scene of one source position S and one prediction point (defined in
+  // calc/propagation/ObstacleList.cpp): appends to obstacles the faces of every wall,
   // the ground-surface faces along S to the point and the undersides of
   // every elevated road, in that order. The undersides on the point's
   // current ground line count as the source's own.
@@ -125,13 +127,14 @@ class CRoadTrafficNoise : public CLongJob {
   // Appends the stretches of ground under the leg A-B: first those that the
   // reflecting faces of the list cover (each with its own ground kind; a
   // face of kind 0 covers without a stretch), the rest cut at the ground
-  // lines. Stretches of 3 m or less are left out.
+  // lines. Stretches of 3 m or less are left out. Defined in
+  // calc/propagation/GroundEffectSegments.cpp.
   void CollectGroundEffectSegments(const CVector3D& A, const CVector3D& B, const std::vector<CRectObstacle>& faces,
                                    std::vector<CGroundEffectSegment>& segments) const;
 
   // Correction behind buildings and building groups for the source
-  // position S and the point, added to every path between them (defined by
-  // the calculation library), dB; 0 when no building stands in the corridor
+  // position S and the point, added to every path between them (defined in
+  // calc/propagation/BuildingGroup.cpp), dB; 0 when no building stands in the corridor
   // between them. Reads the point's current ground line, road and lane;
   // writes the breakdown.
   double GetBuildingCorrection(const CVector3D& S, const CPredictivePoint& point) const;
@@ -151,7 +154,7 @@ class CRoadTrafficNoise : public CLongJob {
   double m_dGroundRectWidth = 15.0;     // width of the ground-surface rectangle, m
   double m_dEffectiveDistance = 300.0;  // effective distance of the prediction, m
 
-  // The index of the run under way (defined by the calculation library);
+  // The index of the run under way (set by calc/propagation/SceneIndex.cpp);
   // none outside a run.
   CRunIndexPointer m_runIndex;
   // Worker threads that compute the points of a run, or the sources of one

@@ -59,8 +59,10 @@ class CRunningSection {
 
   void Serialize(CArchive& ar);
 
-  // The members below are defined by the calculation library. Speeds are
-  // km/h, times s, lengths m; p is the lane's heavy-vehicle share, direction
+  // The members below are defined by the calculation library, in
+  // src/calc/emission: the kinematics in LaneKinematics.cpp, the sound power
+  // in SoundPower.cpp, the signal methods in SignalMethods.cpp and the check
+  // of the signal data in MarchChecks.cpp. Speeds are km/h, times s, lengths m; p is the lane's heavy-vehicle share, direction
   // the lane's direction (non-zero: toward larger stations), fourClass the
   // lane's four-class flag (CTrafficLane::IsFourClass).
 

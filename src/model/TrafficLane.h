@@ -35,7 +35,11 @@ class CTrafficLane {
 
   void Serialize(CArchive& ar);
 
-  // The members below are defined by the calculation library.
+  // The members below are defined by the calculation library, in
+  // src/calc/emission: the share, the four-class flag and the march's
+  // stations in LaneKinematics.cpp, FindSection and GetSoundPowerAt in
+  // SoundPower.cpp, CheckMarch in MarchChecks.cpp and the patterns in
+  // UnitPatterns.cpp.
 
   // Heavy-vehicle share (medium + large + large bus) / all five volumes; 0
   // for a lane without vehicles.

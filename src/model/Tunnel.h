@@ -59,8 +59,8 @@ class CTunnel {
   // inside and the reflected and diffused sound of virtual sources in the
   // opening, dB; kNoSoundLevel when no portal radiates. held is emptied,
   // then receives the levels that the propagation reports apart. Writes the
-  // breakdown; the depth ends as it began. Defined by the calculation
-  // library, as are the members below.
+  // breakdown; the depth ends as it began. Defined in
+  // calc/emission/TunnelPortals.cpp, as are the members below.
   double CalcLevel(const CRoadTrafficNoise& model, const CVector3D& source, const CPredictivePoint& point,
                    double LWA, std::vector<double>& held, CPropagationCache* cache = nullptr) const;
 

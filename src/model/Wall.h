@@ -60,7 +60,7 @@ class CWall {
   void Serialize(CArchive& ar);
 
   // The faces through which the propagation sees the wall (declared here,
-  // defined by the calculation library).
+  // defined in calc/propagation/WallFaces.cpp).
 
   // False for a wall without faces: of no height and no top offset, or of a
   // kind outside 0..8.
