@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeSourceLevels.h"
+#include "calc/FakeSourceLevels.h"
 #include "docfile/DocumentFile.h"
 #include "examples/ExampleScene.h"
 #include "model/Enums.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
-#include "SceneFacesTestUtil.h"
+#include "calc/BreakdownCapture.h"
+#include "calc/SceneFacesTestUtil.h"
 #include "calc/propagation/RTNTransmission.h"
 #include "calc/propagation/RectObstacle.h"
 #include "calc/propagation/Sound.h"

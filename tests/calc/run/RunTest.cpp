@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "FakeSourceLevels.h"
+#include "calc/FakeSourceLevels.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/SourceLevels.h"
 #include "model/BreakdownLines.h"

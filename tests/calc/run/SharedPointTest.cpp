@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "FakeSourceLevels.h"
-#include "BreakdownCapture.h"
+#include "calc/FakeSourceLevels.h"
+#include "calc/BreakdownCapture.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/SourceLevels.h"
 #include "calc/propagation/PropagationTerms.h"

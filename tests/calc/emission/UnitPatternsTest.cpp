@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
-#include "EmissionScene.h"
-#include "FakeSourceLevels.h"
+#include "calc/BreakdownCapture.h"
+#include "calc/EmissionScene.h"
+#include "calc/FakeSourceLevels.h"
 #include "ThrownText.h"
 #include "calc/emission/March.h"
 #include "calc/propagation/Sound.h"

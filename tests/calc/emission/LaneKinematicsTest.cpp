@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "EmissionScene.h"
+#include "calc/EmissionScene.h"
 #include "ThrownText.h"
 #include "model/Enums.h"
 #include "model/RunningSection.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "EmissionScene.h"
-#include "FakeSourceLevels.h"
+#include "calc/EmissionScene.h"
+#include "calc/FakeSourceLevels.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/SourceLevels.h"
 #include "model/ElevatedBridge.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "PropagationTestUtil.h"
-#include "SceneFacesTestUtil.h"
+#include "calc/SceneFacesTestUtil.h"
 #include "model/GroundLine.h"
 #include "model/Polyline.h"
 #include "model/RoadTrafficNoise.h"

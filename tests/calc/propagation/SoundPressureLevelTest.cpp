@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "PropagationTestUtil.h"
-#include "SceneFacesTestUtil.h"
+#include "calc/SceneFacesTestUtil.h"
 #include "TestFaces.h"
 #include "calc/propagation/PropagationPaths.h"
 #include "calc/propagation/RTNTransmission.h"

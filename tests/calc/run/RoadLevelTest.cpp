@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
-#include "FakeSourceLevels.h"
+#include "calc/BreakdownCapture.h"
+#include "calc/FakeSourceLevels.h"
 #include "calc/emission/March.h"
 #include "model/ElevatedBridge.h"
 #include "model/Enums.h"

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "ThrownText.h"
 #include "calc/propagation/PropagationTerms.h"
 #include "calc/propagation/RTNTransmission.h"

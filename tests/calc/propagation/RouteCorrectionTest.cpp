@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "TestFaces.h"
 #include "calc/propagation/PropagationPaths.h"
 #include "calc/propagation/RTNTransmission.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "TestFaces.h"
 #include "calc/propagation/RTNTransmission.h"
 #include "calc/propagation/RectObstacle.h"

@@ -4,7 +4,7 @@
 #include <limits>
 #include <span>
 
-#include "EmissionScene.h"
+#include "calc/EmissionScene.h"
 #include "ThrownText.h"
 #include "model/Enums.h"
 #include "model/Road.h"

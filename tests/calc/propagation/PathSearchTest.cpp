@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneFacesTestUtil.h"
+#include "calc/SceneFacesTestUtil.h"
 #include "TestFaces.h"
 #include "calc/propagation/DiffractionRoutes.h"
 #include "model/Enums.h"

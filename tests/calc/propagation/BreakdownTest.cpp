@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "calc/propagation/RectObstacle.h"
 #include "model/Band.h"
 #include "model/PredictivePoint.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "EmissionScene.h"
+#include "calc/EmissionScene.h"
 #include "ThrownText.h"
 #include "model/Enums.h"
 #include "model/RunningSection.h"

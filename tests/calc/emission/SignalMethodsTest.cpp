@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
-#include "EmissionScene.h"
+#include "calc/BreakdownCapture.h"
+#include "calc/EmissionScene.h"
 #include "ThrownText.h"
 #include "calc/emission/Emission.h"
 #include "calc/propagation/Sound.h"

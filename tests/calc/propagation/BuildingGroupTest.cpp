@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "calc/SceneFacesTestUtil.h"
 #include "model/Building.h"
 #include "model/ElevatedBridge.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "calc/propagation/Buildings.h"
 #include "calc/propagation/RectObstacle.h"
 #include "calc/SceneFacesTestUtil.h"

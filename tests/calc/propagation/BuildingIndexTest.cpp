@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "BreakdownCapture.h"
+#include "calc/BreakdownCapture.h"
 #include "calc/propagation/BuildingGroup.h"
 #include "calc/propagation/Buildings.h"
 #include "model/Building.h"
