@@ -41,7 +41,8 @@ TEST(BreakdownSpool, TheHeadWritesStraightAndPointsAheadWaitInMemoryOrInTheirOwn
   third.Put(std::string(300, 'c'));
   third.Put(std::string(300, 'C'));
   EXPECT_EQ(spool.GetMemoryInUse(), 600u);
-  EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);  // the breakdown's own new file
+  // Neither the third point's file nor the breakdown's new one has a name.
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
 
   // The head writes to the file at once.
   first.Put("aa");

@@ -75,9 +75,8 @@ class CBreakdownSpool::CPointText final : public CByteSink {
   // memory first.
   void Spill(std::string_view bytes) {
     if (m_spill < 0) {
-      std::filesystem::path temp;
       try {
-        m_spill = CreateFileBeside(m_spool.m_beside, temp);
+        m_spill = CreateScratchFile(m_spool.m_beside);
       } catch (const CFileException& e) {
         // Out of file descriptors the text stays in memory, beyond the
         // bound, rather than fail the run.
@@ -86,7 +85,6 @@ class CBreakdownSpool::CPointText final : public CByteSink {
         Hold(bytes);
         return;
       }
-      ::unlink(temp.c_str());
       for (const std::string& piece : m_memory) Append(piece);
       m_spool.m_memory.Release(std::exchange(m_memoryBytes, 0));
       std::vector<std::string>().swap(m_memory);
