@@ -23,6 +23,7 @@
 #include "calc/propagation/SceneIndex.h"
 #include "calc/run/BreakdownSpool.h"
 #include "calc/run/OrderedWork.h"
+#include "calc/run/RunHooks.h"
 #include "calc/run/RunOutputs.h"
 #include "calc/run/SharedPoint.h"
 #include "calc/run/WorkBudget.h"
@@ -106,7 +107,8 @@ double CalcListedPoint(CPredictivePoint& point, int index, int count,
 // grid.
 class CPointsRun {
  public:
-  CPointsRun(CRoadTrafficNoise& model, CSourceLevelFactory& levels) : m_model(model), m_levels(levels) {}
+  CPointsRun(CRoadTrafficNoise& model, CSourceLevelFactory& levels, const RunHooks& hooks)
+      : m_model(model), m_levels(levels), m_spoolMemory(hooks.breakdownMemoryBound) {}
 
   int Run();
 
@@ -160,7 +162,7 @@ class CPointsRun {
   std::filesystem::path m_spillPlace;
   // What the points and sources computed ahead hold of the breakdown in
   // memory is bounded for the run as a whole.
-  CSpoolMemory m_spoolMemory{kBreakdownMemoryBound};
+  CSpoolMemory m_spoolMemory;
 };
 
 int CPointsRun::Run() {
@@ -371,4 +373,8 @@ double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFa
 
 int CRoadTrafficNoise::Run() { return Run(GetPropagationSourceLevels()); }
 
-int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) { return CPointsRun(*this, levels).Run(); }
+int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) { return RunWithHooks(*this, levels, RunHooks()); }
+
+int RunWithHooks(CRoadTrafficNoise& model, CSourceLevelFactory& levels, const RunHooks& hooks) {
+  return CPointsRun(model, levels, hooks).Run();
+}

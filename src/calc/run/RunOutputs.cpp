@@ -27,7 +27,7 @@ void PreparePoint(CPredictivePoint& point, CRoadTrafficNoise& model, CTextFileWr
 }
 
 std::filesystem::path CRunOutputs::GetSpillPlace() const {
-  if (breakdown.IsReplacing()) return ToPath(m_breakdownPath);
+  if (breakdown.IsReplacing()) return breakdown.GetTarget();
   std::error_code error;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
   return (error ? std::filesystem::path("/tmp") : temp) / "kerodin-breakdown";

@@ -29,9 +29,10 @@ class CRunOutputs {
   // Opens the file of the path the user gave; false when it cannot be.
   bool OpenBreakdown(const CString& path) { return Open(breakdown, m_breakdownPath, path); }
   bool OpenResult(const CString& path) { return Open(result, m_resultPath, path); }
-  // Where the files of points computed ahead are made: beside the
-  // breakdown, on its disk; in the temporary folder when the breakdown is a
-  // device or a pipe, whose folder takes no files.
+  // Where the files of points computed ahead are made: beside the file the
+  // breakdown replaces (where a symbolic link leads), on its disk; in the
+  // temporary folder when the breakdown is a device or a pipe, whose folder
+  // takes no files.
   std::filesystem::path GetSpillPlace() const;
 
   // The breakdown holds `points` of `count` points whole, in `bytes` bytes.
