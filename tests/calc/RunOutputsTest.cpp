@@ -1,10 +1,12 @@
-// The run's output files at their edges: the files of points computed
-// ahead when the breakdown is a symbolic link.
+// The run's output files at their edges: a cancel that comes while they
+// are put in place, and the files of points computed ahead when the
+// breakdown is a symbolic link.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,10 @@ CRoadTrafficNoise MakeListScene(int points) {
 
 // How a run ended and what it wrote.
 struct Ended {
+  int returned = 0;
   std::vector<int> statuses;
-  CString message;
+  CString message, outcome;
+  bool cancelRequested = false;
   std::string breakdown, result;
 };
 
@@ -77,12 +81,42 @@ Ended RunInto(CRoadTrafficNoise& model, const RunHooks& hooks, const fs::path& b
   FakeSourceLevelFactory levels(WritingRule());
   model.PrepareToStart(&sink, &ui);
   Ended ended;
-  RunWithHooks(model, levels, hooks);
+  ended.returned = RunWithHooks(model, levels, hooks);
   ended.statuses = sink.Statuses();
   ended.message = model.m_strMessage;
+  ended.outcome = model.m_strOutcome;
+  ended.cancelRequested = model.IsCancelRequested();
   ended.breakdown = ReadBytes(written);
   if (fs::exists(result)) ended.result = ReadBytes(result);
   return ended;
+}
+
+// A cancel that arrives once the finished files are being put in place is
+// not taken: the run ends as finished, with both files whole, as a run
+// without it does.
+TEST(RunOutputs, ACancelWhileTheFilesArePutInPlaceEndsTheRunAsFinished) {
+  TestTempDir dir("cancel-replacing");
+  const fs::path b = dir / "b.csv", r = dir / "r.txt";
+  for (int mode : {EPredictionMode::Single, EPredictionMode::Multiple}) {
+    SCOPED_TRACE(mode);
+    CRoadTrafficNoise model = MakeListScene(3);
+    model.m_calcInfo.m_nMode = mode;
+    const Ended plain = RunInto(model, RunHooks(), b, b, r);
+    ASSERT_EQ(plain.statuses, std::vector<int>{kSucceeded});
+    for (const fs::path& file : {b, r}) std::ofstream(file) << "old";
+
+    RunHooks hooks;
+    hooks.whileReplacing = [&model] { model.RequestCancel(); };
+    const Ended cancelled = RunInto(model, hooks, b, b, r);
+    EXPECT_EQ(cancelled.returned, 1);
+    EXPECT_EQ(cancelled.statuses, std::vector<int>{kSucceeded});
+    EXPECT_FALSE(cancelled.cancelRequested);
+    EXPECT_EQ(cancelled.message, u"");
+    EXPECT_EQ(cancelled.outcome, u"");
+    EXPECT_EQ(cancelled.breakdown, plain.breakdown);
+    // A single point has no result file.
+    EXPECT_EQ(cancelled.result, mode == EPredictionMode::Single ? "old" : plain.result);
+  }
 }
 
 // With no memory for them, every point computed ahead of the one being

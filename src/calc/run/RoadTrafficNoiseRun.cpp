@@ -108,7 +108,9 @@ double CalcListedPoint(CPredictivePoint& point, int index, int count,
 class CPointsRun {
  public:
   CPointsRun(CRoadTrafficNoise& model, CSourceLevelFactory& levels, const RunHooks& hooks)
-      : m_model(model), m_levels(levels), m_spoolMemory(hooks.breakdownMemoryBound) {}
+      : m_model(model), m_levels(levels), m_spoolMemory(hooks.breakdownMemoryBound) {
+    m_outputs.SetWhileReplacing(hooks.whileReplacing);
+  }
 
   int Run();
 
@@ -129,8 +131,10 @@ class CPointsRun {
     m_model.PostStatus(ELongJobStatus::Failed);
     return 0;
   }
+  // Puts the files in place. Once that has begun, the run ends as
+  // finished, whatever is asked: a cancel is taken only before.
   int Succeed() {
-    if (m_model.IsCancelRequested()) return Fail();
+    if (!m_model.BeginFinishing()) return Fail();
     try {
       m_outputs.Keep();
     } catch (const CFileException&) {
@@ -208,6 +212,7 @@ int CPointsRun::RunSinglePoint() {
     MoveBreakdownDepth(point, -1);
     m_outputs.NoteWholePoints(1, 1, breakdown.Size());
     // The level is reported only once the breakdown is complete on disk.
+    if (!m_model.BeginFinishing()) return Fail();
     m_outputs.Keep();
     if (m_model.m_pUi != nullptr)
       m_model.m_pUi->ShowMessage(Format(u"予測点の等価騒音レベルは%.1f[dB]です", L), EMessageIcon::Information);

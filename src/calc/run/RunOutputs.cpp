@@ -35,6 +35,7 @@ std::filesystem::path CRunOutputs::GetSpillPlace() const {
 
 void CRunOutputs::Keep() {
   m_keptBreakdown |= Replace(breakdown, m_breakdownPath);
+  if (m_whileReplacing) m_whileReplacing();
   m_keptResult |= Replace(result, m_resultPath);
   Tell();
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Text.h"
@@ -29,6 +31,8 @@ class CRunOutputs {
   // Opens the file of the path the user gave; false when it cannot be.
   bool OpenBreakdown(const CString& path) { return Open(breakdown, m_breakdownPath, path); }
   bool OpenResult(const CString& path) { return Open(result, m_resultPath, path); }
+  // Called between the replacing of the breakdown and that of the result.
+  void SetWhileReplacing(std::function<void()> call) { m_whileReplacing = std::move(call); }
   // Where the files of points computed ahead are made: beside the file the
   // breakdown replaces (where a symbolic link leads), on its disk; in the
   // temporary folder when the breakdown is a device or a pipe, whose folder
@@ -64,6 +68,7 @@ class CRunOutputs {
   void Line(const CString& text, const CString& path);
 
   CString m_breakdownPath, m_resultPath;
+  std::function<void()> m_whileReplacing;
   int m_wholePoints = 0, m_pointCount = 0;
   std::uint64_t m_wholeBytes = 0;
   bool m_resultWhole = false;
