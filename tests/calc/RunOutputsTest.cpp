@@ -1,13 +1,21 @@
 // The run's output files at their edges: a cancel that comes while they
-// are put in place, and the files of points computed ahead when the
-// breakdown is a symbolic link.
+// are put in place, the files of points computed ahead when the breakdown
+// is a symbolic link, and a breakdown into a pipe that a failed run leaves
+// part-written.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakeSourceLevels.h"
@@ -31,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSucceeded = static_cast<int>(ELongJobStatus::Succeeded);
+constexpr int kFailed = static_cast<int>(ELongJobStatus::Failed);
 
 // Every source writes a line of its station and the point's y, and is as
 // loud as 50 dB + y / 10 of its point.
@@ -150,6 +159,72 @@ TEST(RunOutputs, PointsAheadKeepTheirBreakdownsBesideTheFileALinkLeadsTo) {
   }
   EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"ro/", "ro/b.csv@", "rw/", "rw/b.csv", "rw/r.txt"}));
   MakeWritableAgain(dir.Path());
+}
+
+// Reads what reaches a named pipe, in a thread of its own, until told that
+// the writer is done and the pipe is empty.
+class PipeReader {
+ public:
+  explicit PipeReader(const fs::path& pipe) : m_fd(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK)) {
+    m_thread = std::thread([this] {
+      char chunk[65536];
+      for (;;) {
+        const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+        if (n > 0) {
+          m_bytes += static_cast<std::uint64_t>(n);
+        } else if (m_done) {
+          return;
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+    });
+  }
+  ~PipeReader() {
+    Finish();
+    ::close(m_fd);
+  }
+  // The bytes read, once the writer has closed.
+  std::uint64_t Finish() {
+    m_done = true;
+    if (m_thread.joinable()) m_thread.join();
+    return m_bytes;
+  }
+
+ private:
+  int m_fd;
+  std::atomic<bool> m_done{false};
+  std::uint64_t m_bytes = 0;
+  std::thread m_thread;
+};
+
+// A run that fails after some of its breakdown went into a pipe says how
+// far it went, which is what the pipe's reader got.
+TEST(RunOutputs, APipedBreakdownOfAFailedRunIsToldHowFarItWent) {
+  TestTempDir dir("piped-breakdown");
+  const fs::path pipe = dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  PipeReader reader(pipe);
+  // Each source writes a long line, so that the writer hands the pipe some
+  // of the text before the fifth point fails.
+  LevelRule longLinesThenFailure = [](const CSound&, const CPredictivePoint& point, std::vector<double>&) {
+    if (point.m_ptPosition.y == 50) throw CString(u"5点目で失敗");
+    WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"%s", CString(20000, u'x'));
+    return 50.0;
+  };
+  CRoadTrafficNoise model = MakeListScene(6);
+  model.m_nThreadCount = 1;
+  ScriptedUiPort ui;
+  ui.ExpectSaveFile(Utf8ToUtf16(pipe.string()));
+  RecordingJobSink sink;
+  FakeSourceLevelFactory levels(longLinesThenFailure);
+  model.PrepareToStart(&sink, &ui);
+  EXPECT_EQ(model.Run(levels), 0);
+  const std::uint64_t received = reader.Finish();
+  EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
+  EXPECT_GT(received, 0u);
+  EXPECT_EQ(model.m_strOutcome,
+            Utf8ToUtf16("計算内訳ファイルへの出力は" + std::to_string(received) + "バイトで止まりました.\n(" + pipe.string() + ")"));
 }
 
 }  // namespace

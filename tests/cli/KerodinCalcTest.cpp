@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KerodinCalcRun.h"
@@ -170,6 +174,36 @@ TEST_F(KerodinCalc, AKilledRunLeavesNothingBesideTheBreakdown) {
     EXPECT_EQ(ListFolder(m_dir.Path()), kFolderAfterARun);
     EXPECT_EQ(ReadBytes(breakdown), "old");
   }
+}
+
+// A breakdown into a pipe whose reader takes nothing more: the run waits
+// for it, and a stop signal ends the wait and the run, which tells how far
+// the breakdown went.
+TEST_F(KerodinCalc, AStopEndsTheWaitForAPipeThatTakesNoMore) {
+  // Far more breakdown than a pipe holds.
+  CRoadTrafficNoise model = MakeScene(EPredictionMode::Multiple);
+  model.m_calcInfo.m_points.resize(2000, model.m_calcInfo.m_points[0]);
+  const std::string scene = Save(model);
+  const fs::path pipe = m_dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // that never reads
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  const pid_t pid = Start({scene, "--breakdown", pipe.string()});
+  int held = 0;
+  for (int i = 0; i < 12000 && held < capacity && !HasEnded(pid); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::ioctl(reader, FIONREAD, &held), 0);
+  }
+  ASSERT_EQ(held, capacity) << "the pipe did not fill";
+  kill(pid, SIGTERM);
+  const Outcome o = FinishWithin(pid, std::chrono::seconds(5));
+  ::close(reader);
+  EXPECT_EQ(o.status, 2) << o.err;
+  EXPECT_NE(o.err.find("キャンセルしました.\n計算内訳ファイルへの出力は" + std::to_string(capacity) + "バイトで止まりました.\n(" +
+                       pipe.string() + ")\n"),
+            std::string::npos)
+      << o.err;
 }
 
 }  // namespace

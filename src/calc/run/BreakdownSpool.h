@@ -7,6 +7,8 @@
 // together hold less than the bound, and beyond it in a file of its own
 // beside the breakdown, which has no name in the folder and so vanishes
 // when the point has been copied, or when the program ends, killed or not.
+// A file that cannot be made, written or read fails the run with a report
+// of the folder and the system's reason.
 //
 // Each point writes from its own thread through the sink of its slot; the
 // thread that hands the points over in order calls Deliver. Only the head

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr char16_t kWriteFailed[] = u"テキストファイル出力失敗!";
 constexpr char16_t kNotAReceiver[] = u"予測点位置が予測対象外（地下,建物内,トンネル内,半地下道路内）です";
 constexpr char16_t kLayoutQuestion[] =
     u"X Y Z形式(gnuplot標準フォーマット)で出力しますか？\n[いいえ]ならば行列形式で出力します";
@@ -109,6 +108,7 @@ class CPointsRun {
  public:
   CPointsRun(CRoadTrafficNoise& model, CSourceLevelFactory& levels, const RunHooks& hooks)
       : m_model(model), m_levels(levels), m_spoolMemory(hooks.breakdownMemoryBound) {
+    m_outputs.SetStopCheck([&model] { return model.IsCancelRequested(); });
     m_outputs.SetWhileReplacing(hooks.whileReplacing);
   }
 
@@ -137,8 +137,8 @@ class CPointsRun {
     if (!m_model.BeginFinishing()) return Fail();
     try {
       m_outputs.Keep();
-    } catch (const CFileException&) {
-      m_model.SetMessageOnce(kWriteFailed);
+    } catch (const CFileException& e) {
+      m_model.SetMessageOnce(GetWriteFailureText(e));
       return Fail();
     }
     m_model.PostStatus(ELongJobStatus::Succeeded);
@@ -216,8 +216,8 @@ int CPointsRun::RunSinglePoint() {
     m_outputs.Keep();
     if (m_model.m_pUi != nullptr)
       m_model.m_pUi->ShowMessage(Format(u"予測点の等価騒音レベルは%.1f[dB]です", L), EMessageIcon::Information);
-  } catch (const CFileException&) {
-    m_model.SetMessageOnce(kWriteFailed);
+  } catch (const CFileException& e) {
+    m_model.SetMessageOnce(GetWriteFailureText(e));
     return Fail();
   } catch (...) {
     if (const std::optional<CString> text = CurrentErrorText(); text && m_model.m_pUi != nullptr)
@@ -244,7 +244,7 @@ int CPointsRun::RunListedPoints() {
     spool.emplace(m_outputs.breakdown, m_spillPlace, static_cast<int>(slots.size()), m_spoolMemory);
   std::vector<double> pointLevels(static_cast<size_t>(N));
   std::exception_ptr failure;
-  bool writeFailed = false;
+  std::optional<CString> writeFailure;
   const auto compute = [&](int i, int s) {
     PointSlot& slot = slots[static_cast<size_t>(s)];
     slot.error = nullptr;
@@ -255,8 +255,8 @@ int CPointsRun::RunListedPoints() {
       PreparePoint(point, m_model, slot.text, pointDepth);
       slot.level = CalcListedPoint(point, i, N, levelOf);
       slot.text.Close();
-    } catch (const CFileException&) {
-      m_model.SetMessageOnce(kWriteFailed);
+    } catch (const CFileException& e) {
+      m_model.SetMessageOnce(GetWriteFailureText(e));
       slot.error = std::current_exception();
     } catch (...) {
       slot.error = std::current_exception();
@@ -274,8 +274,8 @@ int CPointsRun::RunListedPoints() {
     }
     try {
       if (spool) m_outputs.NoteWholePoints(i + 1, N, spool->Deliver(s));
-    } catch (const CFileException&) {
-      writeFailed = true;
+    } catch (const CFileException& e) {
+      writeFailure = GetWriteFailureText(e);
       return false;
     }
     pointLevels[static_cast<size_t>(i)] = slot.level;
@@ -284,8 +284,8 @@ int CPointsRun::RunListedPoints() {
   };
   RunInOrder(N, threads, static_cast<int>(slots.size()), compute, deliver);
   spool.reset();
-  if (writeFailed) {
-    m_model.SetMessageOnce(kWriteFailed);
+  if (writeFailure) {
+    m_model.SetMessageOnce(*writeFailure);
     return Fail();
   }
   if (failure) {

@@ -36,12 +36,17 @@ class CNewFile;
 
 class CFileException : public std::runtime_error {
  public:
-  CFileException(const std::string& what, int error) : std::runtime_error(what), m_nError(error) {}
+  CFileException(const std::string& what, int error, CString report = {})
+      : std::runtime_error(what), m_nError(error), m_strReport(std::move(report)) {}
   // The errno of the failed call.
   int GetError() const { return m_nError; }
+  // What the user is told of the failure beyond that a file could not be
+  // written (which file or folder, and why); empty when nothing more.
+  const CString& GetReport() const { return m_strReport; }
 
  private:
   int m_nError;
+  CString m_strReport;
 };
 
 // Receives converted bytes in order; may raise CFileException.
