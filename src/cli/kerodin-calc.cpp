@@ -15,7 +15,10 @@
 // The files replace files of their names only when they are whole: a run
 // that fails leaves them as they were, a cancelled run keeps the breakdown
 // of the points written whole, and a killed one leaves nothing beside them;
-// standard error tells what became of them.
+// standard error tells what became of them. A path the run could not
+// write (an empty or overlong name, a name that is not UTF-8, a missing or
+// unwritable folder, a folder as target, the same file for both) is
+// refused before the scene is read.
 //
 // Exit status: 0 the run succeeded, 1 it failed or was refused (the reason
 // on standard error), 2 it was cancelled, 3 the file could not be read.
@@ -34,6 +37,7 @@
 #include <thread>
 
 #include "cli/CommandLineRun.h"
+#include "cli/OutputPaths.h"
 #include "docfile/DocumentFile.h"
 #include "model/Enums.h"
 #include "model/RoadTrafficNoise.h"
@@ -143,6 +147,10 @@ std::thread StartRunThread(CLongJob* job) {
 int main(int argc, char** argv) {
   Options options;
   if (const std::optional<std::string> problem = ParseOptions(argc, argv, options)) return Usage(*problem);
+  if (const std::optional<std::string> problem = CheckOutputPaths(options.answers)) {
+    std::cerr << "kerodin-calc: " << *problem << '\n';
+    return kExitFailed;
+  }
 
   CDocumentContents contents;
   try {

@@ -35,14 +35,17 @@ TargetKind Written(std::string name, MakeTarget make, std::string written, std::
   return kind;
 }
 
-// A target refused, for the reason.
-TargetKind Refused(std::string name, MakeTarget make, std::vector<std::string> after, std::string writerReason) {
+// A target refused: the writer's reason and kerodin-calc's text.
+TargetKind Refused(std::string name, MakeTarget make, std::vector<std::string> after, std::string writerReason,
+                   std::string calcText) {
   TargetKind kind;
   kind.name = std::move(name);
   kind.make = std::move(make);
   kind.after = std::move(after);
   kind.writerOpens = false;
   kind.writerReason = std::move(writerReason);
+  kind.calcExit = 1;
+  kind.calcText = std::move(calcText);
   return kind;
 }
 
@@ -54,6 +57,7 @@ fs::path Link(const fs::path& to, const fs::path& link) {
 }  // namespace
 
 std::vector<TargetKind> MakeTargetKinds() {
+  const std::string isAFolder = "kerodin-calc: --breakdown: %s is a folder\n";
   std::vector<TargetKind> kinds = {
       Written("regular_file", [](const fs::path& f) { return WriteOld(f / "t.csv"); }, "t.csv", {"t.csv"}),
       Written(
@@ -79,21 +83,21 @@ std::vector<TargetKind> MakeTargetKinds() {
             fs::create_directory(f / "other");
             return Link("other", f / "link.csv");
           },
-          {"link.csv@", "other/"}, "Is a directory"),
+          {"link.csv@", "other/"}, "Is a directory", isAFolder),
       Refused(
           "folder",
           [](const fs::path& f) {
             fs::create_directory(f / "t.csv");
             return f / "t.csv";
           },
-          {"t.csv/"}, "Is a directory"),
+          {"t.csv/"}, "Is a directory", isAFolder),
       Refused(
           "pipe_without_a_reader",
           [](const fs::path& f) {
             ::mkfifo((f / "t.csv").c_str(), 0644);
             return f / "t.csv";
           },
-          {"t.csv|"}, "No such device or address"),
+          {"t.csv|"}, "No such device or address", "出力テキストファイルオープンエラー\n(%s)"),
       Refused(
           "read_only_folder",
           [](const fs::path& f) {
@@ -102,7 +106,7 @@ std::vector<TargetKind> MakeTargetKinds() {
             fs::permissions(f / "ro", fs::perms::owner_read | fs::perms::owner_exec);
             return f / "ro" / "t.csv";
           },
-          {"ro/", "ro/t.csv"}, "Permission denied"),
+          {"ro/", "ro/t.csv"}, "Permission denied", "cannot be written: Permission denied\n"),
       Written("longest_name", [](const fs::path& f) { return WriteOld(f / kLongestName); }, kLongestName,
               {kLongestName}),
   };
@@ -111,6 +115,8 @@ std::vector<TargetKind> MakeTargetKinds() {
   TargetKind& full = kinds.emplace_back(
       Written("full_device", [](const fs::path&) { return fs::path("/dev/full"); }, "", {}));
   full.writerReason = "No space left on device";
+  full.calcExit = 1;
+  full.calcText = "テキストファイル出力失敗!\n計算内訳ファイルは書き換えていません.\n(%s)";
   return kinds;
 }
 

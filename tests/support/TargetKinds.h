@@ -1,7 +1,8 @@
 #pragma once
 // The kinds of target an output file may be given, each made in a folder of
-// a test's own, with what the text writer must make of it. A target that
-// existed holds "old" before.
+// a test's own, with what the text writer and kerodin-calc must make of it:
+// one table for both, so that the program and its writer agree. A target
+// that existed holds "old" before.
 
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,11 @@ struct TargetKind {
   // system's reason in its text; neither when the reason is empty.
   bool writerOpens = true;
   std::string writerReason;
+
+  // kerodin-calc with the path as its breakdown: its exit status and a text
+  // on standard error ("%s" stands for the path given).
+  int calcExit = 0;
+  std::string calcText;
 };
 
 void PrintTo(const TargetKind& kind, std::ostream* os);
