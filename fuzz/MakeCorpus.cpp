@@ -7,11 +7,13 @@
 // The scenes are small so that each computes in a moment: one ground line
 // 100 m long along x, a two-lane road on it, and one to four prediction
 // points beside the road. Besides them: ground lines of many vertices (the
-// benchmarks' winding road with structures, and a line of 3 200 vertices), a time step too long for the effective distance,
+// benchmarks' winding road with structures, the same folded back on
+// itself, and a line of 3 200 vertices), a time step too long for the effective distance,
 // which the run refuses, and long slow lanes of a fine time step with every
 // class in the breakdown, whose march the calculation target skips but
 // whose mutations it may not.
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -36,6 +38,7 @@
 #include "model/RunningSection.h"
 #include "model/TrafficLane.h"
 #include "model/Tunnel.h"
+#include "model/Vector3D.h"
 #include "model/Wall.h"
 #include "platform/core/FileIO.h"
 #include "platform/core/Text.h"
@@ -312,6 +315,21 @@ CRoadTrafficNoise BentStructuresScene() {
   return model;
 }
 
+// The same winding road with its structures folded back at the middle
+// vertex: the second half of the line retraces the first, 1 m aside, so
+// that the point has twice the faces and sources within its reach. A slow
+// scene, as a mutation of the one above is likely to make.
+CRoadTrafficNoise FoldedLineScene() {
+  CRoadTrafficNoise model = BentStructuresScene();
+  std::vector<CVector3D>& points = model.m_groundLines.front().m_polyline.m_points;
+  const std::size_t middle = points.size() / 2;
+  for (std::size_t i = middle + 1; i < points.size(); ++i) {
+    points[i] = points[2 * middle - i];
+    points[i].y += 1;
+  }
+  return model;
+}
+
 void WriteDocument(const std::filesystem::path& file, CRoadTrafficNoise model,
                    std::vector<CViewRecord> views = {}) {
   WriteDocumentFile(file, views, model);
@@ -349,6 +367,7 @@ void WriteCorpus(const std::filesystem::path& dir) {
       {"time-step-too-long", TimeStepTooLongScene()},
       {"long-slow-lanes", LongSlowLanesScene()},
       {"bent-structures", BentStructuresScene()},
+      {"folded-line", FoldedLineScene()},
       {"long-line-3200", MakeLongLineScene(3200)},
   };
   for (const char* target : {"document", "calc"}) {

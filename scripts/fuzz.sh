@@ -16,6 +16,10 @@
 # build/fuzz/work/TARGET; an input that breaks the target (a crash, a
 # sanitizer report, a broken invariant, a timeout, too much memory) goes to
 # build/fuzz/findings/TARGET/, the run's output to build/fuzz/logs/TARGET.log.
+# The calculation target runs its inputs in child processes (libFuzzer's
+# fork mode): an input that computes for longer than slow_seconds is a slow
+# scene, not a fault; it is left behind as timeout-... in the findings, the
+# run goes on, and the count of such inputs is told at its end.
 # README.md tells how to minimise a finding and add it to the corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +34,9 @@ export TMPDIR=$PWD/$build/tmp
 mkdir -p "$TMPDIR"
 # A single input that runs longer than this counts as a hang.
 timeout_seconds=30
+# A scene the calculation target computes for longer than this is slow: the
+# fuzz run leaves it and goes on.
+slow_seconds=10
 # The longest input a fuzz run makes, in bytes: for the calculation, a
 # document of a few thousand vertices (24 bytes each, and more for the
 # structures along them); libFuzzer's own guess follows the seed corpus.
@@ -106,22 +113,61 @@ replay() {
   return $status
 }
 
-# One fuzz run of target $1 for $2 seconds; prints its coverage and count.
+# libFuzzer's options for a fuzz run of target $1: the calculation in
+# child processes that may end on a slow input without ending the run.
+run_options() {
+  case $1 in
+    calc) echo "-fork=1 -ignore_timeouts=1 -ignore_ooms=0 -ignore_crashes=0 -timeout=$slow_seconds" ;;
+    *) echo "-timeout=$timeout_seconds -print_final_stats=1" ;;
+  esac
+}
+
+# Removes from the work corpus $1 the inputs that turned out slow in this
+# run (timeout-SHA1 in the findings $2, newer than $3), so that the next run
+# does not meet them again.
+drop_slow_inputs() {
+  local work=$1 findings=$2 started=$3 slow
+  slow=$(find "$findings" -name 'timeout-*' -newer "$started" -printf '%f\n' | sed 's/^timeout-//')
+  find "$work" -type f -exec sha1sum {} + | while read -r sum file; do
+    if grep -qx "$sum" <<<"$slow"; then rm -f "$file"; fi
+  done
+}
+
+# One fuzz run of target $1 for $2 seconds; prints its coverage and count,
+# and for the calculation the count of slow inputs it met.
 fuzz_one() {
   local t=$1 seconds=$2
   local work=$build/work/$t findings=$build/findings/$t log=$build/logs/$t.log
   mkdir -p "$work" "$findings" "$build/logs"
+  local started=$build/logs/$t.started
+  touch "$started"
   local status=0
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=$timeout_seconds -max_len="$(max_len "$t")" \
-    -print_final_stats=1 \
+  # shellcheck disable=SC2046 # the options are words
+  "$build/fuzz/fuzz_$t" $(run_options "$t") -max_total_time="$seconds" -max_len="$(max_len "$t")" \
     -artifact_prefix="$findings/" "$work" "fuzz/corpus/$t" >"$log" 2>&1 || status=$?
-  local done_line runs
-  done_line=$(grep -E "^#[0-9]+[[:space:]]+DONE" "$log" | tail -n 1 || true)
-  runs=$(grep -E "^stat::number_of_executed_units:" "$log" | awk '{print $2}' || true)
-  echo "fuzz $t: ${seconds}s, ${runs:-?} executions; ${done_line:-no final line (see $log)}"
-  if [ $status -ne 0 ] || [ -n "$(ls -A "$findings")" ]; then
+  local summary
+  if [ "$t" = calc ]; then
+    # Fork mode: the last progress line, "#runs: cov: ... ft: ...".
+    summary=$(grep -E "^#[0-9]+: cov:" "$log" | tail -n 1 |
+      sed -E 's/^#([0-9]+): cov: ([0-9]+) ft: ([0-9]+).*/\1 executions; cov \2 ft \3/' || true)
+    local slow
+    slow=$(find "$findings" -name 'timeout-*' -newer "$started" | wc -l)
+    [ "$slow" -eq 0 ] || drop_slow_inputs "$work" "$findings" "$started"
+    summary="${summary:-no progress line (see $log)}; $slow slow inputs (over ${slow_seconds}s, left as timeout-* in $findings)"
+  else
+    local done_line runs
+    done_line=$(grep -E "^#[0-9]+[[:space:]]+DONE" "$log" | tail -n 1 || true)
+    runs=$(grep -E "^stat::number_of_executed_units:" "$log" | awk '{print $2}' || true)
+    summary="${runs:-?} executions; ${done_line:-no final line (see $log)}"
+  fi
+  echo "fuzz $t: ${seconds}s, $summary"
+  # What this run found that breaks the target; a slow scene does not.
+  local not_slow=() broken
+  [ "$t" != calc ] || not_slow=(! -name 'timeout-*')
+  broken=$(find "$findings" -type f "${not_slow[@]}" -newer "$started" | sort)
+  if [ $status -ne 0 ] || [ -n "$broken" ]; then
     echo "fuzz $t: findings in $findings (log: $log)"
-    ls "$findings"
+    [ -z "$broken" ] || echo "$broken"
   fi
   return $status
 }

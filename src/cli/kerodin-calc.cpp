@@ -14,7 +14,11 @@
 //
 // The files replace files of their names only when they are whole: a run
 // that fails leaves them as they were, a cancelled run keeps the breakdown
-// of the points written whole; standard error tells what became of them.
+// of the points written whole, and a killed one leaves nothing beside them;
+// standard error tells what became of them. A path the run could not
+// write (an empty or overlong name, a name that is not UTF-8, a missing or
+// unwritable folder, a folder as target, the same file for both) is
+// refused before the scene is read.
 //
 // Exit status: 0 the run succeeded, 1 it failed or was refused (the reason
 // on standard error), 2 it was cancelled, 3 the file could not be read.
@@ -33,6 +37,7 @@
 #include <thread>
 
 #include "cli/CommandLineRun.h"
+#include "cli/OutputPaths.h"
 #include "docfile/DocumentFile.h"
 #include "model/Enums.h"
 #include "model/RoadTrafficNoise.h"
@@ -109,14 +114,32 @@ extern "C" void OnInterrupt(int) {
   if (CLongJob* job = g_job.load()) job->RequestCancel();
 }
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void CatchInterrupt() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   // A second signal of a kind is not caught: it ends the program as usual.
-  action.sa_flags = SA_RESETHAND | SA_RESTART;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  action.sa_flags = SA_RESETHAND;
+  for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
+}
+
+// Starts the run's thread with the stop signals blocked in it and in the
+// threads it starts: they reach the main thread alone, which waits for the
+// run, and never a worker in the midst of a system call. A worker waiting
+// for a device or a pipe sees the cancel by itself.
+std::thread StartRunThread(CLongJob* job) {
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  struct Restore {
+    sigset_t& mask;
+    ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } restore{before};
+  return StartLongJobThread(job);
 }
 
 }  // namespace
@@ -124,6 +147,10 @@ void CatchInterrupt() {
 int main(int argc, char** argv) {
   Options options;
   if (const std::optional<std::string> problem = ParseOptions(argc, argv, options)) return Usage(*problem);
+  if (const std::optional<std::string> problem = CheckOutputPaths(options.answers)) {
+    std::cerr << "kerodin-calc: " << *problem << '\n';
+    return kExitFailed;
+  }
 
   CDocumentContents contents;
   try {
@@ -152,7 +179,7 @@ int main(int argc, char** argv) {
   g_job.store(&model);
   CatchInterrupt();
   try {
-    std::thread worker = StartLongJobThread(&model);
+    std::thread worker = StartRunThread(&model);
     worker.join();
   } catch (const std::system_error& e) {
     std::cerr << "kerodin-calc: the calculation could not start: " << e.what() << '\n';

@@ -69,12 +69,17 @@ void CPredictivePoint::WriteBreakdown(const CString& text, int mode, int lineBre
       if (!output) return;
       m_pBreakdownFile->WriteString(text);
     }
-  } catch (const CFileException&) {
+  } catch (const CFileException& e) {
     // The first failure of a run is the one the user sees; the cancel flag
     // stays as it is, so the run ends as failed.
-    m_pJob->SetMessageOnce(kWriteFailedMessage);
+    m_pJob->SetMessageOnce(GetWriteFailureText(e));
     throw -2;
   }
+}
+
+CString GetWriteFailureText(const CFileException& failure) {
+  const CString& report = failure.GetReport();
+  return report.empty() ? CString(kWriteFailedMessage) : kWriteFailedMessage + (u"\n" + report);
 }
 
 CString CPredictivePoint::GetLevelMarker() const {

@@ -10,6 +10,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/Text.h"
 
+class CFileException;
 class CLongJob;
 class CRectObstacle;
 class CTextFileWriter;
@@ -67,7 +68,8 @@ class CPredictivePoint {
   // text written. In NewLine mode, output on or off, reset code 2 sets the
   // depth to 0 first and a negative depth is set to 0; without a depth
   // counter the depth counts as 0. A failed write stores
-  // the job's failure text, unless one is stored already, and throws int -2.
+  // the job's failure text (GetWriteFailureText), unless one is stored
+  // already, and throws int -2.
   void WriteBreakdown(const CString& text, int mode, int lineBreaks = 0, int reset = 0) const;
   // The marker of the current depth, which repeats every 14 levels.
   CString GetLevelMarker() const;
@@ -90,3 +92,8 @@ class CPredictivePoint {
   // file; throws int -1 while cancel is requested.
   bool HasBreakdownFile() const;
 };
+
+// The job's failure text of a write that failed: "テキストファイル出力失敗!",
+// and on the lines after it what the failure reports, when it reports
+// anything (which file or folder, and why).
+CString GetWriteFailureText(const CFileException& failure);

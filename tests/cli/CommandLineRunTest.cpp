@@ -11,8 +11,6 @@
 #include "calc/FakeSourceLevels.h"
 #include "cli/CommandLineRun.h"
 #include "model/Enums.h"
-#include "model/GroundLine.h"
-#include "model/Road.h"
 #include "model/RoadTrafficNoise.h"
 #include "platform/core/LongJob.h"
 #include "support/SceneBuilder.h"
@@ -21,13 +19,7 @@ namespace {
 
 // One point beside a short lane whose every source the rule answers.
 CRoadTrafficNoise MakeOnePointScene(int mode) {
-  CRoadTrafficNoise model;
-  CGroundLine g;
-  g.m_polyline.m_points = {{0, 0, 0}, {1000, 0, 0}};
-  CRoad road;
-  road.m_lanes = {MakeShortSmallVehicleLane()};
-  g.m_roads = {road};
-  model.m_groundLines = {g};
+  CRoadTrafficNoise model = MakeShortLaneModel();
   model.m_calcInfo.m_nMode = mode;
   model.m_calcInfo.m_point.m_ptPosition = {0, 10, 1.2};
   model.m_calcInfo.m_points = {model.m_calcInfo.m_point};

@@ -1,15 +1,10 @@
 // kerodin-calc run as a separate program: exit statuses, refusals, the
-// files it writes, the message it prints, and Ctrl-C.
-//
-// The scenes put every lane beyond the effective distance of the points, so
-// the runs compute every point without a single source level.
+// files it writes, the message it prints, Ctrl-C and a kill.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,94 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "docfile/DocumentFile.h"
+#include "KerodinCalcRun.h"
 #include "model/Enums.h"
 #include "model/RoadTrafficNoise.h"
-#include "platform/core/FileIO.h"
 #include "support/Cp932Text.h"
-#include "support/TempDir.h"
-
-extern char** environ;
+#include "support/TargetKinds.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kHeader = ToCp932("# 予測点X[m] Y[m] 等価騒音レベルLAeqT[dB] 予測点Z[m]");
-
-struct Outcome {
-  int status = -1;  // the exit status; -1 when a signal ended the program
-  std::string out;
-  std::string err;
-};
-
-class KerodinCalc : public ::testing::Test {
- protected:
-  // A ground line along x, 1000 m long or as long as the lane, with a road
-  // whose lane runs from station 400 to laneEnd; the points stand near
-  // x = 0, more than 300 m away.
-  CRoadTrafficNoise MakeScene(int mode, double laneEnd = 500) {
-    CRoadTrafficNoise model;
-    CGroundLine g;
-    g.m_polyline.m_points = {{0, 0, 0}, {laneEnd > 1000 ? laneEnd : 1000, 0, 0}};
-    CTrafficLane lane;
-    lane.m_dStart = 400;
-    lane.m_dEnd = laneEnd;
-    CRoad road;
-    road.m_lanes = {lane};
-    g.m_roads = {road};
-    model.m_groundLines = {g};
-    CCalcInfo& info = model.m_calcInfo;
-    info.m_nMode = mode;
-    info.m_point.m_ptPosition = {0, 10, 1.2};
-    for (double y : {10.0, 20.0}) {
-      CPredictivePoint p;
-      p.m_ptPosition = {0, y, 1.2};
-      info.m_points.push_back(p);
-    }
-    info.m_nDivH = info.m_nDivV = 1;
-    info.m_gridPoints = {info.m_points[0], info.m_points[1], info.m_points[0], info.m_points[1]};
-    return model;
-  }
-
-  std::string Save(CRoadTrafficNoise model, const char* name = "scene.krd") {
-    std::vector<CViewRecord> views;
-    WriteDocumentFile(m_dir / name, views, model);
-    return (m_dir / name).string();
-  }
-
-  // Starts the program with its output into files of the test's folder.
-  pid_t Start(const std::vector<std::string>& args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (m_dir / "stdout").string(), err = (m_dir / "stderr").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = {KERODIN_CALC_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, KERODIN_CALC_PATH, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-
-  Outcome Finish(pid_t pid) {
-    int raw = 0;
-    EXPECT_EQ(waitpid(pid, &raw, 0), pid);
-    Outcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = ReadBytes(m_dir / "stdout");
-    o.err = ReadBytes(m_dir / "stderr");
-    return o;
-  }
-
-  Outcome Run(const std::vector<std::string>& args) { return Finish(Start(args)); }
-
-  TestTempDir m_dir{"kerodin-calc"};
-};
 
 TEST_F(KerodinCalc, WritesBothFilesAndSucceeds) {
   const std::string scene = Save(MakeScene(EPredictionMode::Multiple));
@@ -200,23 +116,12 @@ TEST_F(KerodinCalc, WrongUseIsRefused) {
   }
 }
 
-// The temporary files the run leaves in the folder (none, once it ended).
-std::vector<std::string> TemporaryFiles(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(".tmp-") != std::string::npos) names.push_back(e.path().filename());
-  return names;
-}
+// What the test's folder holds once a run into b.csv has ended: no file of
+// the run's own beside it.
+const std::vector<std::string> kFolderAfterARun = {"b.csv", "scene.krd", "stderr", "stdout"};
 
 TEST_F(KerodinCalc, InterruptTerminateAndHangUpCancelTheRun) {
-  // The slowest scene the editors allow: a 100 km lane at 10 km/h marched in
-  // steps of 0.01 s, at many points; once the breakdown's new file exists
-  // beside the old one, the run is under way.
-  CRoadTrafficNoise model = MakeScene(EPredictionMode::Multiple, 100000);
-  model.m_dTimeStep = 0.01;
-  model.m_groundLines[0].m_roads[0].m_lanes[0].m_dSpeed = 10;
-  model.m_calcInfo.m_points.resize(200, model.m_calcInfo.m_points[0]);
-  const std::string scene = Save(model);
+  const std::string scene = SaveSlowScene();
   const fs::path breakdown = m_dir / "b.csv";
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
@@ -224,14 +129,12 @@ TEST_F(KerodinCalc, InterruptTerminateAndHangUpCancelTheRun) {
       std::ofstream(breakdown) << "old";
     }
     const pid_t pid = Start({scene, "--breakdown", breakdown.string()});
-    for (int i = 0; i < 3000 && TemporaryFiles(m_dir.Path()).empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(TemporaryFiles(m_dir.Path()).empty());
+    ASSERT_TRUE(WaitUntilWriting(pid, m_dir.Path()));
     kill(pid, signal);
     const Outcome o = Finish(pid);
     EXPECT_EQ(o.status, 2) << o.err;
     EXPECT_NE(o.err.find("キャンセルしました."), std::string::npos) << o.err;
-    EXPECT_TRUE(TemporaryFiles(m_dir.Path()).empty());
+    EXPECT_EQ(ListFolder(m_dir.Path()), kFolderAfterARun);
     // The old breakdown stays unless some points were written whole, and
     // the text says which.
     const std::string text = FromCp932(ReadBytes(breakdown));
@@ -248,6 +151,59 @@ TEST_F(KerodinCalc, InterruptTerminateAndHangUpCancelTheRun) {
           << lastLine;
     }
   }
+}
+
+// A run killed in the midst of its breakdown, at once or by a second
+// Ctrl-C, leaves the old breakdown and nothing of its own: the new file
+// never had a name.
+TEST_F(KerodinCalc, AKilledRunLeavesNothingBesideTheBreakdown) {
+  const std::string scene = SaveSlowScene();
+  const fs::path breakdown = m_dir / "b.csv";
+  const std::vector<std::vector<int>> ends = {{SIGKILL}, {SIGINT, SIGINT}};
+  for (const std::vector<int>& signals : ends) {
+    SCOPED_TRACE(signals.size());
+    {
+      std::ofstream(breakdown) << "old";
+    }
+    // On four workers, so that points ahead keep their breakdowns in files
+    // of their own as well.
+    const pid_t pid = Start({scene, "--breakdown", breakdown.string(), "--threads", "4"});
+    ASSERT_TRUE(WaitUntilWriting(pid, m_dir.Path()));
+    for (int signal : signals) kill(pid, signal);
+    Finish(pid);
+    EXPECT_EQ(ListFolder(m_dir.Path()), kFolderAfterARun);
+    EXPECT_EQ(ReadBytes(breakdown), "old");
+  }
+}
+
+// A breakdown into a pipe whose reader takes nothing more: the run waits
+// for it, and a stop signal ends the wait and the run, which tells how far
+// the breakdown went.
+TEST_F(KerodinCalc, AStopEndsTheWaitForAPipeThatTakesNoMore) {
+  // Far more breakdown than a pipe holds.
+  CRoadTrafficNoise model = MakeScene(EPredictionMode::Multiple);
+  model.m_calcInfo.m_points.resize(2000, model.m_calcInfo.m_points[0]);
+  const std::string scene = Save(model);
+  const fs::path pipe = m_dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // that never reads
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  const pid_t pid = Start({scene, "--breakdown", pipe.string()});
+  int held = 0;
+  for (int i = 0; i < 12000 && held < capacity && !HasEnded(pid); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::ioctl(reader, FIONREAD, &held), 0);
+  }
+  ASSERT_EQ(held, capacity) << "the pipe did not fill";
+  kill(pid, SIGTERM);
+  const Outcome o = FinishWithin(pid, std::chrono::seconds(5));
+  ::close(reader);
+  EXPECT_EQ(o.status, 2) << o.err;
+  EXPECT_NE(o.err.find("キャンセルしました.\n計算内訳ファイルへの出力は" + std::to_string(capacity) + "バイトで止まりました.\n(" +
+                       pipe.string() + ")\n"),
+            std::string::npos)
+      << o.err;
 }
 
 }  // namespace

@@ -275,3 +275,14 @@ CTrafficLane MakeShortSmallVehicleLane() {
   lane.m_nVolume[EVehicleClass::Small] = 3600;
   return lane;
 }
+
+CRoadTrafficNoise MakeShortLaneModel() {
+  CRoadTrafficNoise model;
+  CGroundLine g;
+  g.m_polyline.m_points = {{0, 0, 0}, {1000, 0, 0}};
+  CRoad road;
+  road.m_lanes = {MakeShortSmallVehicleLane()};
+  g.m_roads = {road};
+  model.m_groundLines = {g};
+  return model;
+}

@@ -24,6 +24,10 @@ CRoadTrafficNoise MakeRichModel();
 // an hour: two sources, at 2.5 and 7.5 m, each passing for 0.5 s.
 CTrafficLane MakeShortSmallVehicleLane();
 
+// A ground line 1000 m long along x at height 0 with one road whose only
+// lane is that lane; no prediction point.
+CRoadTrafficNoise MakeShortLaneModel();
+
 // A record of a station range (a lane, running section, tunnel, elevated or
 // semi-underground road) from start to end, its other fields at their
 // defaults.

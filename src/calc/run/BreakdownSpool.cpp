@@ -10,13 +10,23 @@
 #include <vector>
 
 #include "platform/core/FileIO.h"
+#include "platform/core/Format.h"
 
 namespace {
 
 constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
-[[noreturn]] void Fail(const char* what, int error) {
-  throw CFileException(std::string("breakdown of a point ahead: ") + what + ": " + std::strerror(error), error);
+// What a spill file's failure tells the user: what could not be done, the
+// system's reason and the folder of the files.
+constexpr char16_t kCannotCreate[] = u"計算内訳の一時ファイルを作れません: %s\n(%s)";
+constexpr char16_t kCannotWrite[] = u"計算内訳の一時ファイルに書き込めません: %s\n(%s)";
+constexpr char16_t kCannotRead[] = u"計算内訳の一時ファイルを読み出せません: %s\n(%s)";
+
+[[noreturn]] void Fail(const char16_t* told, int error, const std::filesystem::path& beside) {
+  const std::filesystem::path folder = beside.has_parent_path() ? beside.parent_path() : std::filesystem::path(".");
+  const char* reason = std::strerror(error);
+  throw CFileException("breakdown of a point ahead in " + folder.string() + ": " + reason, error,
+                       Format(told, reason, folder.string()));
 }
 
 }  // namespace
@@ -59,8 +69,8 @@ class CBreakdownSpool::CPointText final : public CByteSink {
         chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, m_spilled - at)));
         const ssize_t n = ::pread(m_spill, chunk.data(), chunk.size(), static_cast<off_t>(at));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail("cannot read", errno);
-        if (n == 0) Fail("cannot read", EIO);
+        if (n < 0) Fail(kCannotRead, errno, m_spool.m_beside);
+        if (n == 0) Fail(kCannotRead, EIO, m_spool.m_beside);
         m_spool.m_file.WriteBytes(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
         at += static_cast<std::uint64_t>(n);
       }
@@ -75,18 +85,16 @@ class CBreakdownSpool::CPointText final : public CByteSink {
   // memory first.
   void Spill(std::string_view bytes) {
     if (m_spill < 0) {
-      std::filesystem::path temp;
       try {
-        m_spill = CreateFileBeside(m_spool.m_beside, temp);
+        m_spill = CreateScratchFile(m_spool.m_beside);
       } catch (const CFileException& e) {
         // Out of file descriptors the text stays in memory, beyond the
         // bound, rather than fail the run.
-        if (e.GetError() != EMFILE && e.GetError() != ENFILE) throw;
+        if (e.GetError() != EMFILE && e.GetError() != ENFILE) Fail(kCannotCreate, e.GetError(), m_spool.m_beside);
         m_spool.m_memory.ForceReserve(bytes.size());
         Hold(bytes);
         return;
       }
-      ::unlink(temp.c_str());
       for (const std::string& piece : m_memory) Append(piece);
       m_spool.m_memory.Release(std::exchange(m_memoryBytes, 0));
       std::vector<std::string>().swap(m_memory);
@@ -106,7 +114,7 @@ class CBreakdownSpool::CPointText final : public CByteSink {
     while (!bytes.empty()) {
       const ssize_t n = ::write(m_spill, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail("cannot write", errno);
+      if (n < 0) Fail(kCannotWrite, errno, m_spool.m_beside);
       bytes.remove_prefix(static_cast<std::size_t>(n));
       m_spilled += static_cast<std::uint64_t>(n);
     }

@@ -5,8 +5,10 @@
 // The point next in order (the head) writes straight to the file. A point
 // computed ahead of it keeps its text in memory while all points ahead
 // together hold less than the bound, and beyond it in a file of its own
-// beside the breakdown, which is removed from the folder at once and so
-// vanishes when the point has been copied, or when the program ends.
+// beside the breakdown, which has no name in the folder and so vanishes
+// when the point has been copied, or when the program ends, killed or not.
+// A file that cannot be made, written or read fails the run with a report
+// of the folder and the system's reason.
 //
 // Each point writes from its own thread through the sink of its slot; the
 // thread that hands the points over in order calls Deliver. Only the head
@@ -51,9 +53,9 @@ class CSpoolMemory {
 class CBreakdownSpool {
  public:
   // Points write in `slots` slots; the files of points ahead are made in
-  // the folder of `beside`, under names made from it. What they hold in
-  // memory is bounded by `memoryBound`, or counted in `memory` with that of
-  // the other spools sharing it.
+  // the folder of `beside`. What they hold in memory is bounded by
+  // `memoryBound`, or counted in `memory` with that of the other spools
+  // sharing it.
   CBreakdownSpool(CTextFileWriter& file, std::filesystem::path beside, int slots, std::size_t memoryBound);
   CBreakdownSpool(CTextFileWriter& file, std::filesystem::path beside, int slots, CSpoolMemory& memory);
   ~CBreakdownSpool();

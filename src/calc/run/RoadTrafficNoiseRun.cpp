@@ -23,6 +23,7 @@
 #include "calc/propagation/SceneIndex.h"
 #include "calc/run/BreakdownSpool.h"
 #include "calc/run/OrderedWork.h"
+#include "calc/run/RunHooks.h"
 #include "calc/run/RunOutputs.h"
 #include "calc/run/SharedPoint.h"
 #include "calc/run/WorkBudget.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr char16_t kWriteFailed[] = u"テキストファイル出力失敗!";
 constexpr char16_t kNotAReceiver[] = u"予測点位置が予測対象外（地下,建物内,トンネル内,半地下道路内）です";
 constexpr char16_t kLayoutQuestion[] =
     u"X Y Z形式(gnuplot標準フォーマット)で出力しますか？\n[いいえ]ならば行列形式で出力します";
@@ -106,7 +106,11 @@ double CalcListedPoint(CPredictivePoint& point, int index, int count,
 // grid.
 class CPointsRun {
  public:
-  CPointsRun(CRoadTrafficNoise& model, CSourceLevelFactory& levels) : m_model(model), m_levels(levels) {}
+  CPointsRun(CRoadTrafficNoise& model, CSourceLevelFactory& levels, const RunHooks& hooks)
+      : m_model(model), m_levels(levels), m_spoolMemory(hooks.breakdownMemoryBound) {
+    m_outputs.SetStopCheck([&model] { return model.IsCancelRequested(); });
+    m_outputs.SetWhileReplacing(hooks.whileReplacing);
+  }
 
   int Run();
 
@@ -127,12 +131,14 @@ class CPointsRun {
     m_model.PostStatus(ELongJobStatus::Failed);
     return 0;
   }
+  // Puts the files in place. Once that has begun, the run ends as
+  // finished, whatever is asked: a cancel is taken only before.
   int Succeed() {
-    if (m_model.IsCancelRequested()) return Fail();
+    if (!m_model.BeginFinishing()) return Fail();
     try {
       m_outputs.Keep();
-    } catch (const CFileException&) {
-      m_model.SetMessageOnce(kWriteFailed);
+    } catch (const CFileException& e) {
+      m_model.SetMessageOnce(GetWriteFailureText(e));
       return Fail();
     }
     m_model.PostStatus(ELongJobStatus::Succeeded);
@@ -160,7 +166,7 @@ class CPointsRun {
   std::filesystem::path m_spillPlace;
   // What the points and sources computed ahead hold of the breakdown in
   // memory is bounded for the run as a whole.
-  CSpoolMemory m_spoolMemory{kBreakdownMemoryBound};
+  CSpoolMemory m_spoolMemory;
 };
 
 int CPointsRun::Run() {
@@ -206,11 +212,12 @@ int CPointsRun::RunSinglePoint() {
     MoveBreakdownDepth(point, -1);
     m_outputs.NoteWholePoints(1, 1, breakdown.Size());
     // The level is reported only once the breakdown is complete on disk.
+    if (!m_model.BeginFinishing()) return Fail();
     m_outputs.Keep();
     if (m_model.m_pUi != nullptr)
       m_model.m_pUi->ShowMessage(Format(u"予測点の等価騒音レベルは%.1f[dB]です", L), EMessageIcon::Information);
-  } catch (const CFileException&) {
-    m_model.SetMessageOnce(kWriteFailed);
+  } catch (const CFileException& e) {
+    m_model.SetMessageOnce(GetWriteFailureText(e));
     return Fail();
   } catch (...) {
     if (const std::optional<CString> text = CurrentErrorText(); text && m_model.m_pUi != nullptr)
@@ -237,7 +244,7 @@ int CPointsRun::RunListedPoints() {
     spool.emplace(m_outputs.breakdown, m_spillPlace, static_cast<int>(slots.size()), m_spoolMemory);
   std::vector<double> pointLevels(static_cast<size_t>(N));
   std::exception_ptr failure;
-  bool writeFailed = false;
+  std::optional<CString> writeFailure;
   const auto compute = [&](int i, int s) {
     PointSlot& slot = slots[static_cast<size_t>(s)];
     slot.error = nullptr;
@@ -248,8 +255,8 @@ int CPointsRun::RunListedPoints() {
       PreparePoint(point, m_model, slot.text, pointDepth);
       slot.level = CalcListedPoint(point, i, N, levelOf);
       slot.text.Close();
-    } catch (const CFileException&) {
-      m_model.SetMessageOnce(kWriteFailed);
+    } catch (const CFileException& e) {
+      m_model.SetMessageOnce(GetWriteFailureText(e));
       slot.error = std::current_exception();
     } catch (...) {
       slot.error = std::current_exception();
@@ -267,8 +274,8 @@ int CPointsRun::RunListedPoints() {
     }
     try {
       if (spool) m_outputs.NoteWholePoints(i + 1, N, spool->Deliver(s));
-    } catch (const CFileException&) {
-      writeFailed = true;
+    } catch (const CFileException& e) {
+      writeFailure = GetWriteFailureText(e);
       return false;
     }
     pointLevels[static_cast<size_t>(i)] = slot.level;
@@ -277,8 +284,8 @@ int CPointsRun::RunListedPoints() {
   };
   RunInOrder(N, threads, static_cast<int>(slots.size()), compute, deliver);
   spool.reset();
-  if (writeFailed) {
-    m_model.SetMessageOnce(kWriteFailed);
+  if (writeFailure) {
+    m_model.SetMessageOnce(*writeFailure);
     return Fail();
   }
   if (failure) {
@@ -371,4 +378,8 @@ double CRoadTrafficNoise::CalcPointLevel(CPredictivePoint& point, CSourceLevelFa
 
 int CRoadTrafficNoise::Run() { return Run(GetPropagationSourceLevels()); }
 
-int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) { return CPointsRun(*this, levels).Run(); }
+int CRoadTrafficNoise::Run(CSourceLevelFactory& levels) { return RunWithHooks(*this, levels, RunHooks()); }
+
+int RunWithHooks(CRoadTrafficNoise& model, CSourceLevelFactory& levels, const RunHooks& hooks) {
+  return CPointsRun(model, levels, hooks).Run();
+}

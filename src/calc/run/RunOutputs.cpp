@@ -27,7 +27,7 @@ void PreparePoint(CPredictivePoint& point, CRoadTrafficNoise& model, CTextFileWr
 }
 
 std::filesystem::path CRunOutputs::GetSpillPlace() const {
-  if (breakdown.IsReplacing()) return ToPath(m_breakdownPath);
+  if (breakdown.IsReplacing()) return breakdown.GetTarget();
   std::error_code error;
   const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
   return (error ? std::filesystem::path("/tmp") : temp) / "kerodin-breakdown";
@@ -35,6 +35,7 @@ std::filesystem::path CRunOutputs::GetSpillPlace() const {
 
 void CRunOutputs::Keep() {
   m_keptBreakdown |= Replace(breakdown, m_breakdownPath);
+  if (m_whileReplacing) m_whileReplacing();
   m_keptResult |= Replace(result, m_resultPath);
   Tell();
 }
@@ -55,9 +56,11 @@ void CRunOutputs::KeepWhatIsWhole() {
   Drop();
 }
 
-bool CRunOutputs::Open(CTextFileWriter& writer, CString& stored, const CString& path) {
+bool CRunOutputs::Open(CTextFileWriter& writer, CString& stored, bool& direct, const CString& path) {
   stored = path;
-  return writer.Open(ToPath(path));
+  const bool open = writer.Open(ToPath(path));
+  direct = open && !writer.IsReplacing();
+  return open;
 }
 
 bool CRunOutputs::Replace(CTextFileWriter& writer, const CString& path) {
@@ -70,15 +73,27 @@ void CRunOutputs::Tell() {
   m_outcome.clear();
   if (!m_breakdownPath.empty()) {
     if (!m_keptBreakdown)
-      Line(u"計算内訳ファイルは書き換えていません.", m_breakdownPath);
+      TellNotReplaced(u"計算内訳ファイル", m_breakdownPath, m_breakdownDirect, breakdown.GetBytesOut());
     else if (m_wholePoints < m_pointCount)
       Line(Format(u"計算内訳ファイルには予測点[%d/%d]までを出力しました.", m_wholePoints, m_pointCount),
            m_breakdownPath);
     else
       Line(u"計算内訳ファイルを出力しました.", m_breakdownPath);
   }
-  if (!m_resultPath.empty())
-    Line(m_keptResult ? u"計算結果ファイルを出力しました." : u"計算結果ファイルは書き換えていません.", m_resultPath);
+  if (!m_resultPath.empty()) {
+    if (m_keptResult)
+      Line(u"計算結果ファイルを出力しました.", m_resultPath);
+    else
+      TellNotReplaced(u"計算結果ファイル", m_resultPath, m_resultDirect, result.GetBytesOut());
+  }
+}
+
+void CRunOutputs::TellNotReplaced(const char16_t* file, const CString& path, bool direct, std::uint64_t bytesOut) {
+  // What a device or a pipe took is gone out, whatever becomes of the run.
+  if (direct && bytesOut > 0)
+    Line(Format(u"%sへの出力は%lluバイトで止まりました.", file, bytesOut), path);
+  else
+    Line(Format(u"%sは書き換えていません.", file), path);
 }
 
 void CRunOutputs::Line(const CString& text, const CString& path) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Text.h"
@@ -20,18 +22,28 @@ void PreparePoint(CPredictivePoint& point, CRoadTrafficNoise& model, CTextFileWr
 // The run's output files and what becomes of them. They are written beside
 // their targets and replace them only when whole: a run that succeeds
 // replaces both, a run that fails neither; a cancelled run keeps the
-// breakdown's points written whole and a result written whole. What became
-// of each file is told with the end of the run.
+// breakdown's points written whole and a result written whole. A device or
+// a pipe is written directly. What became of each file is told with the
+// end of the run.
 class CRunOutputs {
  public:
   CTextFileWriter breakdown, result;
 
   // Opens the file of the path the user gave; false when it cannot be.
-  bool OpenBreakdown(const CString& path) { return Open(breakdown, m_breakdownPath, path); }
-  bool OpenResult(const CString& path) { return Open(result, m_resultPath, path); }
-  // Where the files of points computed ahead are made: beside the
-  // breakdown, on its disk; in the temporary folder when the breakdown is a
-  // device or a pipe, whose folder takes no files.
+  bool OpenBreakdown(const CString& path) { return Open(breakdown, m_breakdownPath, m_breakdownDirect, path); }
+  bool OpenResult(const CString& path) { return Open(result, m_resultPath, m_resultDirect, path); }
+  // A device or a pipe that takes no more bytes is waited for only while
+  // `stop` says nothing else.
+  void SetStopCheck(const std::function<bool()>& stop) {
+    breakdown.SetStopCheck(stop);
+    result.SetStopCheck(stop);
+  }
+  // Called between the replacing of the breakdown and that of the result.
+  void SetWhileReplacing(std::function<void()> call) { m_whileReplacing = std::move(call); }
+  // Where the files of points computed ahead are made: beside the file the
+  // breakdown replaces (where a symbolic link leads), on its disk; in the
+  // temporary folder when the breakdown is a device or a pipe, whose folder
+  // takes no files.
   std::filesystem::path GetSpillPlace() const;
 
   // The breakdown holds `points` of `count` points whole, in `bytes` bytes.
@@ -55,14 +67,20 @@ class CRunOutputs {
   CString GetOutcome() const { return m_outcome; }
 
  private:
-  static bool Open(CTextFileWriter& writer, CString& stored, const CString& path);
+  // Opens the writer; `direct` tells whether it writes a device or a pipe.
+  static bool Open(CTextFileWriter& writer, CString& stored, bool& direct, const CString& path);
   // Whether the writer, still open, now replaced its target (a file
   // replaced before stays so).
   static bool Replace(CTextFileWriter& writer, const CString& path);
   void Tell();
+  // The line of a file that was not replaced: nothing written, or for a
+  // device or a pipe, how far its output went.
+  void TellNotReplaced(const char16_t* file, const CString& path, bool direct, std::uint64_t bytesOut);
   void Line(const CString& text, const CString& path);
 
   CString m_breakdownPath, m_resultPath;
+  bool m_breakdownDirect = false, m_resultDirect = false;
+  std::function<void()> m_whileReplacing;
   int m_wholePoints = 0, m_pointCount = 0;
   std::uint64_t m_wholeBytes = 0;
   bool m_resultWhole = false;

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -18,7 +20,7 @@ namespace {
   throw CFileException(std::string(what) + " " + path.string() + ": " + std::strerror(error), error);
 }
 
-// Closes a descriptor when it goes out of scope, unless released.
+// Closes a descriptor when it goes out of scope.
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : m_fd(fd) {}
@@ -28,7 +30,6 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int Get() const { return m_fd; }
-  int Release() { return std::exchange(m_fd, -1); }
 
  private:
   int m_fd;
@@ -75,38 +76,130 @@ EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_
   return EFileCheck::Regular;
 }
 
-int CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& temp) {
-  // A new file of a name no one else uses, with the permissions an ordinary
-  // file gets (the process's umask applies).
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = target;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) Fail("cannot create", temp, errno);
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+  // As many links as the system itself follows before it gives up.
+  constexpr int kMaxLinks = 40;
+  std::filesystem::path at = path;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code error;
+    const std::filesystem::path to = std::filesystem::read_symlink(at, error);
+    if (error) return at;
+    at = to.is_absolute() ? to : at.parent_path() / to;
   }
-  Fail("cannot create", temp, EEXIST);
+  return path;
+}
+
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// A name beside the target that no other file is likely to have, made from
+// the target's own and cut so that it stays within the longest name the
+// folder takes (a cut never splits a UTF-8 character).
+std::filesystem::path TempNameBeside(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  const long limit = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
+  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+  std::string name = target.filename().string();
+  if (name.size() + suffix.size() > longest) {
+    std::size_t keep = longest > suffix.size() ? longest - suffix.size() : 0;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name.resize(keep);
+  }
+  return FolderOf(target) / (name + suffix);
+}
+
+// The path by which a descriptor's file can be named again.
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file without a name in the folder, or -1 where the system or the file
+// system cannot make one (or could not give it a name later). Raises
+// CFileException on any other failure.
+int CreateUnnamedFile(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return -1;
+    Fail("cannot create a file in", folder, errno);
+  }
+  // The name is given through the descriptor's path in /proc.
+  struct stat st {};
+  if (::stat(DescriptorPath(fd).c_str(), &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A new file under a temporary name beside the target, whose path `named`
+// receives.
+int CreateNamedFile(const std::filesystem::path& target, std::filesystem::path& named) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    named = TempNameBeside(target);
+    const int fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) Fail("cannot create a file in", FolderOf(target), errno);
+  }
+  Fail("cannot create a file in", FolderOf(target), EEXIST);
+}
+
+}  // namespace
+
+CNewFile::CNewFile(const std::filesystem::path& target) : m_target(target) {
+  m_fd = CreateUnnamedFile(FolderOf(target));
+  if (m_fd < 0) m_fd = CreateNamedFile(target, m_named);
+}
+
+CNewFile::~CNewFile() {
+  if (m_fd >= 0) ::close(m_fd);
+  if (!m_named.empty()) ::unlink(m_named.c_str());
+}
+
+void CNewFile::PutInPlace() {
+  auto fail = [&](const char* what, const std::filesystem::path& path, int error) {
+    if (!m_named.empty()) ::unlink(m_named.c_str());
+    m_named.clear();
+    Fail(what, path, error);
+  };
+  if (::fsync(m_fd) != 0) fail("cannot write", m_target, errno);
+  // The whole file gets a name of its own first: a name cannot be given
+  // over another file's.
+  for (int attempt = 0; m_named.empty(); ++attempt) {
+    const std::filesystem::path named = TempNameBeside(m_target);
+    if (::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      m_named = named;
+    else if (errno != EEXIST || attempt >= 100)
+      fail("cannot replace", m_target, errno);
+  }
+  const int fd = std::exchange(m_fd, -1);
+  if (::close(fd) != 0) fail("cannot write", m_target, errno);
+  if (::rename(m_named.c_str(), m_target.c_str()) != 0) fail("cannot replace", m_target, errno);
+  m_named.clear();
+}
+
+int CreateScratchFile(const std::filesystem::path& beside) {
+  const int fd = CreateUnnamedFile(FolderOf(beside));
+  if (fd >= 0) return fd;
+  std::filesystem::path named;
+  const int namedFd = CreateNamedFile(beside, named);
+  ::unlink(named.c_str());
+  return namedFd;
 }
 
 void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::path temp;
-  FileDescriptor fd(CreateFileBeside(path, temp));
-  try {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Fail("cannot write", temp, errno);
-      }
-      done += static_cast<size_t>(n);
+  CNewFile file(path);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("cannot write", path, errno);
     }
-    if (::fsync(fd.Get()) != 0) Fail("cannot write", temp, errno);
-    if (::close(fd.Release()) != 0) Fail("cannot write", temp, errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) Fail("cannot replace", path, errno);
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
+    done += static_cast<size_t>(n);
   }
+  file.PutInPlace();
 }

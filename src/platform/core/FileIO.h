@@ -27,12 +27,49 @@ enum class EFileCheck {
 // this first and opens only a Regular one.
 EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_t maxBytes);
 
-// Creates a new, empty file beside the target (in its folder, under a name
-// made from the target's that no other file has), open for reading and
-// writing; `temp` receives its path. Raises CFileException.
-int CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& temp);
+// The file that writing to the path writes: the path with the symbolic
+// links of its last part followed, to where a dangling one points as well
+// (a loop is left as it is, for the opening to refuse).
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
 
-// Writes the bytes to a temporary file beside the target and renames it over
-// the target only when everything was written, so a failure never leaves a
-// partly written file under the target's name. Raises CFileException.
+// A new file in the folder of the file it is to replace, open for reading
+// and writing, with the permissions an ordinary new file gets (the umask
+// applies). On Linux it has no name until it is put in place (O_TMPFILE),
+// so that a program ended meanwhile, killed or crashed, leaves nothing
+// behind; where the file system cannot make such a file it is made under a
+// name of its own beside the target, which only such an end leaves. A
+// temporary name never exceeds what the folder's file system allows.
+class CNewFile {
+ public:
+  // Raises CFileException naming the folder.
+  explicit CNewFile(const std::filesystem::path& target);
+  // Closes it; a file not put in place goes with it.
+  ~CNewFile();
+  CNewFile(const CNewFile&) = delete;
+  CNewFile& operator=(const CNewFile&) = delete;
+
+  int Get() const { return m_fd; }
+  const std::filesystem::path& GetTarget() const { return m_target; }
+  // Puts every byte on disk, closes the file and gives it the target's
+  // name, which from then on leads to the whole new text and before to the
+  // whole old one. Raises CFileException: the target is then as it was and
+  // the new file gone.
+  void PutInPlace();
+
+ private:
+  std::filesystem::path m_target;
+  std::filesystem::path m_named;  // the new file's own name; empty while it has none
+  int m_fd = -1;
+};
+
+// A file of no name in the folder of `beside`, open for reading and
+// writing, that is gone once closed (where the file system cannot make one
+// without a name, it is made under a name of its own and the name removed
+// at once). Raises CFileException naming the folder.
+int CreateScratchFile(const std::filesystem::path& beside);
+
+// Writes the bytes to a new file beside the target and puts it in the
+// target's place only when everything was written, so a failure never
+// leaves a partly written file under the target's name. Raises
+// CFileException.
 void WriteFileReplacing(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

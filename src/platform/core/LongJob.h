@@ -45,8 +45,21 @@ class CLongJob {
   // Tells the sink, when there is one, that step `step` of `count` has begun.
   void PostNextStep(int step, int count);
 
-  void RequestCancel() { m_bCancel.store(1, std::memory_order_relaxed); }
-  bool IsCancelRequested() const { return m_bCancel.load(std::memory_order_relaxed) != 0; }
+  // Asks the job to stop, unless it has begun to finish. Safe in a signal
+  // handler.
+  void RequestCancel() {
+    int running = 0;
+    m_bCancel.compare_exchange_strong(running, kCancelRequested, std::memory_order_relaxed);
+  }
+  bool IsCancelRequested() const { return m_bCancel.load(std::memory_order_relaxed) == kCancelRequested; }
+  // Ends the time in which a cancel is taken: from now on the job ends as
+  // it ends, whatever is asked. False, and nothing changes, when a cancel
+  // was asked for first.
+  bool BeginFinishing() {
+    int running = 0;
+    return m_bCancel.compare_exchange_strong(running, kFinishing, std::memory_order_relaxed) ||
+           running == kFinishing;
+  }
 
   // Stores the failure text unless one is stored already: the first failure
   // of a run is the one reported. Safe to call from several threads.
@@ -63,8 +76,11 @@ class CLongJob {
   UiPort* m_pUi = nullptr;
   // Last status posted, an ELongJobStatus stored in 16 bits.
   std::int16_t m_nStatus = 0;
-  // Non-zero: stop requested. Set by the user-interface thread, polled by
-  // the worker.
+  // 1 (kCancelRequested): stop requested; set by the user-interface thread
+  // (or a signal handler), polled by the worker. 2 (kFinishing): the worker
+  // has begun to finish and takes no request any more. 0: neither.
+  static constexpr int kCancelRequested = 1;
+  static constexpr int kFinishing = 2;
   std::atomic<int> m_bCancel{0};
   // Non-zero once a failure text has been stored.
   int m_bMessageSet = 0;

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/core/FileIO.h"
 
@@ -38,42 +40,47 @@ CTextFileWriter::~CTextFileWriter() {
 
 bool CTextFileWriter::Open(const std::filesystem::path& path, std::string* error) {
   Discard();
+  m_written = 0;
   auto refuse = [&](const std::string& what, int code) {
     if (error) *error = what.empty() ? Describe("cannot open", path, code) : what;
     return false;
   };
-  std::filesystem::path target = path;
+  if (path.empty()) return refuse("", ENOENT);
+  const std::filesystem::path target = FollowLinks(path);
   mode_t mode = 0;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return refuse("", EISDIR);
-    if (!S_ISREG(st.st_mode)) {
-      // A device or a pipe has nothing to replace: it is written as it is.
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) return refuse("", errno);
-      m_fd = fd;
-      m_target = path;
-      m_written = 0;
-      return true;
-    }
+    // A device or a pipe has nothing to replace: it is written as it is.
+    if (!S_ISREG(st.st_mode)) return OpenDirect(target, error);
     // A file that may not be written is not replaced either.
-    if (::access(path.c_str(), W_OK) != 0) return refuse("", errno);
-    // A symbolic link keeps leading to the new file.
-    std::error_code ec;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
-    if (!ec) target = resolved;
+    if (::access(target.c_str(), W_OK) != 0) return refuse("", errno);
     mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return refuse("", errno);
   }
   try {
-    m_fd = CreateFileBeside(target, m_temp);
+    m_new = std::make_unique<CNewFile>(target);
   } catch (const CFileException& e) {
-    m_temp.clear();
     return refuse(e.what(), e.GetError());
   }
+  m_fd = m_new->Get();
   // The new file keeps the permissions of the one it replaces.
   if (mode != 0) (void)::fchmod(m_fd, mode);
   m_target = target;
-  m_written = 0;
+  return true;
+}
+
+bool CTextFileWriter::OpenDirect(const std::filesystem::path& target, std::string* error) {
+  // Without waiting: a named pipe that nobody reads is refused (ENXIO)
+  // instead of holding the run until someone does.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (error) *error = Describe("cannot open", target, errno);
+    return false;
+  }
+  m_fd = fd;
+  m_target = target;
   return true;
 }
 
@@ -156,72 +163,68 @@ void CTextFileWriter::Flush() {
   std::size_t done = 0;
   while (done < m_buffer.size()) {
     const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      m_buffer.clear();
-      throw CFileException(Describe("cannot write", m_temp.empty() ? m_target : m_temp, error), error);
+    if (n >= 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
     }
-    done += static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    const int code = errno;
+    try {
+      if (code != EAGAIN) throw CFileException(Describe("cannot write", m_target, code), code);
+      WaitUntilWritable();
+    } catch (...) {
+      m_written += done;
+      m_buffer.clear();
+      throw;
+    }
   }
   m_written += m_buffer.size();
   m_buffer.clear();
 }
 
+void CTextFileWriter::WaitUntilWritable() {
+  // A slice short enough that a stop is seen at once for a person.
+  constexpr int kSliceMs = 100;
+  for (;;) {
+    if (m_stop && m_stop()) throw CFileException(Describe("cannot write", m_target, EINTR), EINTR);
+    pollfd p{m_fd, POLLOUT, 0};
+    if (::poll(&p, 1, kSliceMs) > 0) return;
+  }
+}
+
 bool CTextFileWriter::TruncateTo(std::uint64_t size) {
-  if (m_fd < 0 || m_temp.empty()) return false;
+  if (!m_new) return false;
   Flush();
   if (size > m_written) return true;
   if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0) {
     const int error = errno;
-    throw CFileException(Describe("cannot cut", m_temp, error), error);
+    throw CFileException(Describe("cannot cut", m_target, error), error);
   }
   m_written = size;
   return true;
 }
 
 void CTextFileWriter::Close() {
-  if (m_sink != nullptr) {
-    struct Detach {
-      CTextFileWriter& w;
-      ~Detach() {
-        w.m_sink = nullptr;
-        w.m_buffer.clear();
-      }
-    } detach{*this};
-    Flush();
-    return;
+  if (!IsOpen()) return;
+  // Whatever fails, the writer counts as closed afterwards and a new file
+  // is gone.
+  struct Closing {
+    CTextFileWriter& w;
+    ~Closing() { w.Discard(); }
+  } closing{*this};
+  Flush();
+  if (m_new) {
+    m_new->PutInPlace();
+  } else if (m_fd >= 0 && ::close(std::exchange(m_fd, -1)) != 0) {
+    const int error = errno;
+    throw CFileException(Describe("cannot close", m_target, error), error);
   }
-  if (m_fd < 0) return;
-  int error = 0;
-  std::string what;
-  auto fail = [&](const char* action, const std::filesystem::path& path, int code) {
-    if (error != 0) return;
-    error = code;
-    what = Describe(action, path, code);
-  };
-  try {
-    Flush();
-  } catch (const CFileException& e) {
-    error = e.GetError();
-    what = e.what();
-  }
-  if (!m_temp.empty() && error == 0 && ::fsync(m_fd) != 0) fail("cannot write", m_temp, errno);
-  if (::close(m_fd) != 0) fail("cannot close", m_temp.empty() ? m_target : m_temp, errno);
-  m_fd = -1;
-  if (!m_temp.empty()) {
-    if (error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0) fail("cannot replace", m_target, errno);
-    if (error != 0) ::unlink(m_temp.c_str());
-    m_temp.clear();
-  }
-  if (error != 0) throw CFileException(what, error);
 }
 
 void CTextFileWriter::Discard() {
   m_sink = nullptr;
   m_buffer.clear();
-  if (m_fd >= 0) ::close(m_fd);
+  if (!m_new && m_fd >= 0) ::close(m_fd);
   m_fd = -1;
-  if (!m_temp.empty()) ::unlink(m_temp.c_str());
-  m_temp.clear();
+  m_new.reset();
 }

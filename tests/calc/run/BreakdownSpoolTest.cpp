@@ -10,6 +10,8 @@
 
 #include "calc/run/BreakdownSpool.h"
 #include "calc/run/OrderedWork.h"
+#include "model/PredictivePoint.h"
+#include "model/RoadTrafficNoise.h"
 #include "platform/core/TextFileWriter.h"
 #include "support/Cp932Text.h"
 #include "support/TempDir.h"
@@ -41,7 +43,8 @@ TEST(BreakdownSpool, TheHeadWritesStraightAndPointsAheadWaitInMemoryOrInTheirOwn
   third.Put(std::string(300, 'c'));
   third.Put(std::string(300, 'C'));
   EXPECT_EQ(spool.GetMemoryInUse(), 600u);
-  EXPECT_EQ(FilesIn(dir.Path()).size(), 1u);  // the breakdown's own new file
+  // Neither the third point's file nor the breakdown's new one has a name.
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
 
   // The head writes to the file at once.
   first.Put("aa");
@@ -160,6 +163,27 @@ TEST(BreakdownSpool, ManyPointsOnFourThreadsArriveInOrderWithinTheBound) {
   EXPECT_LE(spool.GetMemoryPeak(), kBound);
   EXPECT_EQ(spool.GetMemoryInUse(), 0u);
   EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"b.csv"});
+}
+
+// A point ahead whose own file cannot be made fails its write with the
+// folder and the system's reason, which the run's text tells after the
+// breakdown writer's own.
+TEST(BreakdownSpool, AFileThatCannotBeMadeIsToldWithItsFolderAndTheReason) {
+  TestTempDir dir("spool-no-folder");
+  CTextFileWriter file;
+  ASSERT_TRUE(file.Open(dir / "b.csv"));
+  CBreakdownSpool spool(file, dir / "gone" / "b.csv", 2, 0);
+  CTextFileWriter text;
+  text.OpenToSink(spool.Begin(1, 1));
+  CRoadTrafficNoise job;
+  CPredictivePoint point;
+  point.m_pJob = &job;
+  point.m_pBreakdownFile = &text;
+  // More than the writer buffers: it hands the text over at once.
+  EXPECT_THROW(point.WriteBreakdown(CString(70000, u'x'), EBreakdownMode::NewLine), int);
+  EXPECT_EQ(job.m_strMessage, Utf8ToUtf16("テキストファイル出力失敗!\n計算内訳の一時ファイルを作れません: No such file or directory\n(" +
+                                          (dir / "gone").string() + ")"));
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "platform/core/TextFileWriter.h"
 
 #include "support/Cp932Text.h"
+#include "support/TargetKinds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <unistd.h>
@@ -156,6 +160,86 @@ TEST_F(TextFileWriterTest, TheTargetIsReplacedWholeOrNotAtAll) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.Path()), fs::directory_iterator()), 1);
   }
+}
+
+// Opens the path and writes "new", unless the open is refused. A named
+// pipe whose open waits for a reader is given one after a second, so that
+// the test ends; the open has failed the test then.
+void WriteNew(CTextFileWriter& w, const fs::path& path, const TargetKind& kind) {
+  std::string error;
+  std::future<bool> opening = std::async(std::launch::async, [&] { return w.Open(path, &error); });
+  if (opening.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
+    ADD_FAILURE() << "the open waits";
+    ::close(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
+  }
+  const bool opened = opening.get();
+  ASSERT_EQ(opened, kind.writerOpens) << error;
+  if (!opened) {
+    EXPECT_NE(error.find(kind.writerReason), std::string::npos) << error;
+    EXPECT_NE(error.find(path.parent_path().string()), std::string::npos) << error;
+    return;
+  }
+  w.WriteString(u"new");
+  if (kind.writerReason.empty()) {
+    w.Close();
+    return;
+  }
+  try {
+    w.Close();
+    ADD_FAILURE() << "closed";
+  } catch (const CFileException& e) {
+    EXPECT_NE(std::string(e.what()).find(kind.writerReason), std::string::npos) << e.what();
+  }
+}
+
+class WriterTarget : public ::testing::TestWithParam<TargetKind> {};
+
+// Each kind of target: what the open and the close say, what the folder
+// holds afterwards (the new text where it belongs, "old" elsewhere, links
+// left as links) and that nothing of the writer's is left there.
+TEST_P(WriterTarget, IsWrittenOrRefusedAndLeavesNothing) {
+  const TargetKind& kind = GetParam();
+  if (kind.permissions && ::geteuid() == 0) GTEST_SKIP() << "root writes where permissions forbid it";
+  TestTempDir dir("writer-target");
+  const fs::path path = kind.make(dir.Path());
+  if (!fs::exists(fs::symlink_status(path))) GTEST_SKIP() << path << " is missing on this system";
+  {
+    CTextFileWriter w;
+    WriteNew(w, path, kind);
+  }
+  EXPECT_EQ(ListFolder(dir.Path()), kind.after);
+  for (const std::string& entry : kind.after) {
+    if (!fs::is_regular_file(fs::symlink_status(dir / entry))) continue;
+    EXPECT_EQ(ReadBytes(dir / entry), entry == kind.written ? "new" : "old") << entry;
+  }
+  MakeWritableAgain(dir.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WriterTarget, ::testing::ValuesIn(MakeTargetKinds()),
+                         [](const ::testing::TestParamInfo<TargetKind>& info) { return info.param.name; });
+
+// A device or a pipe that takes no more is waited for until the stop check
+// asks to stop: the write then gives up, and says how far it got.
+TEST_F(TextFileWriterTest, AStopEndsTheWaitForAPipeThatTakesNoMore) {
+  const fs::path pipe = m_dir / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // that never reads
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_GETPIPE_SZ);
+  CTextFileWriter w;
+  ASSERT_TRUE(w.Open(pipe));
+  int asked = 0;
+  w.SetStopCheck([&asked] { return ++asked == 3; });
+  try {
+    w.WriteString(CString(2 * static_cast<std::size_t>(capacity), u'x'));
+    w.Close();
+    ADD_FAILURE() << "written";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.GetError(), EINTR);
+  }
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(w.GetBytesOut(), static_cast<std::uint64_t>(capacity));
+  ::close(reader);
 }
 
 TEST_F(TextFileWriterTest, ALinkLeadsToTheNewTextAndUnwritableTargetsAreRefused) {
