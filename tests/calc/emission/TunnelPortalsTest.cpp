@@ -127,8 +127,10 @@ TEST(TunnelPortal, UnusedWithoutSoundOrLine) {
 TEST(TunnelPortal, StationOffTheLineThrowsItsText) {
   const CTunnel tunnel = Tunnel(-1, 150, 6);
   CTunnelPortal p;
-  for (auto [end, text] :
+  for (const auto& portal :
        {std::pair{0, u"トンネルの始点に相当する線分取得失敗"}, std::pair{1, u"トンネルの終点に相当する線分取得失敗"}}) {
+    const int end = portal.first;  // captured below: a plain name, not a binding
+    const char16_t* text = portal.second;
     EXPECT_EQ(ThrownText([&] {
                 if (end == 0)
                   tunnel.GetStartPortal(StraightLine(100), Road(10, 0, 0), p);

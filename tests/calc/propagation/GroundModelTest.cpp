@@ -41,7 +41,8 @@ void ExpectPoint(const CVector3D& actual, const CVector3D& expected) {
 // a single, very high vertex at the slope point (50, -4).
 class GroundModelTest : public ::testing::Test {
  protected:
-  static constexpr int kG1 = 2, kG3 = 3, kG2 = 4;
+  // Where the lines stand in the model; the tests reach G1 alone by index.
+  [[maybe_unused]] static constexpr int kG1 = 2, kG3 = 3, kG2 = 4;
 
   GroundModelTest() {
     model.m_groundLines.push_back(MakeLine({}));
