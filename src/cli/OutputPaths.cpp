@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -35,15 +34,14 @@ std::optional<std::string> CheckPath(const std::string& option, const std::strin
   if (given.empty()) return head + "the path is empty";
   if (!IsUtf8(given)) return head + "the name is not UTF-8 text: " + Utf16ToUtf8(Utf8ToUtf16(given));
   target.file = FollowLinks(given);
-  target.folder = target.file.has_parent_path() ? target.file.parent_path() : fs::path(".");
+  target.folder = FolderOf(target.file);
   struct stat folder {};
   if (::stat(target.folder.c_str(), &folder) != 0) {
     if (errno == ENOENT) return head + "the folder " + target.folder.string() + " does not exist";
     return head + "the folder " + target.folder.string() + " cannot be reached: " + Reason(errno);
   }
   if (!S_ISDIR(folder.st_mode)) return head + target.folder.string() + " is not a folder";
-  const long limit = ::pathconf(target.folder.c_str(), _PC_NAME_MAX);
-  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+  const std::size_t longest = LongestNameIn(target.folder);
   const std::string name = target.file.filename().string();
   if (name.size() > longest)
     return head + "the name is longer than the file system allows (" + std::to_string(longest) + " bytes): " + name;

@@ -91,11 +91,16 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
   return path;
 }
 
-namespace {
-
-std::filesystem::path FolderOf(const std::filesystem::path& target) {
-  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
+
+std::size_t LongestNameIn(const std::filesystem::path& folder) {
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+}
+
+namespace {
 
 // A name beside the target that no other file is likely to have, made from
 // the target's own and cut so that it stays within the longest name the
@@ -103,8 +108,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
 std::filesystem::path TempNameBeside(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
   const std::string suffix = ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  const long limit = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
-  const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
+  const std::size_t longest = LongestNameIn(FolderOf(target));
   std::string name = target.filename().string();
   if (name.size() + suffix.size() > longest) {
     std::size_t keep = longest > suffix.size() ? longest - suffix.size() : 0;

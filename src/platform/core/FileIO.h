@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing for the binary files of the program.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -31,6 +32,12 @@ EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_
 // links of its last part followed, to where a dangling one points as well
 // (a loop is left as it is, for the opening to refuse).
 std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
+// The folder a file of the path lies in: "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& path);
+
+// The longest name, in bytes, that the folder's file system takes.
+std::size_t LongestNameIn(const std::filesystem::path& folder);
 
 // A new file in the folder of the file it is to replace, open for reading
 // and writing, with the permissions an ordinary new file gets (the umask
