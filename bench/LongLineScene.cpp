@@ -105,6 +105,20 @@ CRoadTrafficNoise MakeLongLineScene(int vertices) {
   return MakeOnePointModel(std::move(g), {middle.x, middle.y - 40, middle.z + 1.2});
 }
 
+CRoadTrafficNoise MakePlainRoadScene(bool single) {
+  CGroundLine g = MakeRoadLine({{-1000, 0, 0}, {1000, 0, 0}});
+  g.m_nLeftGroundKind = g.m_nRightGroundKind = EGroundKind::Grassland;
+  g.m_leftAbsorption = g.m_rightAbsorption = MakeUniformBand(0.2);
+  CRoadTrafficNoise model = MakeOnePointModel(std::move(g), {0, 20, 1.2});
+  model.m_dTimeStep = 0.01;
+  model.m_dEffectiveDistance = 1000;
+  if (single) {
+    model.m_calcInfo.m_point = model.m_calcInfo.m_points.front();
+    model.m_calcInfo.m_nMode = EPredictionMode::Single;
+  }
+  return model;
+}
+
 namespace {
 
 // The road between two reflecting barriers on an arc of the circle, its

@@ -14,6 +14,14 @@
 // more vertices only trace the same curve more finely.
 CRoadTrafficNoise MakeLongLineScene(int vertices);
 
+// A straight road 2 km long of two lanes at 60 km/h on level ground, with
+// no wall, structure or building: its sources are the cheapest there are.
+// One point stands 20 m beside the road's middle, 1.2 m up; the time step of
+// 0.01 s and an effective distance of 1 km, which reaches the road's ends,
+// give it some 48 000 sources. As the prediction dialog's single point when
+// `single`, else as a list of one point.
+CRoadTrafficNoise MakePlainRoadScene(bool single);
+
 // A road of two lanes at 60 km/h on a ground line that bends left along a
 // circle of radius 500 m, digitised every 1.5 m with the given number of
 // vertices (2 or more): a longer line is a longer road. A barrier 3 m high

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "bench/LongLineScene.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/SourceLevels.h"
+#include "calc/propagation/Sound.h"
 #include "examples/ExampleScene.h"
 #include "model/Enums.h"
 #include "model/PredictivePoint.h"
@@ -145,6 +147,12 @@ BENCHMARK(BM_ExampleGrid40x40Run)->Apply(OnOneAndAllThreads)->Iterations(1);
 void BM_ExampleFarObstaclesRun(benchmark::State& state) { RunModel(state, MakeExampleFarObstaclesScene(), 0); }
 BENCHMARK(BM_ExampleFarObstaclesRun)->Apply(OnOneAndAllThreads)->Iterations(1);
 
+// The prediction dialog's single point beside a plain straight road, whose
+// sources cost a few microseconds each: on every thread count it should take
+// no longer than on one.
+void BM_PlainSinglePoint(benchmark::State& state) { RunModel(state, MakePlainRoadScene(true), 0); }
+BENCHMARK(BM_PlainSinglePoint)->ArgName("threads")->Arg(1)->Arg(2)->Arg(0)->UseRealTime()->Unit(benchmark::kSecond);
+
 // One point beside a road 1 km long whose ground line and barrier have the
 // vertex count of the argument; the sources are the same whatever the
 // count, so the time per point shows what each vertex costs.
@@ -244,6 +252,71 @@ void BM_DetailedTownPoint(benchmark::State& state) {
 BENCHMARK(BM_DetailedTownPoint)
     ->ArgNames({"houses", "threads"})
     ->ArgsProduct({{900, 3600, 14400}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Sources that cost what the test says: each holds its thread for the
+// given time and answers with a level; the paths of the propagation are
+// not searched.
+class CostlyLevels : public CSourceLevelFactory {
+ public:
+  explicit CostlyLevels(std::chrono::nanoseconds cost) : m_cost(cost) {}
+  std::unique_ptr<CSourceLevelPort> MakePort(const CRoadTrafficNoise&, const CRoad&, CPredictivePoint&) override {
+    return std::make_unique<Port>(m_cost);
+  }
+
+ private:
+  class Port : public CSourceLevelPort {
+   public:
+    explicit Port(std::chrono::nanoseconds cost) : m_cost(cost) {}
+    double GetDiffractionCoefficient(double) const override { return 1; }
+    double CalcSourceLevel(CSound& sound, std::vector<double>&) override {
+      const auto until = std::chrono::steady_clock::now() + m_cost;
+      while (std::chrono::steady_clock::now() < until) {
+      }
+      return 50 + sound.m_ptPosition.x / 1000;
+    }
+
+   private:
+    std::chrono::nanoseconds m_cost;
+  };
+  std::chrono::nanoseconds m_cost;
+};
+
+// The single point of the plain road (at a step of 0.1 s: 9 600 sources)
+// with sources that cost the argument's tenths of a microsecond each: what
+// the workers gain, or cost, at each price of a source.
+void BM_SourceCostSinglePoint(benchmark::State& state) {
+  CRoadTrafficNoise original = MakePlainRoadScene(true);
+  original.m_dTimeStep = 0.1;
+  NoFilesUi ui;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CRoadTrafficNoise model = original;
+    model.m_pUi = &ui;
+    model.m_nThreadCount = static_cast<int>(state.range(1));
+    CostlyLevels levels(std::chrono::nanoseconds(100 * state.range(0)));
+    state.ResumeTiming();
+    if (model.Run(levels) != 1) state.SkipWithError("the run did not succeed");
+  }
+}
+BENCHMARK(BM_SourceCostSinglePoint)
+    ->ArgNames({"tenth_us", "threads"})
+    ->ArgsProduct({{5, 20, 50, 100, 200, 500, 1000}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same point of the town of 900 houses with the vehicles moved on every
+// 0.1 s: five times the source positions, each as dear.
+void BM_DetailedTownFineStepPoint(benchmark::State& state) {
+  CRoadTrafficNoise model = MakeDetailedTownScene(static_cast<int>(state.range(0)));
+  model.m_dTimeStep = 0.1;
+  RunModel(state, model, 1);
+}
+BENCHMARK(BM_DetailedTownFineStepPoint)
+    ->ArgNames({"houses", "threads"})
+    ->ArgsProduct({{900}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);

@@ -16,10 +16,14 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "calc/emission/Emission.h"
+#include "calc/emission/SourceLevels.h"
+#include "calc/run/RunHooks.h"
 #include "docfile/DocumentFile.h"
 #include "editing/PredictionSetup.h"
 #include "model/CalcInfo.h"
@@ -151,10 +155,25 @@ std::vector<GoldenScene> MakeScenes() {
   return scenes;
 }
 
+// The ways the scenes are run: on one thread, on eight as the program
+// runs them, and on eight with every source of a point shared out over the
+// workers however little it costs.
+struct RunWay {
+  const char* name;
+  int threads;
+  CShareRule shareRule;
+};
+constexpr RunWay kRunWays[] = {
+    {"1 thread", 1, CShareRule()},
+    {"8 threads", 8, CShareRule()},
+    {"8 threads sharing every source", 8, kShareEverySource}};
+constexpr int kWayCount = static_cast<int>(std::size(kRunWays));
+
 // Runs the scene from this thread on the workers, answering the save
 // dialogs with files in the folder and a grid's layout question with the
 // scene's layout; the fingerprints of the files written.
-std::vector<Fingerprint> RunScene(GoldenScene& scene, int threads, const TestTempDir& dir) {
+std::vector<Fingerprint> RunScene(GoldenScene& scene, const RunWay& way, const TestTempDir& dir) {
+  const int threads = way.threads;
   scene.model.m_nThreadCount = threads;
   const bool single = scene.model.m_calcInfo.m_nMode == EPredictionMode::Single;
   const bool grid = scene.model.m_calcInfo.m_nMode == EPredictionMode::HorizontalGrid ||
@@ -168,7 +187,9 @@ std::vector<Fingerprint> RunScene(GoldenScene& scene, int threads, const TestTem
   if (grid) ui.ExpectYesNo(scene.xyz);
   RecordingJobSink sink;
   scene.model.PrepareToStart(&sink, &ui);
-  const int succeeded = scene.model.Run();
+  RunHooks hooks;
+  hooks.shareRule = way.shareRule;
+  const int succeeded = RunWithHooks(scene.model, GetPropagationSourceLevels(), hooks);
   EXPECT_EQ(succeeded, 1) << Utf16ToUtf8(scene.model.m_strMessage);
   EXPECT_EQ(sink.Statuses(), std::vector<int>{static_cast<int>(ELongJobStatus::Succeeded)});
   EXPECT_EQ(ui.Unanswered(), 0u);
@@ -221,17 +242,16 @@ void WriteStored(const std::vector<Fingerprint>& written) {
 
 TEST(GoldenOutputs, EveryFileOfEverySceneIsAsStored) {
   TestTempDir dir("golden");
-  // The files of one thread, then those of eight.
-  constexpr int kThreadCounts[] = {1, 8};
-  std::vector<Fingerprint> byCount[2];
-  for (int t = 0; t < 2; ++t) {
-    SCOPED_TRACE(std::to_string(kThreadCounts[t]) + " threads");
+  // The files of each way of running the scenes.
+  std::vector<Fingerprint> byWay[kWayCount];
+  for (int w = 0; w < kWayCount; ++w) {
+    SCOPED_TRACE(kRunWays[w].name);
     for (GoldenScene& scene : MakeScenes()) {
       SCOPED_TRACE(scene.name);
-      for (const Fingerprint& f : RunScene(scene, kThreadCounts[t], dir)) byCount[t].push_back(f);
+      for (const Fingerprint& f : RunScene(scene, kRunWays[w], dir)) byWay[w].push_back(f);
     }
   }
-  const std::vector<Fingerprint>& written = byCount[0];
+  const std::vector<Fingerprint>& written = byWay[0];
 
   // A run that failed has no output to compare or keep.
   ASSERT_FALSE(::testing::Test::HasFailure()) << "a run failed: the stored values are neither compared nor written";
@@ -243,9 +263,9 @@ TEST(GoldenOutputs, EveryFileOfEverySceneIsAsStored) {
   }
 
   const std::vector<Fingerprint> stored = ReadStored();
-  for (int t = 0; t < 2; ++t) {
-    SCOPED_TRACE(std::to_string(kThreadCounts[t]) + " threads");
-    for (const Fingerprint& f : byCount[t]) {
+  for (int w = 0; w < kWayCount; ++w) {
+    SCOPED_TRACE(kRunWays[w].name);
+    for (const Fingerprint& f : byWay[w]) {
       const auto it =
           std::find_if(stored.begin(), stored.end(), [&](const Fingerprint& s) { return s.name == f.name; });
       if (it == stored.end()) {

@@ -107,7 +107,7 @@ double CalcListedPoint(CPredictivePoint& point, int index, int count,
 class CPointsRun {
  public:
   CPointsRun(CRoadTrafficNoise& model, CSourceLevelFactory& levels, const RunHooks& hooks)
-      : m_model(model), m_levels(levels), m_spoolMemory(hooks.breakdownMemoryBound) {
+      : m_model(model), m_levels(levels), m_shareRule(hooks.shareRule), m_spoolMemory(hooks.breakdownMemoryBound) {
     m_outputs.SetStopCheck([&model] { return model.IsCancelRequested(); });
     m_outputs.SetWhileReplacing(hooks.whileReplacing);
   }
@@ -155,11 +155,12 @@ class CPointsRun {
     const PointCalculation calcPoint = [this](CPredictivePoint& p, CSourceLevelFactory& sourceLevels) {
       return m_model.CalcPointLevel(p, sourceLevels);
     };
-    return ::CalcOnWorkers(calcPoint, m_model, point, m_levels, workers, m_spillPlace, m_spoolMemory);
+    return ::CalcOnWorkers(calcPoint, m_model, point, m_levels, workers, m_spillPlace, m_spoolMemory, m_shareRule);
   }
 
   CRoadTrafficNoise& m_model;
   CSourceLevelFactory& m_levels;
+  CShareRule m_shareRule;
   CRunOutputs m_outputs;
   int m_depth = 0;
   int m_workers = 1;

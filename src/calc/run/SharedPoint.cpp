@@ -1,11 +1,16 @@
 #include "calc/run/SharedPoint.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -60,6 +65,99 @@ double CallPort(CSourceLevelPort& port, ESourceCall call, CSound& sound, std::ve
   return call == ESourceCall::Dispatch ? port.CalcSourceLevel(sound, held) : port.CalcOpenAirLevel(sound, held);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// How long a thread that waits for another checks again and again before
+// it sleeps: longer than a source handed over between two busy threads
+// takes, short against a source worth sharing.
+constexpr auto kSpinTime = std::chrono::microseconds(20);
+
+void RelaxWhileSpinning() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Where threads that find nothing to do wait until another changes what
+// they wait for; that one then calls Wake, which costs a load while nobody
+// sleeps. What the condition reads, and what the waker changed before it
+// calls Wake, are sequentially consistent atomics: either the waker sees a
+// sleeper or the sleeper sees the change.
+class CSleepPlace {
+ public:
+  template <class Ready>
+  void WaitUntil(Ready&& ready) {
+    if (ready()) return;
+    const Clock::time_point until = Clock::now() + kSpinTime;
+    for (int k = 1;; ++k) {
+      RelaxWhileSpinning();
+      if (ready()) return;
+      if (k % 64 == 0 && Clock::now() >= until) break;
+    }
+    std::unique_lock lock(m_mutex);
+    m_sleepers.fetch_add(1);
+    while (!ready()) m_changed.wait(lock);
+    m_sleepers.fetch_sub(1);
+  }
+
+  // Wakes one sleeper, or all.
+  void Wake(bool all = false) {
+    if (m_sleepers.load() == 0) return;
+    { const std::lock_guard lock(m_mutex); }
+    if (all)
+      m_changed.notify_all();
+    else
+      m_changed.notify_one();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::atomic<int> m_sleepers{0};
+};
+
+// What the sources cost, s, judged by stretches: a stretch ends once its
+// sources took `stretch` seconds in all, and its mean then stands until the
+// next one ends. So one source held up by something else (the thread put
+// aside, a page brought in) weighs little among the cheap ones around it,
+// while a single source that costs a stretch by itself counts at once.
+class CSourceCost {
+ public:
+  // A timed source, standing for `count` sources of which the others were
+  // not timed and count at the last stretch's mean. True when a stretch
+  // ends.
+  bool Add(double seconds, int count, double stretch) {
+    m_time += seconds + (count - 1) * m_mean;
+    m_count += count;
+    if (m_time < stretch) return false;
+    m_mean = m_time / m_count;
+    m_known = true;
+    m_time = 0;
+    m_count = 0;
+    return true;
+  }
+  bool IsKnown() const { return m_known; }
+  double GetMean() const { return m_mean; }
+
+ private:
+  double m_mean = 0;
+  bool m_known = false;
+  double m_time = 0;
+  long long m_count = 0;
+};
+
+// Of cheap sources computed on the point's thread, one in this many is
+// timed: reading the clock costs a little of a cheap source.
+constexpr int kTimeOneIn = 8;
+// The time a run of sources handed to a worker at once should take, s, and
+// the longest run.
+constexpr double kRunTime = 50e-6;
+constexpr long long kLongestRun = 16;
+
 // One source as the scout met it, and what a worker made of it.
 struct SourceTask {
   ESourceCall call = ESourceCall::Dispatch;
@@ -72,21 +170,22 @@ struct SourceTask {
   // The terms of the sources of its lane, shared with the other workers.
   std::shared_ptr<CPropagationCache> laneTerms;
 
-  bool done = false;
+  std::atomic<bool> done{false};
   double level = 0;
   std::vector<double> held;
   CSound soundAfter;
   int depthAfter = 0;
   int outputAfter = 0;
   std::exception_ptr error;
+  double seconds = 0;  // what computing it took
 };
 
 class CSharedPoint;
 
 // The ports of the scout and of the calculation over one road: the scout's
 // notes each source and answers at once, the calculation's takes each
-// source from its worker. Both ask the factory's own port for the
-// diffraction coefficient.
+// source, from its worker or computed on the spot. Both ask the factory's
+// own port for the diffraction coefficient.
 class CSharedPort final : public CSourceLevelPort {
  public:
   CSharedPort(CSharedPoint& shared, bool scout, std::unique_ptr<CSourceLevelPort> own, const CRoad& road,
@@ -126,25 +225,31 @@ class CSharedLevels final : public CSourceLevelFactory {
   CSourceLevelFactory& m_own;
 };
 
-// The scout, the workers and the window of sources between them and the
-// calculation. Sources are numbered in the order the scout meets them; the
-// scout may run `window` sources ahead of the one the calculation takes
-// next, and the workers compute them in their order.
+// The point's thread, the scout, the workers and the window of sources
+// between them. Sources are numbered in the order the calculation asks for
+// them. The point's thread takes them in turn (m_taken); each is computed
+// once, by the thread that claims it (m_claimed, the first unclaimed): a
+// worker, a run of those the scout has met (m_found), or the point's
+// thread, one that the scout has not yet met while it catches up, or any
+// while the sharing pauses. The scout may run `window` sources ahead of the
+// one taken next, and passes over those claimed already.
 class CSharedPoint {
  public:
-  CSharedPoint(const CRoadTrafficNoise& model, const CPredictivePoint& point, CSourceLevelFactory& levels, int window,
+  CSharedPoint(const PointCalculation& calc, const CRoadTrafficNoise& model, const CPredictivePoint& point,
+               CSourceLevelFactory& levels, int workers, const CShareRule& rule,
                const std::filesystem::path& spillBeside, CSpoolMemory& memory)
-      : m_model(model),
+      : m_calc(calc),
+        m_model(model),
         m_levels(levels),
         m_start(point),
         m_startDepth(GetDepth(point)),
-        m_tasks(static_cast<std::size_t>(window)) {
-    if (point.m_pBreakdownFile != nullptr && point.m_pBreakdownFile->IsOpen()) {
-      m_spool.emplace(*point.m_pBreakdownFile, spillBeside, window, memory);
-      // The calculation writes between the sources: none writes to the
-      // file until the calculation waits for it.
-      m_spool->MakeHead(-1);
-    }
+        m_workerCount(workers),
+        m_rule(rule),
+        m_spillBeside(spillBeside),
+        m_memory(memory),
+        m_tasks(static_cast<std::size_t>(GetTasksInFlight(workers))) {
+    // A rule that asks for no evidence shares from the first source.
+    if (m_rule.dearSource < 0) Share();
   }
   CSharedPoint(const CSharedPoint&) = delete;
   CSharedPoint& operator=(const CSharedPoint&) = delete;
@@ -152,72 +257,80 @@ class CSharedPoint {
   // Stops the scout and the workers; a worker finishes the source it is
   // computing.
   ~CSharedPoint() {
-    {
-      const std::lock_guard lock(m_mutex);
-      m_stop = true;
-    }
-    m_roomFreed.notify_all();
-    m_taskFound.notify_all();
+    Stop();
     for (std::thread& t : m_threads) t.join();
-  }
-
-  // Starts the scout of calc and up to `workers` workers; false when no
-  // scout or no worker could be started.
-  bool Start(const PointCalculation& calc, int workers) {
-    try {
-      m_threads.emplace_back([this, &calc] { Scout(calc); });
-    } catch (const std::system_error&) {
-      return false;
-    }
-    for (int k = 0; k < workers; ++k) {
-      try {
-        m_threads.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        // The threads there are do the work.
-        break;
-      }
-    }
-    return m_threads.size() > 1;
   }
 
   // The scout meets a source.
   double Found(ESourceCall call, const CRoad& road, const CPredictivePoint& point, const CSound& sound,
                std::vector<double>& held);
-  // The calculation takes a source, through `own` once it has left the
-  // scout's way.
+  // The calculation takes a source: own is the port of the point's thread.
   double Take(ESourceCall call, const CRoad& road, CPredictivePoint& point, CSound& sound, std::vector<double>& held,
               CSourceLevelPort& own);
 
  private:
-  SourceTask& Task(long long index) { return m_tasks[static_cast<std::size_t>(index % std::ssize(m_tasks))]; }
-  int Slot(long long index) const { return static_cast<int>(index % std::ssize(m_tasks)); }
+  long long Window() const { return std::ssize(m_tasks); }
+  SourceTask& Task(long long index) { return m_tasks[static_cast<std::size_t>(index % Window())]; }
+  int Slot(long long index) const { return static_cast<int>(index % Window()); }
   // The spool's number of a source: distinct within the window and never
   // -1, whatever the count of sources.
   static int SpoolTask(long long index) { return static_cast<int>(index % (1 << 30)); }
-  void Scout(const PointCalculation& calc);
+
+  // The point's thread.
+  bool IsWorkersSource(long long index);
+  double TakeFromWorker(long long index, ESourceCall call, const CRoad& road, CPredictivePoint& point, CSound& sound,
+                        std::vector<double>& held, CSourceLevelPort& own);
+  double ComputeHere(ESourceCall call, CSound& sound, std::vector<double>& held, CSourceLevelPort& own);
+  void NoteCost(double seconds, int count);
+  void JudgeCost();
+  void Share();
+  bool StartThreads();
+  void Stop();
+
+  // The other threads.
+  void Scout();
   void Work();
+  long long GetRunLength(long long available) const;
   void Compute(SourceTask& task, long long index, CTextFileWriter& text);
 
+  const PointCalculation& m_calc;
   const CRoadTrafficNoise& m_model;
   CSourceLevelFactory& m_levels;
   // The point and its depth as the calculation starts.
   const CPredictivePoint m_start;
   const int m_startDepth;
+  const int m_workerCount;
+  const CShareRule m_rule;
+  const std::filesystem::path m_spillBeside;
+  CSpoolMemory& m_memory;
   std::optional<CBreakdownSpool> m_spool;
   std::vector<SourceTask> m_tasks;
 
-  std::mutex m_mutex;
-  std::condition_variable m_roomFreed;  // for the scout: a source was taken
-  std::condition_variable m_taskFound;  // for the workers: a source was met
-  std::condition_variable m_taskReady;  // for the calculation: a source was met or computed
-  long long m_found = 0;                // sources the scout has met
-  long long m_started = 0;              // sources workers have started
-  long long m_taken = 0;                // sources the calculation has taken
-  bool m_scoutEnded = false;
-  bool m_stop = false;
-  bool m_alone = false;  // the calculation computes its sources itself
+  // The point's thread's own.
+  long long m_taken = 0;    // sources it has taken
+  bool m_running = false;   // the scout and the workers have started
+  bool m_sharing = false;   // the workers may claim sources
+  bool m_alone = false;     // it computes every source itself from now on
+  CSourceCost m_cost;
+  bool m_stretchEnded = false;
+  int m_untimed = 0;        // cheap sources not timed since the last timed one
 
-  // The scout's own: the lane whose terms it hands out.
+  // Shared between the threads.
+  std::atomic<long long> m_found{0};    // sources the scout has met
+  std::atomic<long long> m_claimed{0};  // sources claimed
+  std::atomic<long long> m_takenShared{0};
+  std::atomic<long long> m_awaited{-1};  // the source the point's thread waits for
+  std::atomic<long long> m_scoutResumeAt{std::numeric_limits<long long>::max()};
+  std::atomic<double> m_meanCost{0};     // of the last sources, s
+  std::atomic<bool> m_share{false};      // m_sharing, for the workers
+  std::atomic<bool> m_caughtUp{false};   // the scout has met a source not yet claimed
+  std::atomic<bool> m_scoutEnded{false};
+  std::atomic<bool> m_stop{false};
+  CSleepPlace m_pointSleep, m_scoutSleep, m_workSleep;
+
+  // The scout's own: the count of sources it has met, and the lane whose
+  // terms it hands out.
+  long long m_met = 0;
   std::tuple<const CRoad*, int, int> m_lane{nullptr, -1, -1};
   std::shared_ptr<CPropagationCache> m_laneTerms;
 
@@ -229,7 +342,161 @@ double CSharedPort::Call(ESourceCall call, CSound& sound, std::vector<double>& h
   return m_shared.Take(call, m_road, m_point, sound, held, *m_own);
 }
 
-void CSharedPoint::Scout(const PointCalculation& calc) {
+double CSharedPoint::Take(ESourceCall call, const CRoad& road, CPredictivePoint& point, CSound& sound,
+                          std::vector<double>& held, CSourceLevelPort& own) {
+  const long long index = m_taken;
+  const double level = IsWorkersSource(index) ? TakeFromWorker(index, call, road, point, sound, held, own)
+                                              : ComputeHere(call, sound, held, own);
+  m_taken = index + 1;
+  if (m_running) {
+    m_takenShared.store(m_taken);
+    if (m_taken >= m_scoutResumeAt.load()) m_scoutSleep.Wake();
+  }
+  // Once the source is counted as taken: workers that start now begin
+  // after it.
+  if (std::exchange(m_stretchEnded, false)) JudgeCost();
+  return level;
+}
+
+// Whether a worker has claimed the source, waiting for one to claim it where
+// the scout has met it or is about to; false when the point's thread has
+// claimed it itself.
+bool CSharedPoint::IsWorkersSource(long long index) {
+  if (m_alone || !m_running) return false;
+  for (;;) {
+    long long claimed = m_claimed.load();
+    if (claimed > index) return true;
+    // Every source before this one has been claimed, by a worker or by this
+    // thread; one that was not would be computed twice, or not at all.
+    if (claimed < index) throw std::logic_error("a source of the point was passed unclaimed");
+    // claimed == index: nobody has it yet.
+    const bool met = index < m_found.load();
+    const bool waitForWorker = m_sharing && (met || (m_caughtUp.load() && !m_scoutEnded.load()));
+    if (!waitForWorker) {
+      if (m_claimed.compare_exchange_strong(claimed, index + 1)) return false;
+      continue;  // a worker was quicker
+    }
+    m_awaited.store(index);
+    m_pointSleep.WaitUntil(
+        [&] { return m_claimed.load() > index || (m_scoutEnded.load() && m_found.load() <= index); });
+  }
+}
+
+double CSharedPoint::TakeFromWorker(long long index, ESourceCall call, const CRoad& road, CPredictivePoint& point,
+                                    CSound& sound, std::vector<double>& held, CSourceLevelPort& own) {
+  // Claimed, so met: the scout wrote the task before it counted it.
+  SourceTask& task = Task(index);
+  if (task.call != call || task.road != &road || task.point.m_bBreakdownOutput != point.m_bBreakdownOutput ||
+      task.point.m_nCurGroundLine != point.m_nCurGroundLine || task.point.m_nCurRoad != point.m_nCurRoad ||
+      task.point.m_nCurBridge != point.m_nCurBridge || task.point.m_nCurLane != point.m_nCurLane ||
+      task.depth != GetDepth(point) || !IsSameSource(task.sound, sound)) {
+    // Not the scout's source: the calculation goes on alone. The workers
+    // stop; none of them writes to the file.
+    m_alone = true;
+    Stop();
+    return ComputeHere(call, sound, held, own);
+  }
+  // While the point's thread waits, the source writes straight to the file.
+  if (m_spool) m_spool->MakeHead(SpoolTask(index));
+  if (!task.done.load()) {
+    m_awaited.store(index);
+    m_pointSleep.WaitUntil([&] { return task.done.load(); });
+  }
+  if (task.error) std::rethrow_exception(task.error);
+  if (m_spool) m_spool->DeliverBetween(Slot(index));
+  held = task.held;
+  sound = task.soundAfter;
+  if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = task.depthAfter;
+  point.m_bBreakdownOutput = task.outputAfter;
+  task.laneTerms.reset();
+  NoteCost(task.seconds, 1);
+  return task.level;
+}
+
+double CSharedPoint::ComputeHere(ESourceCall call, CSound& sound, std::vector<double>& held, CSourceLevelPort& own) {
+  if (m_alone) return CallPort(own, call, sound, held);
+  // Cheap sources, while they stay cheap, are timed one in a few.
+  const bool cheap = m_cost.IsKnown() && m_cost.GetMean() < m_rule.cheapSource && !m_sharing;
+  if (cheap && ++m_untimed < kTimeOneIn) return CallPort(own, call, sound, held);
+  const int count = cheap ? m_untimed : 1;
+  m_untimed = 0;
+  const Clock::time_point start = Clock::now();
+  const double level = CallPort(own, call, sound, held);
+  NoteCost(SecondsSince(start), count);
+  return level;
+}
+
+// A source that took `seconds`, standing for `count` sources.
+void CSharedPoint::NoteCost(double seconds, int count) {
+  if (m_cost.Add(seconds, count, m_rule.stretch)) m_stretchEnded = true;
+}
+
+// At the end of a stretch of sources: the workers come in once the sources
+// have shown themselves dear, and pause while they are cheap.
+void CSharedPoint::JudgeCost() {
+  m_meanCost.store(m_cost.GetMean(), std::memory_order_relaxed);
+  if (!m_sharing) {
+    if (m_cost.GetMean() > m_rule.dearSource) Share();
+  } else if (m_cost.GetMean() < m_rule.cheapSource) {
+    m_sharing = false;
+    m_share.store(false);
+  }
+}
+
+void CSharedPoint::Share() {
+  if (!m_running && !StartThreads()) {
+    m_alone = true;
+    return;
+  }
+  m_sharing = true;
+  m_share.store(true);
+  m_workSleep.Wake(true);
+}
+
+// Starts the scout and the workers; false, with none left running, when no
+// scout or no worker could be started.
+bool CSharedPoint::StartThreads() {
+  // The sources passed so far are the point's thread's; a scout that starts
+  // with the point has nothing to catch up.
+  m_claimed.store(m_taken);
+  m_takenShared.store(m_taken);
+  m_caughtUp.store(m_taken == 0);
+  if (m_start.m_pBreakdownFile != nullptr && m_start.m_pBreakdownFile->IsOpen()) {
+    m_spool.emplace(*m_start.m_pBreakdownFile, m_spillBeside, static_cast<int>(Window()), m_memory);
+    // The calculation writes between the sources: none writes to the file
+    // until the calculation waits for it.
+    m_spool->MakeHead(-1);
+  }
+  try {
+    m_threads.emplace_back([this] { Scout(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  for (int k = 0; k < m_workerCount; ++k) {
+    try {
+      m_threads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // The threads there are do the work.
+      break;
+    }
+  }
+  if (m_threads.size() < 2) {
+    Stop();
+    m_threads.front().join();
+    m_threads.clear();
+    return false;
+  }
+  m_running = true;
+  return true;
+}
+
+void CSharedPoint::Stop() {
+  m_stop.store(true);
+  m_scoutSleep.Wake(true);
+  m_workSleep.Wake(true);
+}
+
+void CSharedPoint::Scout() {
   try {
     CPredictivePoint point = m_start;
     int depth = m_startDepth;
@@ -246,21 +513,19 @@ void CSharedPoint::Scout(const PointCalculation& calc) {
       point.m_pBreakdownFile = nullptr;
     }
     CSharedLevels levels(*this, true, m_levels);
-    calc(point, levels);
+    m_calc(point, levels);
   } catch (...) {
     // Stopped, or what the calculation throws, which it throws itself when
     // it gets there.
   }
-  {
-    const std::lock_guard lock(m_mutex);
-    m_scoutEnded = true;
-  }
-  m_taskFound.notify_all();
-  m_taskReady.notify_one();
+  m_scoutEnded.store(true);
+  m_workSleep.Wake(true);
+  m_pointSleep.Wake();
 }
 
 double CSharedPoint::Found(ESourceCall call, const CRoad& road, const CPredictivePoint& point, const CSound& sound,
                            std::vector<double>& held) {
+  held.clear();
   // The terms of one lane are shared by its sources, as a port keeps them
   // for the lane being computed.
   const std::tuple lane{&road, point.m_nCurBridge, point.m_nCurLane};
@@ -268,47 +533,74 @@ double CSharedPoint::Found(ESourceCall call, const CRoad& road, const CPredictiv
     m_laneTerms = std::make_shared<CPropagationCache>();
     m_lane = lane;
   }
-  std::unique_lock lock(m_mutex);
-  m_roomFreed.wait(lock, [&] { return m_stop || m_found < m_taken + std::ssize(m_tasks); });
-  if (m_stop) throw ScoutStopped();
-  // The slot's source has been taken: nobody else reads it until m_found
-  // moves on.
-  SourceTask& task = Task(m_found);
-  lock.unlock();
+  const long long index = m_met++;
+  // Computed already by the point's thread.
+  if (index < m_claimed.load()) return kScoutLevel;
+  // The slot's source must have been taken. Once the window is full, the
+  // scout sleeps until half of it is free again.
+  if (index >= m_takenShared.load() + Window()) {
+    m_scoutResumeAt.store(index - Window() / 2 + 1);
+    m_scoutSleep.WaitUntil([&] { return m_stop.load() || m_takenShared.load() >= m_scoutResumeAt.load(); });
+    m_scoutResumeAt.store(std::numeric_limits<long long>::max());
+  }
+  if (m_stop.load()) throw ScoutStopped();
+  // Nobody else reads the slot until m_found moves on.
+  SourceTask& task = Task(index);
   task.call = call;
   task.road = &road;
   task.point = point;
   task.depth = GetDepth(point);
   task.sound = sound;
   task.laneTerms = m_laneTerms;
-  task.done = false;
   task.error = nullptr;
-  lock.lock();
-  ++m_found;
-  lock.unlock();
-  m_taskFound.notify_one();
-  m_taskReady.notify_one();
-  held.clear();
+  task.done.store(false, std::memory_order_relaxed);
+  m_found.store(index + 1);
+  if (!m_caughtUp.load(std::memory_order_relaxed)) m_caughtUp.store(true);
+  // While the sharing pauses, the workers sleep on.
+  if (m_share.load()) m_workSleep.Wake();
   return kScoutLevel;
+}
+
+// How many of the `available` sources met and not yet claimed a worker
+// claims at once: a run that takes about kRunTime at the last sources'
+// cost, no more than its share of them.
+long long CSharedPoint::GetRunLength(long long available) const {
+  long long run = std::min(available / m_workerCount, kLongestRun);
+  const double mean = m_meanCost.load(std::memory_order_relaxed);
+  if (mean > 0 && kRunTime / mean < static_cast<double>(run)) run = static_cast<long long>(kRunTime / mean);
+  return std::clamp(run, 1LL, available);
 }
 
 void CSharedPoint::Work() {
   CTextFileWriter text;
-  std::unique_lock lock(m_mutex);
   for (;;) {
-    m_taskFound.wait(lock, [&] { return m_stop || m_started < m_found || m_scoutEnded; });
-    if (m_stop || m_started >= m_found) return;
-    const long long index = m_started++;
-    SourceTask& task = Task(index);
-    lock.unlock();
-    Compute(task, index, text);
-    lock.lock();
-    task.done = true;
-    m_taskReady.notify_one();
+    long long claimed = m_claimed.load();
+    const long long found = m_found.load();
+    if (m_stop.load()) return;
+    if (claimed < found && m_share.load()) {
+      const long long end = claimed + GetRunLength(found - claimed);
+      if (!m_claimed.compare_exchange_weak(claimed, end)) continue;
+      const long long awaited = m_awaited.load();
+      if (awaited >= claimed && awaited < end) m_pointSleep.Wake();
+      for (long long index = claimed; index < end && !m_stop.load(std::memory_order_relaxed); ++index) {
+        SourceTask& task = Task(index);
+        Compute(task, index, text);
+        task.done.store(true);
+        if (m_awaited.load() == index) m_pointSleep.Wake();
+      }
+      continue;
+    }
+    // Nothing will be left to claim.
+    if (claimed >= found && m_scoutEnded.load()) return;
+    m_workSleep.WaitUntil([&] {
+      const long long c = m_claimed.load(), f = m_found.load();
+      return m_stop.load() || (c < f && m_share.load()) || (c >= f && m_scoutEnded.load());
+    });
   }
 }
 
 void CSharedPoint::Compute(SourceTask& task, long long index, CTextFileWriter& text) {
+  const Clock::time_point start = Clock::now();
   try {
     // Once the job is asked to stop, no source is started.
     task.point.CheckCancel();
@@ -332,59 +624,16 @@ void CSharedPoint::Compute(SourceTask& task, long long index, CTextFileWriter& t
   } catch (...) {
     task.error = std::current_exception();
   }
-}
-
-double CSharedPoint::Take(ESourceCall call, const CRoad& road, CPredictivePoint& point, CSound& sound,
-                          std::vector<double>& held, CSourceLevelPort& own) {
-  if (m_alone) return CallPort(own, call, sound, held);
-  std::unique_lock lock(m_mutex);
-  const long long index = m_taken;
-  m_taskReady.wait(lock, [&] { return index < m_found || m_scoutEnded; });
-  SourceTask& task = Task(index);
-  if (index >= m_found || task.call != call || task.road != &road ||
-      task.point.m_bBreakdownOutput != point.m_bBreakdownOutput ||
-      task.point.m_nCurGroundLine != point.m_nCurGroundLine || task.point.m_nCurRoad != point.m_nCurRoad ||
-      task.point.m_nCurBridge != point.m_nCurBridge || task.point.m_nCurLane != point.m_nCurLane ||
-      task.depth != GetDepth(point) || !IsSameSource(task.sound, sound)) {
-    // Not the scout's source: the calculation goes on alone. The workers
-    // stop; none of them writes to the file.
-    m_alone = true;
-    m_stop = true;
-    lock.unlock();
-    m_roomFreed.notify_all();
-    m_taskFound.notify_all();
-    return CallPort(own, call, sound, held);
-  }
-  if (m_spool) {
-    lock.unlock();
-    m_spool->MakeHead(SpoolTask(index));
-    lock.lock();
-  }
-  m_taskReady.wait(lock, [&] { return task.done; });
-  lock.unlock();
-  if (task.error) std::rethrow_exception(task.error);
-  if (m_spool) m_spool->DeliverBetween(Slot(index));
-  held = task.held;
-  sound = task.soundAfter;
-  if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = task.depthAfter;
-  point.m_bBreakdownOutput = task.outputAfter;
-  const double level = task.level;
-  lock.lock();
-  task.laneTerms.reset();
-  ++m_taken;
-  lock.unlock();
-  m_roomFreed.notify_one();
-  return level;
+  task.seconds = SecondsSince(start);
 }
 
 }  // namespace
 
 double CalcOnWorkers(const PointCalculation& calc, const CRoadTrafficNoise& model, CPredictivePoint& point,
                      CSourceLevelFactory& levels, int workers, const std::filesystem::path& spillBeside,
-                     CSpoolMemory& memory) {
+                     CSpoolMemory& memory, const CShareRule& rule) {
   if (workers < 2) return calc(point, levels);
-  CSharedPoint shared(model, point, levels, GetTasksInFlight(workers), spillBeside, memory);
-  if (!shared.Start(calc, workers)) return calc(point, levels);
+  CSharedPoint shared(calc, model, point, levels, workers, rule, spillBeside, memory);
   CSharedLevels taking(shared, false, levels);
   return calc(point, taking);
 }

@@ -144,6 +144,7 @@ TEST(RunOutputs, PointsAheadKeepTheirBreakdownsBesideTheFileALinkLeadsTo) {
   const fs::path link = dir / "ro" / "b.csv", written = dir / "rw" / "b.csv", result = dir / "rw" / "r.txt";
   RunHooks noMemory;
   noMemory.breakdownMemoryBound = 0;
+  noMemory.shareRule = kShareEverySource;
   for (int mode : {EPredictionMode::Multiple, EPredictionMode::Single}) {
     SCOPED_TRACE(mode);
     CRoadTrafficNoise model = MakeListScene(24);

@@ -23,6 +23,7 @@
 #include "calc/FakeSourceLevels.h"
 #include "calc/emission/Emission.h"
 #include "calc/emission/SourceLevels.h"
+#include "calc/run/RunHooks.h"
 #include "model/BreakdownLines.h"
 #include "model/Building.h"
 #include "model/CanalRoad.h"
@@ -529,9 +530,17 @@ bool operator==(const RunOutcome& a, const RunOutcome& b) {
          a.result == b.result;
 }
 
-// Runs a copy of the model on `threads` workers, the breakdown asked for at
-// `breakdown` (in dir unless it is a path of its own) and a list's result in
-// dir.
+// The run's hooks that share every source of a point out over the workers,
+// whatever it costs: the sources of these tests cost next to nothing.
+RunHooks SharingEverySource() {
+  RunHooks hooks;
+  hooks.shareRule = kShareEverySource;
+  return hooks;
+}
+
+// Runs a copy of the model on `threads` workers, a point's sources shared
+// out over them, the breakdown asked for at `breakdown` (in dir unless it is
+// a path of its own) and a list's result in dir.
 RunOutcome RunOnThreads(const CRoadTrafficNoise& original, int threads, CSourceLevelFactory& levels,
                         const TestTempDir& dir, const char* breakdown = "b.csv") {
   for (const char* name : {"b.csv", "r.txt"}) std::filesystem::remove(dir / name);
@@ -547,7 +556,7 @@ RunOutcome RunOnThreads(const CRoadTrafficNoise& original, int threads, CSourceL
     ui.ExpectSaveFile(Utf8ToUtf16((dir / "r.txt").string()));
   RecordingJobSink sink;
   model.PrepareToStart(&sink, &ui);
-  model.Run(levels);
+  RunWithHooks(model, levels, SharingEverySource());
   RunOutcome outcome;
   const std::vector<int> statuses = sink.Statuses();
   outcome.status = statuses.size() == 1 ? statuses[0] : 0;
@@ -652,7 +661,7 @@ TEST_F(OnePointFakeRun, ACancelInTheMiddleOfThePointEndsAsOnOneWorker) {
       RecordingJobSink local;
       copy.PrepareToStart(&local, &dialogs);
       const int sourcesBefore = cancelling.sources;
-      EXPECT_EQ(copy.Run(cancelling), 0);
+      EXPECT_EQ(RunWithHooks(copy, cancelling, SharingEverySource()), 0);
       EXPECT_EQ(local.Statuses(), std::vector<int>{kCancelled}) << threads;
       // Nothing of the point was whole: the old breakdown stays, and no
       // file of the run is left.

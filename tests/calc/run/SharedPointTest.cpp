@@ -75,7 +75,7 @@ PointOutcome CalcPoint(const CRoadTrafficNoise& model, int workers, std::size_t 
   Capture capture(point, 1);
   FakeSourceLevelFactory levels(WritingSources());
   CSpoolMemory memory(memoryBound);
-  const double level = CalcOnWorkers(calc, model, point, levels, workers, spillBeside, memory);
+  const double level = CalcOnWorkers(calc, model, point, levels, workers, spillBeside, memory, kShareEverySource);
   EXPECT_EQ(memory.GetInUse(), 0u);
   EXPECT_LE(memory.GetPeak(), memoryBound);
   return {level, capture.Bytes(), capture.Depth()};
@@ -107,6 +107,67 @@ TEST(SharedPoint, SourcesOnWorkersWriteTheBreakdownOfOneThread) {
         EXPECT_TRUE(std::filesystem::is_empty(spill.Path()));
       }
     }
+  }
+}
+
+TEST(SharedPoint, SourcesTurningDearBringTheWorkersInAndCheapSendThemAway) {
+  // The program's rule. A lane without structures whose sources, every one
+  // detailed, cost next to nothing but for two stretches in which each
+  // holds its thread for 100 microseconds (however busy the machine, a
+  // source there takes that long): the point's thread computes the first
+  // sources alone, brings the workers in (their scout starting from the
+  // point's beginning, passing over what is done), lets them go over the
+  // cheap stretch between and calls them back. Every source is computed
+  // once, as on one thread, and the dear ones not all on one thread.
+  CRoadTrafficNoise model = MakeRoadFeatureScenes().front().model;
+  model.m_groundLines[0].m_roads[0].m_tunnels.clear();
+  model.m_dTimeStep = 0.05;
+  DetailEverySource(model);
+  const auto dear = [](double station) {
+    return (station >= 100 && station < 140) || (station >= 200 && station < 240);
+  };
+  std::mutex mutex;
+  std::map<std::pair<double, int>, int> computed;  // by station and class
+  std::set<std::thread::id> threadsOfDear;
+  LevelRule rule = [&](const CSound& sound, const CPredictivePoint& point, std::vector<double>& held) {
+    if (dear(sound.m_dStation)) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    }
+    {
+      const std::lock_guard lock(mutex);
+      ++computed[{sound.m_dStation, sound.m_nVehicleClass}];
+      if (dear(sound.m_dStation)) threadsOfDear.insert(std::this_thread::get_id());
+    }
+    return WritingSources()(sound, point, held);
+  };
+  const PointCalculation calc = [&model](CPredictivePoint& point, CSourceLevelFactory& levels) {
+    return model.CalcPointLevel(point, levels);
+  };
+  TestTempDir spill("shared-point-dear");
+  auto run = [&](int workers) {
+    computed.clear();
+    threadsOfDear.clear();
+    CPredictivePoint point = model.m_calcInfo.m_point;
+    Capture capture(point, 1);
+    FakeSourceLevelFactory levels(rule);
+    CSpoolMemory memory(kBreakdownMemoryBound);
+    const double level = CalcOnWorkers(calc, model, point, levels, workers, spill / "b.csv", memory);
+    EXPECT_EQ(memory.GetInUse(), 0u);
+    return PointOutcome{level, capture.Bytes(), capture.Depth()};
+  };
+  const PointOutcome alone = run(1);
+  const std::map<std::pair<double, int>, int> computedAlone = computed;
+  ASSERT_GT(computedAlone.size(), 1000u);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const PointOutcome shared = run(8);
+    EXPECT_EQ(Bits(shared.level), Bits(alone.level));
+    EXPECT_TRUE(shared.breakdown == alone.breakdown);
+    EXPECT_EQ(shared.depth, alone.depth);
+    EXPECT_TRUE(computed == computedAlone);
+    EXPECT_GE(threadsOfDear.size(), 2u);
   }
 }
 
@@ -176,7 +237,7 @@ TEST(SharedPoint, TheWorkersShareTheTermsOfALaneAsOneThreadKeepsThem) {
   CSpoolMemory memory(kBreakdownMemoryBound);
   TestTempDir spill("shared-point-terms");
   CalcOnWorkers([&model](CPredictivePoint& p, CSourceLevelFactory& l) { return model.CalcPointLevel(p, l); }, model,
-                point, levels, 4, spill / "b.csv", memory);
+                point, levels, 4, spill / "b.csv", memory, kShareEverySource);
   // The lanes -10 and -9, and the virtual lane 0.
   ASSERT_EQ(levels.caches.size(), 3u);
   for (const auto& [lane, caches] : levels.caches) EXPECT_EQ(caches.size(), 1u) << lane;
