@@ -120,8 +120,8 @@ class CSleepPlace {
   std::atomic<int> m_sleepers{0};
 };
 
-// What the sources cost, s, judged by stretches: a stretch ends once its
-// sources took `stretch` seconds in all, and its mean then stands until the
+// What the sources cost, judged by stretches: a stretch ends once its
+// sources took a given time in all, and its figures then stand until the
 // next one ends. So one source held up by something else (the thread put
 // aside, a page brought in) weighs little among the cheap ones around it,
 // while a single source that costs a stretch by itself counts at once.
@@ -129,23 +129,36 @@ class CSourceCost {
  public:
   // A timed source, standing for `count` sources of which the others were
   // not timed and count at the last stretch's mean. True when a stretch
-  // ends.
-  bool Add(double seconds, int count, double stretch) {
+  // ends: its sources took `stretch` seconds and were `minCount` or more.
+  bool Add(double seconds, int count, double stretch, long long minCount) {
     m_time += seconds + (count - 1) * m_mean;
     m_count += count;
-    if (m_time < stretch) return false;
-    m_mean = m_time / m_count;
+    if (m_time < stretch || m_count < minCount) return false;
+    const Clock::time_point now = Clock::now();
+    m_mean = m_time / static_cast<double>(m_count);
+    m_pointTime = std::chrono::duration<double>(now - m_start).count() / static_cast<double>(m_count);
     m_known = true;
-    m_time = 0;
-    m_count = 0;
+    Restart(now);
     return true;
   }
+  // A new stretch from now on.
+  void Restart(Clock::time_point now = Clock::now()) {
+    m_start = now;
+    m_time = 0;
+    m_count = 0;
+  }
   bool IsKnown() const { return m_known; }
+  // What a source of the last stretch took, s.
   double GetMean() const { return m_mean; }
+  // What the point's thread took per source over the last stretch, the
+  // sources and all it did between them, s.
+  double GetPointTime() const { return m_pointTime; }
 
  private:
   double m_mean = 0;
+  double m_pointTime = 0;
   bool m_known = false;
+  Clock::time_point m_start = Clock::now();
   double m_time = 0;
   long long m_count = 0;
 };
@@ -157,6 +170,9 @@ constexpr int kTimeOneIn = 8;
 // the longest run.
 constexpr double kRunTime = 50e-6;
 constexpr long long kLongestRun = 16;
+// The most stretches the point's thread lets go by before it tries the
+// workers again, after they did not repay.
+constexpr int kLongestHoldOff = 64;
 
 // One source as the scout met it, and what a worker made of it.
 struct SourceTask {
@@ -290,6 +306,7 @@ class CSharedPoint {
   // The other threads.
   void Scout();
   void Work();
+  bool IsWorthWaking(long long found) const;
   long long GetRunLength(long long available) const;
   void Compute(SourceTask& task, long long index, CTextFileWriter& text);
 
@@ -313,6 +330,10 @@ class CSharedPoint {
   bool m_alone = false;     // it computes every source itself from now on
   CSourceCost m_cost;
   bool m_stretchEnded = false;
+  bool m_warmingUp = false;
+  double m_between = 0;      // what it does between two sources alone, s
+  int m_holdOff = 0;         // stretches to go before it shares again
+  int m_nextHoldOff = 1;
   int m_untimed = 0;        // cheap sources not timed since the last timed one
 
   // Shared between the threads.
@@ -376,9 +397,13 @@ bool CSharedPoint::IsWorkersSource(long long index) {
       if (m_claimed.compare_exchange_strong(claimed, index + 1)) return false;
       continue;  // a worker was quicker
     }
+    // Workers asleep are woken for a source met; the scout wakes them for
+    // one it meets.
     m_awaited.store(index);
+    if (index < m_found.load()) m_workSleep.Wake();
     m_pointSleep.WaitUntil(
         [&] { return m_claimed.load() > index || (m_scoutEnded.load() && m_found.load() <= index); });
+    m_awaited.store(-1);
   }
 }
 
@@ -401,6 +426,7 @@ double CSharedPoint::TakeFromWorker(long long index, ESourceCall call, const CRo
   if (!task.done.load()) {
     m_awaited.store(index);
     m_pointSleep.WaitUntil([&] { return task.done.load(); });
+    m_awaited.store(-1);
   }
   if (task.error) std::rethrow_exception(task.error);
   if (m_spool) m_spool->DeliverBetween(Slot(index));
@@ -426,20 +452,43 @@ double CSharedPoint::ComputeHere(ESourceCall call, CSound& sound, std::vector<do
   return level;
 }
 
-// A source that took `seconds`, standing for `count` sources.
+// A source that took `seconds`, standing for `count` sources. While they
+// are shared, a stretch spans what the workers compute in the time of one
+// alone, and a few sources for each.
 void CSharedPoint::NoteCost(double seconds, int count) {
-  if (m_cost.Add(seconds, count, m_rule.stretch)) m_stretchEnded = true;
+  const double stretch = m_sharing ? m_rule.stretch * m_workerCount : m_rule.stretch;
+  const long long minCount = m_sharing ? 2LL * m_workerCount : 1;
+  if (m_cost.Add(seconds, count, stretch, minCount)) m_stretchEnded = true;
 }
 
-// At the end of a stretch of sources: the workers come in once the sources
-// have shown themselves dear, and pause while they are cheap.
+// At the end of a stretch of sources. Alone, the point's thread brings the
+// workers in once the sources prove dear and take most of its time; shared,
+// it lets them go once the sources turn cheap, or once a source costs the
+// point no less than it cost it alone (its share of the rest, and the
+// handoffs, outweigh what the workers save), and then leaves them be for a
+// while, longer each time.
 void CSharedPoint::JudgeCost() {
-  m_meanCost.store(m_cost.GetMean(), std::memory_order_relaxed);
+  const double source = m_cost.GetMean(), point = m_cost.GetPointTime();
+  m_meanCost.store(source, std::memory_order_relaxed);
   if (!m_sharing) {
-    if (m_cost.GetMean() > m_rule.dearSource) Share();
-  } else if (m_cost.GetMean() < m_rule.cheapSource) {
-    m_sharing = false;
-    m_share.store(false);
+    // What the point's thread does between the sources, per source.
+    m_between = std::max(0.0, point - source);
+    if (m_holdOff > 0) {
+      --m_holdOff;
+      return;
+    }
+    if (source > m_rule.dearSource && source >= 2 * m_between) Share();
+    return;
+  }
+  if (std::exchange(m_warmingUp, false)) return;
+  const bool repays = point <= m_rule.repay * (source + m_between);
+  if (source >= m_rule.cheapSource && repays) return;
+  m_sharing = false;
+  m_share.store(false);
+  m_cost.Restart();
+  if (!repays) {
+    m_holdOff = m_nextHoldOff;
+    m_nextHoldOff = std::min(2 * m_nextHoldOff, kLongestHoldOff);
   }
 }
 
@@ -451,6 +500,9 @@ void CSharedPoint::Share() {
   m_sharing = true;
   m_share.store(true);
   m_workSleep.Wake(true);
+  // The first stretch shared holds the workers' start.
+  m_warmingUp = true;
+  m_cost.Restart();
 }
 
 // Starts the scout and the workers; false, with none left running, when no
@@ -557,8 +609,21 @@ double CSharedPoint::Found(ESourceCall call, const CRoad& road, const CPredictiv
   m_found.store(index + 1);
   if (!m_caughtUp.load(std::memory_order_relaxed)) m_caughtUp.store(true);
   // While the sharing pauses, the workers sleep on.
-  if (m_share.load()) m_workSleep.Wake();
+  if (m_share.load() && IsWorthWaking(index + 1)) m_workSleep.Wake();
   return kScoutLevel;
+}
+
+// Whether the sources met and not yet claimed, up to `found`, are worth a
+// worker's wake-up: a run's worth of them, or one the point's thread waits
+// for. Else the scout goes on meeting sources, and a worker that wakes
+// finds more.
+bool CSharedPoint::IsWorthWaking(long long found) const {
+  const long long available = found - m_claimed.load();
+  if (available <= 0) return false;
+  const long long awaited = m_awaited.load();
+  if (awaited >= 0 && awaited < found) return true;
+  return available >= kLongestRun ||
+         static_cast<double>(available) * m_meanCost.load(std::memory_order_relaxed) >= kRunTime;
 }
 
 // How many of the `available` sources met and not yet claimed a worker

@@ -29,6 +29,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 class CPredictivePoint;
 class CRoadTrafficNoise;
@@ -39,19 +40,22 @@ class CSpoolMemory;
 // ports, as CRoadTrafficNoise::CalcPointLevel.
 using PointCalculation = std::function<double(CPredictivePoint& point, CSourceLevelFactory& levels)>;
 
-// When a point's sources are shared out: their cost is judged over
-// stretches of `stretch` seconds of them; after a stretch in which they
-// cost more than `dearSource` seconds each on average, they are shared,
-// until one in which they cost less than `cheapSource`.
+// When a point's sources are shared out. Their cost is judged over
+// stretches of `stretch` seconds of them: after a stretch in which a source
+// cost more than `dearSource` seconds on average, and at least twice what
+// the point's thread does between two, they are shared; until one in which
+// they cost less than `cheapSource`, or in which the point's thread took
+// more than `repay` times per source what it took alone.
 struct CShareRule {
   double dearSource = 20e-6;
   double cheapSource = 8e-6;
   double stretch = 1e-3;
+  double repay = 0.8;
 };
 
 // Every source shared from the point's first on, whatever it costs (for
 // tests of the sharing itself).
-inline constexpr CShareRule kShareEverySource{-1.0, -1.0, 0.0};
+inline constexpr CShareRule kShareEverySource{-1.0, -1.0, 0.0, std::numeric_limits<double>::infinity()};
 
 // calc(point, levels) for a point prepared for the run, with its sources
 // computed on `workers` threads as the rule has it: the same level,
