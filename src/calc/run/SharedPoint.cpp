@@ -174,8 +174,11 @@ constexpr long long kLongestRun = 16;
 // workers again, after they did not repay.
 constexpr int kLongestHoldOff = 64;
 
-// One source as the scout met it, and what a worker made of it.
-struct SourceTask {
+// One source as the scout met it. The scout writes it alone, before it
+// counts the source as met; from then on the worker that claims it and the
+// point's thread only read it, until the point's thread has taken the
+// source and the scout may fill its slot anew.
+struct MetSource {
   ESourceCall call = ESourceCall::Dispatch;
   const CRoad* road = nullptr;
   // The point as it stood at the call: its output flag, its current ground
@@ -185,8 +188,12 @@ struct SourceTask {
   CSound sound;
   // The terms of the sources of its lane, shared with the other workers.
   std::shared_ptr<CPropagationCache> laneTerms;
+};
 
-  std::atomic<bool> done{false};
+// What a worker made of a source. The worker that claimed it writes it
+// alone, before it marks the source done; the point's thread reads it once
+// it is done.
+struct ComputedSource {
   double level = 0;
   std::vector<double> held;
   CSound soundAfter;
@@ -194,6 +201,13 @@ struct SourceTask {
   int outputAfter = 0;
   std::exception_ptr error;
   double seconds = 0;  // what computing it took
+};
+
+// A slot of the window of sources between the threads.
+struct SourceTask {
+  MetSource met;
+  std::atomic<bool> done{false};
+  ComputedSource computed;
 };
 
 class CSharedPoint;
@@ -411,10 +425,11 @@ double CSharedPoint::TakeFromWorker(long long index, ESourceCall call, const CRo
                                     CSound& sound, std::vector<double>& held, CSourceLevelPort& own) {
   // Claimed, so met: the scout wrote the task before it counted it.
   SourceTask& task = Task(index);
-  if (task.call != call || task.road != &road || task.point.m_bBreakdownOutput != point.m_bBreakdownOutput ||
-      task.point.m_nCurGroundLine != point.m_nCurGroundLine || task.point.m_nCurRoad != point.m_nCurRoad ||
-      task.point.m_nCurBridge != point.m_nCurBridge || task.point.m_nCurLane != point.m_nCurLane ||
-      task.depth != GetDepth(point) || !IsSameSource(task.sound, sound)) {
+  const MetSource& met = task.met;
+  if (met.call != call || met.road != &road || met.point.m_bBreakdownOutput != point.m_bBreakdownOutput ||
+      met.point.m_nCurGroundLine != point.m_nCurGroundLine || met.point.m_nCurRoad != point.m_nCurRoad ||
+      met.point.m_nCurBridge != point.m_nCurBridge || met.point.m_nCurLane != point.m_nCurLane ||
+      met.depth != GetDepth(point) || !IsSameSource(met.sound, sound)) {
     // Not the scout's source: the calculation goes on alone. The workers
     // stop; none of them writes to the file.
     m_alone = true;
@@ -428,15 +443,15 @@ double CSharedPoint::TakeFromWorker(long long index, ESourceCall call, const CRo
     m_pointSleep.WaitUntil([&] { return task.done.load(); });
     m_awaited.store(-1);
   }
-  if (task.error) std::rethrow_exception(task.error);
+  const ComputedSource& computed = task.computed;
+  if (computed.error) std::rethrow_exception(computed.error);
   if (m_spool) m_spool->DeliverBetween(Slot(index));
-  held = task.held;
-  sound = task.soundAfter;
-  if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = task.depthAfter;
-  point.m_bBreakdownOutput = task.outputAfter;
-  task.laneTerms.reset();
-  NoteCost(task.seconds, 1);
-  return task.level;
+  held = computed.held;
+  sound = computed.soundAfter;
+  if (point.m_pBreakdownDepth != nullptr) *point.m_pBreakdownDepth = computed.depthAfter;
+  point.m_bBreakdownOutput = computed.outputAfter;
+  NoteCost(computed.seconds, 1);
+  return computed.level;
 }
 
 double CSharedPoint::ComputeHere(ESourceCall call, CSound& sound, std::vector<double>& held, CSourceLevelPort& own) {
@@ -598,13 +613,13 @@ double CSharedPoint::Found(ESourceCall call, const CRoad& road, const CPredictiv
   if (m_stop.load()) throw ScoutStopped();
   // Nobody else reads the slot until m_found moves on.
   SourceTask& task = Task(index);
-  task.call = call;
-  task.road = &road;
-  task.point = point;
-  task.depth = GetDepth(point);
-  task.sound = sound;
-  task.laneTerms = m_laneTerms;
-  task.error = nullptr;
+  MetSource& met = task.met;
+  met.call = call;
+  met.road = &road;
+  met.point = point;
+  met.depth = GetDepth(point);
+  met.sound = sound;
+  met.laneTerms = m_laneTerms;
   task.done.store(false, std::memory_order_relaxed);
   m_found.store(index + 1);
   if (!m_caughtUp.load(std::memory_order_relaxed)) m_caughtUp.store(true);
@@ -666,11 +681,14 @@ void CSharedPoint::Work() {
 
 void CSharedPoint::Compute(SourceTask& task, long long index, CTextFileWriter& text) {
   const Clock::time_point start = Clock::now();
+  const MetSource& met = task.met;
+  ComputedSource& computed = task.computed;
+  computed.error = nullptr;
   try {
     // Once the job is asked to stop, no source is started.
-    task.point.CheckCancel();
-    CPredictivePoint point = task.point;
-    int depth = task.depth;
+    met.point.CheckCancel();
+    CPredictivePoint point = met.point;
+    int depth = met.depth;
     if (point.m_pBreakdownDepth != nullptr) point.m_pBreakdownDepth = &depth;
     if (m_spool) {
       text.OpenToSink(m_spool->Begin(SpoolTask(index), Slot(index)));
@@ -678,18 +696,17 @@ void CSharedPoint::Compute(SourceTask& task, long long index, CTextFileWriter& t
     } else {
       point.m_pBreakdownFile = nullptr;
     }
-    const std::unique_ptr<CSourceLevelPort> port =
-        m_levels.MakeSharingPort(m_model, *task.road, point, *task.laneTerms);
-    task.soundAfter = task.sound;
-    task.held.clear();
-    task.level = CallPort(*port, task.call, task.soundAfter, task.held);
+    const std::unique_ptr<CSourceLevelPort> port = m_levels.MakeSharingPort(m_model, *met.road, point, *met.laneTerms);
+    computed.soundAfter = met.sound;
+    computed.held.clear();
+    computed.level = CallPort(*port, met.call, computed.soundAfter, computed.held);
     if (m_spool) text.Close();
-    task.depthAfter = depth;
-    task.outputAfter = point.m_bBreakdownOutput;
+    computed.depthAfter = depth;
+    computed.outputAfter = point.m_bBreakdownOutput;
   } catch (...) {
-    task.error = std::current_exception();
+    computed.error = std::current_exception();
   }
-  task.seconds = SecondsSince(start);
+  computed.seconds = SecondsSince(start);
 }
 
 }  // namespace
