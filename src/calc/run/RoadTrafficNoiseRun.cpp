@@ -3,9 +3,9 @@
 // computes LAeq,T at every prediction point as the energy sum of its roads'
 // levels (on worker threads that only read the model: the points of a list
 // or grid each on one of them, or, with fewer points than workers, the
-// sources of each point shared out over them; the breakdowns written in the
-// points' order), and writes the result file or shows the single point's
-// level.
+// sources of each point shared out over them where they are dear; the
+// breakdowns written in the points' order), and writes the result file or
+// shows the single point's level.
 
 #include <algorithm>
 #include <cmath>
@@ -191,8 +191,8 @@ int CPointsRun::Run() {
     }
   }
   // Where there are fewer points than workers, the workers are shared out
-  // over the points and each point's sources over its share; otherwise each
-  // point is computed by one worker.
+  // over the points and each point's dear sources over its share; otherwise
+  // each point is computed by one worker.
   m_workers = GetWorkerCount(m_model.m_nThreadCount, std::numeric_limits<int>::max());
   m_spillPlace = m_outputs.GetSpillPlace();
   return m_model.m_calcInfo.m_nMode == EPredictionMode::Single ? RunSinglePoint() : RunListedPoints();
