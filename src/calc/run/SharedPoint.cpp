@@ -170,6 +170,8 @@ constexpr int kTimeOneIn = 8;
 // the longest run.
 constexpr double kRunTime = 50e-6;
 constexpr long long kLongestRun = 16;
+// The dear stretches in a row that bring the workers in.
+constexpr int kDearStretches = 2;
 // The most stretches the point's thread lets go by before it tries the
 // workers again, after they did not repay.
 constexpr int kLongestHoldOff = 64;
@@ -346,6 +348,7 @@ class CSharedPoint {
   bool m_stretchEnded = false;
   bool m_warmingUp = false;
   double m_between = 0;      // what it does between two sources alone, s
+  int m_dearStretches = 0;   // dear stretches in a row
   int m_holdOff = 0;         // stretches to go before it shares again
   int m_nextHoldOff = 1;
   int m_untimed = 0;        // cheap sources not timed since the last timed one
@@ -492,7 +495,11 @@ void CSharedPoint::JudgeCost() {
       --m_holdOff;
       return;
     }
-    if (source > m_rule.dearSource && source >= 2 * m_between) Share();
+    // Two stretches in a row, so that one in which the thread was put
+    // aside for a while does not bring the workers in.
+    const bool dear = source > m_rule.dearSource && source >= 2 * m_between;
+    m_dearStretches = dear ? m_dearStretches + 1 : 0;
+    if (m_dearStretches >= kDearStretches) Share();
     return;
   }
   if (std::exchange(m_warmingUp, false)) return;
@@ -513,6 +520,7 @@ void CSharedPoint::Share() {
     return;
   }
   m_sharing = true;
+  m_dearStretches = 0;
   m_share.store(true);
   m_workSleep.Wake(true);
   // The first stretch shared holds the workers' start.

@@ -41,11 +41,12 @@ class CSpoolMemory;
 using PointCalculation = std::function<double(CPredictivePoint& point, CSourceLevelFactory& levels)>;
 
 // When a point's sources are shared out. Their cost is judged over
-// stretches of `stretch` seconds of them: after a stretch in which a source
-// cost more than `dearSource` seconds on average, and at least twice what
-// the point's thread does between two, they are shared; until one in which
-// they cost less than `cheapSource`, or in which the point's thread took
-// more than `repay` times per source what it took alone.
+// stretches of `stretch` seconds of them: after two stretches in a row in
+// which a source cost more than `dearSource` seconds on average, and at
+// least twice what the point's thread does between two, they are shared;
+// until a stretch in which they cost less than `cheapSource`, or in which
+// the point's thread took more than `repay` times per source what it took
+// alone.
 struct CShareRule {
   double dearSource = 20e-6;
   double cheapSource = 8e-6;
