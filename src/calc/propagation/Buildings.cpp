@@ -433,6 +433,9 @@ std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredic
   const std::array<CVertex2D, 4> corridor = Corridor(S, point);
   std::vector<std::size_t> near;
   index.FindBuildings(CPlanBox::Of(corridor), near);
+  // A footprint clearly apart from the corridor has no common area with it.
+  const CApartFromQuadrilateral apart(corridor);
+  std::erase_if(near, [&](std::size_t i) { return apart.IsApart(buildings[i].m_corners); });
   return SelectAmong(corridor, buildings, near);
 }
 

@@ -86,6 +86,8 @@ class CApartFromQuadrilateral {
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
                                                const std::vector<CBuilding>& buildings);
 // The same for the buildings of the model of a scene index, looking only at
-// those whose footprints' boxes the index finds meeting the corridor's.
+// those whose footprints' boxes the index finds meeting the corridor's and
+// that no line clearly separates from the corridor
+// (CApartFromQuadrilateral).
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
                                                const std::vector<CBuilding>& buildings, const CSceneIndex& index);
