@@ -173,7 +173,9 @@ double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredi
   const CVector3D& P = point.m_ptPosition;
   if (m_buildings.empty() || P == S) return 0;
   std::optional<CSceneIndex> local;
-  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings, GetSceneIndex(*this, local));
+  const CSceneIndex& scene = GetSceneIndex(*this, local);
+  std::vector<std::size_t> numbers;
+  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings, scene, &numbers);
   if (corridor.empty()) return 0;
   const double hP = GetGroundHeight(P);
 
@@ -186,6 +188,8 @@ double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredi
                                                nearest))
     return 0;
 
-  if (m_bDetailedBuildings) return CalcBuildingGroupDetailed(laneStart, laneEnd, S, point, hP, corridor);
-  return CalcBuildingGroupPractical(laneStart, laneEnd, S, point, hP, corridor);
+  // The corridor's footprints come prepared from the scene's index.
+  const CBuildingIndex index(corridor, scene, numbers);
+  if (m_bDetailedBuildings) return CalcBuildingGroupDetailed(laneStart, laneEnd, S, point, hP, index);
+  return CalcBuildingGroupPractical(laneStart, laneEnd, S, point, hP, index);
 }

@@ -282,12 +282,17 @@ int SegmentThrough(const CBuilding& b, const CVertex2D& A, const CVertex2D& B, c
 }
 
 // Copies of the candidates (numbers in input order) that overlap with area
-// the corridor.
+// the corridor; numbers, when given, receives their numbers.
 std::vector<CBuilding> SelectAmong(const std::array<CVertex2D, 4>& corridor, const std::vector<CBuilding>& buildings,
-                                   const std::vector<std::size_t>& candidates) {
+                                   const std::vector<std::size_t>& candidates,
+                                   std::vector<std::size_t>* numbers = nullptr) {
   std::vector<CBuilding> selected;
-  for (std::size_t i : candidates)
-    if (HaveCommonArea(corridor, buildings[i].m_corners)) selected.push_back(buildings[i]);
+  if (numbers) numbers->clear();
+  for (std::size_t i : candidates) {
+    if (!HaveCommonArea(corridor, buildings[i].m_corners)) continue;
+    selected.push_back(buildings[i]);
+    if (numbers) numbers->push_back(i);
+  }
   return selected;
 }
 
@@ -429,14 +434,15 @@ std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredic
 }
 
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
-                                               const std::vector<CBuilding>& buildings, const CSceneIndex& index) {
+                                               const std::vector<CBuilding>& buildings, const CSceneIndex& index,
+                                               std::vector<std::size_t>* numbers) {
   const std::array<CVertex2D, 4> corridor = Corridor(S, point);
   std::vector<std::size_t> near;
   index.FindBuildings(CPlanBox::Of(corridor), near);
   // A footprint clearly apart from the corridor has no common area with it.
   const CApartFromQuadrilateral apart(corridor);
   std::erase_if(near, [&](std::size_t i) { return apart.IsApart(buildings[i].m_corners); });
-  return SelectAmong(corridor, buildings, near);
+  return SelectAmong(corridor, buildings, near, numbers);
 }
 
 void CBuilding::GetCrossedWallObstacles(const CVector3D& A, const CVector3D& B, double h,

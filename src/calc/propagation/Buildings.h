@@ -3,6 +3,7 @@
 // building geometry itself is declared with CBuilding.
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "model/Boxes.h"
@@ -88,6 +89,8 @@ std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredic
 // The same for the buildings of the model of a scene index, looking only at
 // those whose footprints' boxes the index finds meeting the corridor's and
 // that no line clearly separates from the corridor
-// (CApartFromQuadrilateral).
+// (CApartFromQuadrilateral); numbers, when given, receives the model's
+// number of each copy.
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
-                                               const std::vector<CBuilding>& buildings, const CSceneIndex& index);
+                                               const std::vector<CBuilding>& buildings, const CSceneIndex& index,
+                                               std::vector<std::size_t>* numbers = nullptr);
