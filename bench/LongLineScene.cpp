@@ -40,6 +40,18 @@ constexpr double kHouseSide = 6;    // m
 constexpr double kHouseHeight = 10;  // m
 constexpr double kFirstRow = 10;     // m from the road line to the first row
 
+constexpr int kStreets = 5;
+constexpr double kStreetLength = 600;  // m along x
+constexpr double kStreetPitch = 100;   // m between the streets' lines
+constexpr int kStreetHouses = 50;      // houses in a row
+constexpr double kStreetHousePitch = 12;  // m
+constexpr double kStreetHouseWidth = 8;   // m along the street
+constexpr double kStreetHouseDepth = 10;  // m
+constexpr double kStreetHouseHeight = 7;  // m
+constexpr double kStreetHouseSetback = 10;  // m from the street's line to the house's front
+constexpr int kStreetPointsPerSide = 10;
+constexpr double kStreetPointPitch = 50;  // m
+
 CTrafficLane MakeLane(double offset, int direction, double end) {
   CTrafficLane lane;
   lane.m_dEnd = end;
@@ -244,5 +256,39 @@ CRoadTrafficNoise MakeDetailedTownScene(int houses) {
   }
   model.m_bDetailedBuildings = 1;
   model.m_dEffectiveDistance = std::ceil(std::hypot(width / 2, at.y));
+  return model;
+}
+
+CRoadTrafficNoise MakeStreetTownScene() {
+  CRoadTrafficNoise model;
+  for (int k = 0; k < kStreets; ++k) {
+    const double y = kStreetPitch * k;
+    CGroundLine street = MakeRoadLine({{0, y, 0}, {kStreetLength, y, 0}});
+    if (k == 0) street.m_walls = {MakeLineBarrier(street, -8)};
+    model.m_groundLines.push_back(std::move(street));
+  }
+  // Two rows in each block: one facing the street south of it, one the
+  // street north of it.
+  for (int k = 0; k + 1 < kStreets; ++k) {
+    const double south = kStreetPitch * k + kStreetHouseSetback;
+    const double north = kStreetPitch * (k + 1) - kStreetHouseSetback - kStreetHouseDepth;
+    for (const double y0 : {south, north}) {
+      for (int i = 0; i < kStreetHouses; ++i) {
+        const double x0 = kStreetHousePitch * i + (kStreetHousePitch - kStreetHouseWidth) / 2;
+        model.m_buildings.push_back(
+            scene_pieces::Box(x0, y0, x0 + kStreetHouseWidth, y0 + kStreetHouseDepth, kStreetHouseHeight));
+      }
+    }
+  }
+  model.m_calcInfo.m_nMode = EPredictionMode::Multiple;
+  const double x0 = (kStreetLength - kStreetPointPitch * (kStreetPointsPerSide - 1)) / 2;
+  const double y0 = -kStreetPointPitch / 2;
+  for (int j = 0; j < kStreetPointsPerSide; ++j) {
+    for (int i = 0; i < kStreetPointsPerSide; ++i) {
+      CPredictivePoint point;
+      point.m_ptPosition = {x0 + kStreetPointPitch * i, y0 + kStreetPointPitch * j, 1.2};
+      model.m_calcInfo.m_points.push_back(point);
+    }
+  }
   return model;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Roads along ground lines of many vertices, as a line traced point by point
 // from a survey gives: for the benchmarks of the cost per point over the
-// vertex count; and a road beside a town of many houses, for the cost per
-// point over the count of buildings.
+// vertex count; a road beside a town of many houses, for the cost per
+// point over the count of buildings; and the streets of a town, for the
+// cost of a grid of points among houses by the practical building method.
 
 #include "model/RoadTrafficNoise.h"
 
@@ -70,3 +71,15 @@ CRoadTrafficNoise MakeFineBentStructuresScene(int vertices);
 // so that every source of the road counts and the lines of sight from the
 // road's ends cross the town diagonally.
 CRoadTrafficNoise MakeDetailedTownScene(int houses);
+
+// An ordinary town by the practical method behind building groups: five
+// parallel streets along x, 600 m long and 100 m apart (y = 0 to 400), each
+// a road of two lanes at 60 km/h (700 small and 150 large vehicles an hour
+// each); a barrier 3 m high 8 m south of the first street over its whole
+// length; 400 houses 8 m along the street, 10 m deep and 7 m high, 50 to a
+// row at a pitch of 12 m, two rows in each block between two streets, their
+// fronts 10 m from the street's line; and 100 listed points 1.2 m up, a grid
+// of 10 x 10 points 50 m apart (x = 75 to 525, y = -25 to 425: behind the
+// barrier, in the yards between the rows and beyond the last street). The
+// effective distance is the default 300 m.
+CRoadTrafficNoise MakeStreetTownScene();

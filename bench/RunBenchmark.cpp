@@ -1,7 +1,8 @@
 // Speed of the calculation, without breakdown or result file:
 // whole grid runs over the example scene, alone, with a finer grid and
 // within a neighbourhood of walls and buildings far from every line of
-// sight, and one point beside a road whose ground line has many vertices.
+// sight, one point beside a road whose ground line has many vertices, and
+// the points of towns of many houses.
 // Each (source position, prediction point) pair is one value of a unit
 // pattern and costs one obstacle list and one propagation; the counters
 // give the pairs, the points, the pairs per point and the time per pair
@@ -320,6 +321,13 @@ BENCHMARK(BM_DetailedTownFineStepPoint)
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// The streets of a town with 400 houses by the practical method behind
+// building groups, 100 points among them: every pair of a source and a
+// point beyond a row of houses asks which houses stand in the strip
+// between them.
+void BM_StreetTownRun(benchmark::State& state) { RunModel(state, MakeStreetTownScene(), 0); }
+BENCHMARK(BM_StreetTownRun)->Apply(OnOneAndAllThreads)->Iterations(1);
 
 // The long benchmarks (the larger grid, the far obstacles, the winding road
 // with structures from 801 vertices 2 m apart on, whose line, and with it

@@ -45,8 +45,9 @@ double CBuildingGroupFigures::DistanceFromLane(const CVertex2D& pt) const {
 double CBuildingGroupFigures::GetBuiltUpTerm() const { return std::pow(10.0, -0.0904 * (U / Sr) * W); }
 
 int GetBuildingGroupFigures(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
-                            const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings,
+                            const CPredictivePoint& point, double hP, const CBuildingIndex& index,
                             CBuildingGroupFigures& figures) {
+  const std::vector<CBuilding>& buildings = index.GetBuildings();
   // The plan part of the segment's unit vector, brought to plan length 1. A
   // segment without plan extent gives no direction.
   CVector3D along = laneEnd - laneStart;
@@ -73,11 +74,14 @@ int GetBuildingGroupFigures(const CVector3D& laneStart, const CVector3D& laneEnd
   const CVertex2D r4 = p + kStripHalfWidth * n;
   f.Sr = GetPolygonArea({r1, r2, r3, r4});
   const CPlanBox strip = CPlanBox::Of(std::initializer_list<CVertex2D>{r1, r2, r3, r4});
+  const CApartFromQuadrilateral apart({r1, r2, r3, r4});
   double heights = 0;
   for (std::size_t i = 0; i < buildings.size(); ++i) {
     heights += buildings[i].m_dHeight;
-    // A footprint whose box lies apart from the strip's has no area in it.
+    // A footprint whose box lies apart from the strip's, or that a line
+    // clearly separates from the strip, has no area in it.
     if (!CPlanBox::Of(buildings[i].m_corners).Meets(strip)) continue;
+    if (!index.IsScan() && apart.IsApart(buildings[i].m_corners)) continue;
     const double a = buildings[i].GetAreaInQuadrilateral(r1, r2, r3, r4);
     if (a > 0) {
       f.U += a;
@@ -132,7 +136,7 @@ double CalcBuildingGroupPractical(const CVector3D& laneStart, const CVector3D& l
   const std::vector<CBuilding>& buildings = index.GetBuildings();
   if (buildings.empty()) return 0;
   CBuildingGroupFigures f;
-  if (!GetBuildingGroupFigures(laneStart, laneEnd, S, point, hP, buildings, f)) return 0;
+  if (!GetBuildingGroupFigures(laneStart, laneEnd, S, point, hP, index, f)) return 0;
 
   const CVertex2D P = Plan(point.m_ptPosition);
   // A source line end at P gives no angle (0), and no correction.
@@ -169,7 +173,9 @@ double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredi
   const CVector3D& P = point.m_ptPosition;
   if (m_buildings.empty() || P == S) return 0;
   std::optional<CSceneIndex> local;
-  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings, GetSceneIndex(*this, local));
+  const CSceneIndex& scene = GetSceneIndex(*this, local);
+  std::vector<std::size_t> numbers;
+  const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, m_buildings, scene, &numbers);
   if (corridor.empty()) return 0;
   const double hP = GetGroundHeight(P);
 
@@ -182,6 +188,8 @@ double CRoadTrafficNoise::GetBuildingCorrection(const CVector3D& S, const CPredi
                                                nearest))
     return 0;
 
-  if (m_bDetailedBuildings) return CalcBuildingGroupDetailed(laneStart, laneEnd, S, point, hP, corridor);
-  return CalcBuildingGroupPractical(laneStart, laneEnd, S, point, hP, corridor);
+  // The corridor's footprints come prepared from the scene's index.
+  const CBuildingIndex index(corridor, scene, numbers);
+  if (m_bDetailedBuildings) return CalcBuildingGroupDetailed(laneStart, laneEnd, S, point, hP, index);
+  return CalcBuildingGroupPractical(laneStart, laneEnd, S, point, hP, index);
 }

@@ -41,11 +41,14 @@ struct CBuildingGroupFigures {
   double GetBuiltUpTerm() const;
 };
 
-// Fills the figures; 0 when the lane-line segment has no plan extent, so
-// that no source line can be laid, or when S and the point coincide in plan,
-// so that there is no strip (the correction is then 0).
+// Fills the figures from the index's buildings; 0 when the lane-line
+// segment has no plan extent, so that no source line can be laid, or when S
+// and the point coincide in plan, so that there is no strip (the correction
+// is then 0). A footprint that lies clearly apart from the strip is not
+// overlaid with it (CApartFromQuadrilateral), unless the index scans: its
+// area there is 0 either way.
 int GetBuildingGroupFigures(const CVector3D& laneStart, const CVector3D& laneEnd, const CVector3D& S,
-                            const CPredictivePoint& point, double hP, const std::vector<CBuilding>& buildings,
+                            const CPredictivePoint& point, double hP, const CBuildingIndex& index,
                             CBuildingGroupFigures& figures);
 
 // The practical method: dLB [dB]; the single-building correction when

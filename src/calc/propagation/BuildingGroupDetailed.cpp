@@ -349,7 +349,7 @@ double CalcBuildingGroupDetailed(const CVector3D& laneStart, const CVector3D& la
   const std::vector<CBuilding>& buildings = index.GetBuildings();
   if (buildings.empty()) return 0;
   CBuildingGroupFigures f;
-  if (!GetBuildingGroupFigures(laneStart, laneEnd, S, point, hP, buildings, f)) return 0;
+  if (!GetBuildingGroupFigures(laneStart, laneEnd, S, point, hP, index, f)) return 0;
 
   const CVertex2D P{point.m_ptPosition.x, point.m_ptPosition.y};
   const CVertex2D s{S.x, S.y};

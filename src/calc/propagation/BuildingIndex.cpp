@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "calc/propagation/Buildings.h"
+#include "calc/propagation/SceneIndex.h"
 #include "calc/propagation/ThreadScratch.h"
 #include "model/PlanPolygon.h"
 
@@ -37,13 +38,20 @@ std::vector<CPlanBox> GrownBoxes(const std::vector<CBuilding>& buildings, CBuild
 CBuildingIndex::CBuildingIndex(const std::vector<CBuilding>& buildings, ESearch search)
     : m_pBuildings(&buildings), m_search(search), m_tree(GrownBoxes(buildings, search)) {
   if (IsScan()) return;
-  m_footprints.reserve(buildings.size());
-  for (const CBuilding& b : buildings) m_footprints.emplace_back(b);
+  m_prepared.reserve(buildings.size());
+  for (const CBuilding& b : buildings) m_footprints.push_back(&m_prepared.emplace_back(b));
+}
+
+CBuildingIndex::CBuildingIndex(const std::vector<CBuilding>& buildings, const CSceneIndex& scene,
+                               std::span<const std::size_t> numbers)
+    : m_pBuildings(&buildings), m_search(ESearch::Indexed), m_tree(GrownBoxes(buildings, m_search)) {
+  m_footprints.reserve(numbers.size());
+  for (std::size_t i : numbers) m_footprints.push_back(&scene.GetPreparedFootprint(i));
 }
 
 bool CBuildingIndex::IsSegmentThrough(std::size_t i, const CVertex2D& A, const CVertex2D& B) const {
   if (IsScan()) return (*m_pBuildings)[i].IsSegmentThrough(A, B) != 0;
-  return m_footprints[i].IsSegmentThrough(A, B) != 0;
+  return m_footprints[i]->IsSegmentThrough(A, B) != 0;
 }
 
 void CBuildingIndex::FindAlong(const CVertex2D& A, const CVertex2D& B, std::vector<std::size_t>& found) const {
@@ -108,7 +116,7 @@ void CBuildingIndex::FindNear(std::initializer_list<const CCornerRegion*> region
   for (const CCornerRegion* region : regions) {
     m_tree.Find(region->GetSearchBox(), *near);
     for (std::size_t i : *near)
-      if (region->MayHoldCornerIn(m_footprints[i].GetNearBox())) found.push_back(i);
+      if (region->MayHoldCornerIn(m_footprints[i]->GetNearBox())) found.push_back(i);
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

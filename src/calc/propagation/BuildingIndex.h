@@ -8,7 +8,9 @@
 // comparison.
 //
 // It points into the buildings it was made from, which must outlive it and
-// must not change while it exists.
+// must not change while it exists; made from copies of some of a scene's
+// buildings, it takes their prepared footprints from the scene's index,
+// which must outlive it too.
 
 #include <array>
 #include <cstddef>
@@ -24,6 +26,7 @@
 #include "model/Vertex2D.h"
 
 class CCornerRegion;
+class CSceneIndex;
 
 class CBuildingIndex {
  public:
@@ -33,6 +36,14 @@ class CBuildingIndex {
   };
 
   explicit CBuildingIndex(const std::vector<CBuilding>& buildings, ESearch search = ESearch::Indexed);
+  // The buildings are copies of those of the scene's model numbered
+  // `numbers` (one number for each): their footprints, prepared once for
+  // the run, come from the scene's index.
+  CBuildingIndex(const std::vector<CBuilding>& buildings, const CSceneIndex& scene,
+                 std::span<const std::size_t> numbers);
+  // The footprints are pointed to where they are kept.
+  CBuildingIndex(const CBuildingIndex&) = delete;
+  CBuildingIndex& operator=(const CBuildingIndex&) = delete;
 
   const std::vector<CBuilding>& GetBuildings() const { return *m_pBuildings; }
   bool IsScan() const { return m_search == ESearch::Scan; }
@@ -70,7 +81,8 @@ class CBuildingIndex {
 
   const std::vector<CBuilding>* m_pBuildings;
   ESearch m_search;
-  std::vector<CPreparedFootprint> m_footprints;  // none when scanning
+  std::vector<CPreparedFootprint> m_prepared;  // the footprints prepared here, if any
+  std::vector<const CPreparedFootprint*> m_footprints;  // of each building; none when scanning
   CPlanBoxTree m_tree;  // the footprints' boxes, grown by a segment's reach
 };
 

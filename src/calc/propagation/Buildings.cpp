@@ -47,6 +47,16 @@ constexpr double kClearTurn = 1e-9;
 constexpr double kClearDepth = 5 * kPlanTolerance;
 // Sound power of the test source of the single-building correction [dB].
 constexpr double kTestSourcePower = 100.0;
+// Points are projected apart only with coordinates below this [m]
+// (relative to the quadrilateral's first corner), so that no product
+// overflows.
+constexpr double kLargestApartCoordinate = 1e100;
+// The projections of two points onto a line's normal are told apart where
+// they differ by more than this times the size of the line's direction (the
+// sum of its components' magnitudes) and the largest coordinate of a point:
+// each projection is out by at most some 3.3e-16 times that product, so
+// that this leaves over a million times the rounding of both.
+constexpr double kApartMargin = 1e-9;
 
 std::vector<CVertex2D> Footprint(const CBuilding& b) {
   return {b.m_corners[0], b.m_corners[1], b.m_corners[2], b.m_corners[3]};
@@ -272,16 +282,90 @@ int SegmentThrough(const CBuilding& b, const CVertex2D& A, const CVertex2D& B, c
 }
 
 // Copies of the candidates (numbers in input order) that overlap with area
-// the corridor.
+// the corridor; numbers, when given, receives their numbers.
 std::vector<CBuilding> SelectAmong(const std::array<CVertex2D, 4>& corridor, const std::vector<CBuilding>& buildings,
-                                   const std::vector<std::size_t>& candidates) {
+                                   const std::vector<std::size_t>& candidates,
+                                   std::vector<std::size_t>* numbers = nullptr) {
   std::vector<CBuilding> selected;
-  for (std::size_t i : candidates)
-    if (HaveCommonArea(corridor, buildings[i].m_corners)) selected.push_back(buildings[i]);
+  if (numbers) numbers->clear();
+  for (std::size_t i : candidates) {
+    if (!HaveCommonArea(corridor, buildings[i].m_corners)) continue;
+    selected.push_back(buildings[i]);
+    if (numbers) numbers->push_back(i);
+  }
   return selected;
 }
 
 }  // namespace
+
+CApartFromQuadrilateral::CApartFromQuadrilateral(const std::array<CVertex2D, 4>& quadrilateral)
+    : m_origin(quadrilateral[0]) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    m_corners[i] = quadrilateral[i] - m_origin;
+    // Written so that a coordinate that is not a number fails.
+    if (!(std::fabs(m_corners[i].x) < kLargestApartCoordinate && std::fabs(m_corners[i].y) < kLargestApartCoordinate))
+      return;
+    m_reach = std::max({m_reach, std::fabs(m_corners[i].x), std::fabs(m_corners[i].y)});
+  }
+  for (std::size_t k = 0; k < 4; ++k) {
+    m_edges[k] = m_corners[(k + 1) % 4] - m_corners[k];
+    m_size[k] = std::fabs(m_edges[k].x) + std::fabs(m_edges[k].y);
+    m_low[k] = m_high[k] = Cross(m_edges[k], m_corners[0]);
+    for (std::size_t i = 1; i < 4; ++i) {
+      const double c = Cross(m_edges[k], m_corners[i]);
+      m_low[k] = std::min(m_low[k], c);
+      m_high[k] = std::max(m_high[k], c);
+    }
+  }
+  m_usable = true;
+}
+
+bool CApartFromQuadrilateral::IsApart(const CVertex2D (&footprint)[4]) const {
+  if (!m_usable) return false;
+  std::array<CVertex2D, 4> corners;
+  double reach = m_reach;
+  for (std::size_t i = 0; i < 4; ++i) {
+    corners[i] = footprint[i] - m_origin;
+    const double x = std::fabs(corners[i].x);
+    const double y = std::fabs(corners[i].y);
+    if (!(x < kLargestApartCoordinate && y < kLargestApartCoordinate)) return false;
+    reach = std::max(reach, std::max(x, y));
+  }
+  const double scale = kApartMargin * reach;
+  // Across the quadrilateral's edges, noting the corners of the footprint
+  // that fall within its extent across every one.
+  unsigned within = 0xF;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const CVertex2D& e = m_edges[k];
+    std::array<double, 4> c;
+    for (std::size_t i = 0; i < 4; ++i) c[i] = Cross(e, corners[i]);
+    const double low = std::min(std::min(c[0], c[1]), std::min(c[2], c[3]));
+    const double high = std::max(std::max(c[0], c[1]), std::max(c[2], c[3]));
+    const double margin = scale * m_size[k];
+    if (low > m_high[k] + margin || high < m_low[k] - margin) return true;
+    for (std::size_t i = 0; i < 4; ++i)
+      if (!(m_low[k] < c[i] && c[i] < m_high[k])) within &= ~(1u << i);
+  }
+  // Such a corner lies inside a convex quadrilateral, where no line
+  // separates the two (for another the answer is still "not apart").
+  if (within != 0) return false;
+  // Across the footprint's edges.
+  for (std::size_t k = 0; k < 4; ++k) {
+    const CVertex2D e = corners[(k + 1) % 4] - corners[k];
+    std::array<double, 4> c, q;
+    for (std::size_t i = 0; i < 4; ++i) {
+      c[i] = Cross(e, corners[i]);
+      q[i] = Cross(e, m_corners[i]);
+    }
+    const double low = std::min(std::min(c[0], c[1]), std::min(c[2], c[3]));
+    const double high = std::max(std::max(c[0], c[1]), std::max(c[2], c[3]));
+    const double otherLow = std::min(std::min(q[0], q[1]), std::min(q[2], q[3]));
+    const double otherHigh = std::max(std::max(q[0], q[1]), std::max(q[2], q[3]));
+    const double margin = scale * (std::fabs(e.x) + std::fabs(e.y));
+    if (low > otherHigh + margin || high < otherLow - margin) return true;
+  }
+  return false;
+}
 
 double CBuilding::GetAreaInQuadrilateral(const CVertex2D& Q1, const CVertex2D& Q2, const CVertex2D& Q3,
                                          const CVertex2D& Q4) const {
@@ -350,11 +434,15 @@ std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredic
 }
 
 std::vector<CBuilding> SelectCorridorBuildings(const CVector3D& S, const CPredictivePoint& point,
-                                               const std::vector<CBuilding>& buildings, const CSceneIndex& index) {
+                                               const std::vector<CBuilding>& buildings, const CSceneIndex& index,
+                                               std::vector<std::size_t>* numbers) {
   const std::array<CVertex2D, 4> corridor = Corridor(S, point);
   std::vector<std::size_t> near;
   index.FindBuildings(CPlanBox::Of(corridor), near);
-  return SelectAmong(corridor, buildings, near);
+  // A footprint clearly apart from the corridor has no common area with it.
+  const CApartFromQuadrilateral apart(corridor);
+  std::erase_if(near, [&](std::size_t i) { return apart.IsApart(buildings[i].m_corners); });
+  return SelectAmong(corridor, buildings, near, numbers);
 }
 
 void CBuilding::GetCrossedWallObstacles(const CVector3D& A, const CVector3D& B, double h,

@@ -124,6 +124,8 @@ CSceneIndex::CSceneIndex(const CRoadTrafficNoise& model) {
   boxes.clear();
   for (const CBuilding& b : model.m_buildings) boxes.push_back(CPlanBox::Of(b.m_corners));
   m_buildings = CPlanBoxTree(boxes);
+  m_footprints.reserve(model.m_buildings.size());
+  for (const CBuilding& b : model.m_buildings) m_footprints.emplace_back(b);
 }
 
 void CSceneIndex::AppendWallObstacles(const CVector3D& S, const CPredictivePoint& point,

@@ -3,10 +3,11 @@
 // and ground lines before any source or point, worked out once: the lines the
 // faces stand on, the plan box of each line and of each of its segments, the
 // faces of each segment that depend on neither the source nor the point, an
-// index of the wall segments and of the buildings' boxes, and the plan box of
-// each ground line. The obstacle list, the building correction and the ground
-// model of a source and a point take what lies near both from it, and pass
-// over what lies far from both without any geometry.
+// index of the wall segments and of the buildings' boxes, the buildings'
+// footprints prepared for the tests of segments through them, and the plan
+// box of each ground line. The obstacle list, the building correction and
+// the ground model of a source and a point take what lies near both from
+// it, and pass over what lies far from both without any geometry.
 //
 // It points into the model it was made from, which must outlive it and must
 // not change while it exists; a run's model does not.
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "calc/propagation/BoxTree.h"
+#include "calc/propagation/Buildings.h"
 #include "calc/propagation/RectObstacle.h"
 #include "model/Boxes.h"
 #include "model/Vector3D.h"
@@ -125,6 +127,9 @@ class CSceneIndex {
   // Replaces found by the numbers, in the model's order, of the buildings
   // whose footprints' boxes meet box.
   void FindBuildings(const CPlanBox& box, std::vector<std::size_t>& found) const { m_buildings.Find(box, found); }
+  // The footprint of building i prepared once for every source and point
+  // (CBuildingIndex takes it for the copies of a corridor's buildings).
+  const CPreparedFootprint& GetPreparedFootprint(std::size_t i) const { return m_footprints[i]; }
 
  private:
   std::vector<CWallLine> m_walls;  // with faces, made for the model's touch distance
@@ -134,6 +139,7 @@ class CSceneIndex {
   CPlanBoxTree m_wallSegmentTree;
   std::vector<CUndersideLine> m_undersides;
   CPlanBoxTree m_buildings;  // of the footprints' boxes
+  std::vector<CPreparedFootprint> m_footprints;  // of each building
   std::vector<CGroundLineBox> m_groundLines;
 };
 

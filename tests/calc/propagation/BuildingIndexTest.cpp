@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "calc/BreakdownCapture.h"
+#include "calc/SceneFacesTestUtil.h"
 #include "calc/propagation/BuildingGroup.h"
 #include "calc/propagation/Buildings.h"
 #include "model/Building.h"
 #include "model/PlanPolygon.h"
 #include "model/PredictivePoint.h"
+#include "model/RoadTrafficNoise.h"
 #include "model/Vector3D.h"
 #include "model/Vertex2D.h"
 #include "support/ScenePieces.h"
@@ -23,8 +25,10 @@
 using breakdown_capture::Capture;
 using breakdown_capture::CountOf;
 using breakdown_capture::ToCp932;
+using scene_faces_test::LaneScene;
 using scene_pieces::Box;
 using scene_pieces::Point;
+using scene_pieces::SetCurrentLane;
 
 namespace {
 
@@ -132,9 +136,14 @@ enum class ETown {
   Turned,     // a grid turned as a whole, its streets slanting across the lane
   Street,     // a street of houses of any length wall to wall up to P
   Slabs,      // thin walls of any length turned any way, which reflect much
+  Concave,    // footprints that turn in at a corner or cross themselves, turned any way
+  Straddling, // houses across the lane line, and houses beside them
+  Touching,   // walls and corners on the lines of the strip and the corridor from the
+              // source at the origin to P = (0, 60), and houses wall to wall
 };
 
-// A town between the lane line (the x axis) and y = 70.
+// A town between the lane line (the x axis) and y = 75 (the straddling one
+// across the lane line too).
 std::vector<CBuilding> MakeTown(ETown kind, unsigned seed) {
   std::mt19937_64 random(seed);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -182,6 +191,48 @@ std::vector<CBuilding> MakeTown(ETown kind, unsigned seed) {
         town.push_back(Turned(c, 0.3, 5 + 30 * unit(random), std::numbers::pi * unit(random), 10));
       }
       break;
+    case ETown::Concave:
+      for (int k = 0; k < 24; ++k) {
+        const CVertex2D c{-30 + 60 * unit(random), 10 + 55 * unit(random)};
+        const double angle = 2 * std::numbers::pi * unit(random);
+        const CVertex2D u{std::cos(angle), std::sin(angle)};
+        const CVertex2D v{-u.y, u.x};
+        const double size = 3 + 9 * unit(random);
+        CBuilding b;
+        b.m_dHeight = 5 + 15 * unit(random);
+        // Every third crosses itself; the others are darts.
+        const bool crossed = k % 3 == 0;
+        b.m_corners[0] = c;
+        b.m_corners[1] = crossed ? c + size * (u + v) : c + size * u;
+        b.m_corners[2] = crossed ? c + size * u : c + (0.1 + 0.4 * unit(random)) * size * (u + v);
+        b.m_corners[3] = c + size * v;
+        town.push_back(b);
+      }
+      break;
+    case ETown::Straddling:
+      for (int k = 0; k < 12; ++k) {
+        const double x = -66 + 11.0 * k + 4 * unit(random);
+        town.push_back(Turned({x, 4 * unit(random) - 2}, 4 + 4 * unit(random), 5 + 5 * unit(random),
+                              0.5 * unit(random) - 0.25, 8));
+        town.push_back(Turned({x + 5, 12 + 40 * unit(random)}, 6, 6, std::numbers::pi * unit(random), 10));
+      }
+      break;
+    case ETown::Touching: {
+      // The strip from S = (0, 0) to P reaches 7.5 m either side of x = 0,
+      // the corridor 7.5 m beyond P; a strip from a source off the axis
+      // crosses the walls at a slant.
+      const double e = 7.5;
+      town = {Box(e, 8, e + 5, 14, 9), Box(-e - 5, 8, -e, 14, 9), Box(e - 4, 18, e, 24, 9), Box(-e, 18, -e + 4, 24, 9),
+              Box(e + 1e-7, 28, e + 5, 32, 9), Box(-e + 1e-7, 28, -2, 32, 9), Box(e - 1e-7, 36, e + 4, 40, 9),
+              Box(-e - 4, 36, -e - 1e-7, 40, 9), Box(-3, 60, 3, 64, 9), Box(-3, e + 60, 3, e + 66, 9),
+              Box(-3, e + 60 - 1e-7, 3, e + 64, 9), Box(e - 1e-8, 42, e + 3, 44, 9), Box(-e - 3, 42, -e + 1e-8, 44, 9),
+              Box(20, 0, 26, 6, 9), Box(26, 0, 32, 6, 9)};
+      // Corners on the lines, and squares turned half a right angle.
+      town.push_back(Turned({e + 3 * std::sqrt(0.5), 48}, 3, 3, std::numbers::pi / 4, 9));
+      town.push_back(Turned({-e - 3 * std::sqrt(0.5), 52}, 3, 3, std::numbers::pi / 4, 9));
+      for (int k = 0; k < 6; ++k) town.push_back(Box(-40 + 6.0 * k, 44, -34 + 6.0 * k, 50, 6 + k));
+      break;
+    }
     case ETown::Turned: {
       const double angle = std::numbers::pi * unit(random);
       const CVertex2D u{std::cos(angle), std::sin(angle)};
@@ -264,6 +315,85 @@ TEST(BuildingIndex, MethodsWriteAndGiveWhatTheScanDoesInRandomTowns) {
   // and corners that diffract.
   EXPECT_GT(twoReflections, 10u);
   EXPECT_GT(diffractions, 100u);
+}
+
+// The building correction at P (1.2 m up) for sources along the lane line of
+// LaneScene (the x axis, its ground 2 m up) from x = -60 to 60 and straight
+// in front of P, by the method given: as the run gives it (the scene's
+// index, the footprints prepared with it, and footprints clearly apart from
+// the corridor or the strip passed over), or plainly (every building tested
+// for the corridor, the index scanning, and every footprint whose box meets
+// the strip's overlaid with it).
+TownResults ComputeCorrections(const std::vector<CBuilding>& town, const CVertex2D& at, double corridorWidth,
+                               int detailed, bool plainly) {
+  CRoadTrafficNoise model = LaneScene(town);
+  model.m_bDetailedBuildings = detailed;
+  CPredictivePoint point = Point({at.x, at.y, 3.2});
+  point.m_dObstacleRectWidth = corridorWidth;
+  SetCurrentLane(point);
+  const CVector3D laneStart{-100, 0, 2};
+  const CVector3D laneEnd{100, 0, 2};
+  TownResults results;
+  Capture capture(point, 0, &model);
+  std::vector<double> stations{at.x};
+  for (int k = 0; k < 11; ++k) stations.push_back(-60 + 12.1 * k);
+  for (const double x : stations) {
+    const CVector3D S{x, 0, 2.3};
+    if (!plainly) {
+      results.values.push_back(model.GetBuildingCorrection(S, point));
+      continue;
+    }
+    const std::vector<CBuilding> corridor = SelectCorridorBuildings(S, point, town);
+    const CBuildingIndex scan(corridor, CBuildingIndex::ESearch::Scan);
+    if (corridor.empty())
+      results.values.push_back(0);
+    else if (detailed)
+      results.values.push_back(CalcBuildingGroupDetailed(laneStart, laneEnd, S, point, 2, scan));
+    else
+      results.values.push_back(CalcBuildingGroupPractical(laneStart, laneEnd, S, point, 2, scan));
+  }
+  results.bytes = capture.Bytes();
+  return results;
+}
+
+// The run's shortcuts leave out only footprints that change nothing: random
+// towns, with houses turned any way, concave ones, houses across the lane,
+// and walls and corners on the lines of the corridor and the strip, give
+// the same bytes and values by both methods as the plain computation. Most
+// P stand among the houses, with houses in the corridor beyond them, where
+// the strip ends; a corridor wider than the strip holds more such houses.
+TEST(BuildingIndex, RunsCorrectionIsThePlainOneInRandomTowns) {
+  struct Case {
+    const char* name;
+    ETown kind;
+    unsigned seed;
+    CVertex2D point;
+    double corridorWidth;
+  };
+  const Case cases[] = {
+      {"scattered", ETown::Scattered, 7, {3.1, 50.2}, 15},
+      {"turned grid", ETown::Turned, 61, {-2.2, 45.4}, 15},
+      {"turned grid", ETown::Turned, 8, {4.9, 38.6}, 40},
+      {"concave", ETown::Concave, 3, {1.7, 40.5}, 15},
+      {"concave", ETown::Concave, 90, {-6.3, 38.1}, 40},
+      {"straddling", ETown::Straddling, 12, {0.4, 33.3}, 15},
+      {"touching", ETown::Touching, 1, {0, 60}, 15},
+      {"street", ETown::Street, 31, {0, 30}, 25},
+  };
+  std::size_t practical = 0;
+  for (const Case& c : cases) {
+    const std::vector<CBuilding> town = MakeTown(c.kind, c.seed);
+    for (const int detailed : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", seed " << c.seed << (detailed ? ", detailed" : ", practical"));
+      const TownResults run = ComputeCorrections(town, c.point, c.corridorWidth, detailed, false);
+      const TownResults plain = ComputeCorrections(town, c.point, c.corridorWidth, detailed, true);
+      EXPECT_EQ(run.values, plain.values);
+      EXPECT_EQ(run.bytes, plain.bytes);
+      practical += CountOf(run.bytes, ToCp932("実用計算法で求める"));
+    }
+  }
+  // Most sources see the town through groups of buildings.
+  EXPECT_GT(practical, 50u);
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,7 +17,9 @@
 #include "calc/propagation/RectObstacle.h"
 #include "calc/SceneFacesTestUtil.h"
 #include "model/Building.h"
+#include "model/PlanPolygon.h"
 #include "model/PredictivePoint.h"
+#include "model/Vertex2D.h"
 
 using scene_faces_test::Box;
 using scene_faces_test::ExpectCorners;
@@ -80,6 +89,97 @@ TEST(Buildings, SegmentThroughACornerMeetsBothWallsThere) {
 TEST(Buildings, AreaInAQuadrilateral) {
   EXPECT_DOUBLE_EQ(Square().GetAreaInQuadrilateral({5, 5}, {20, 5}, {20, 20}, {5, 20}), 25.0);
   EXPECT_DOUBLE_EQ(Square().GetAreaInQuadrilateral({10, 0}, {20, 0}, {20, 10}, {10, 10}), 0.0);
+}
+
+// The shapes of the footprints placed beside the quadrilaterals below.
+enum class EFootprint {
+  Rectangle,  // size by 0.6 of it
+  Dart,       // a concave one: its third corner turns in
+  Crossed,    // crossing itself
+  Tiny,       // a thousandth of the size square
+  Sliver,     // size long, 0.1 mm wide
+  Flat,       // its corners on one line: no area
+  kCount,
+};
+
+// The footprint of the shape and size [m], corner 0 at the origin, turned
+// by angle.
+CBuilding MakeFootprint(EFootprint shape, double size, double angle) {
+  const CVertex2D u{std::cos(angle), std::sin(angle)};
+  const CVertex2D v{-u.y, u.x};
+  std::array<CVertex2D, 4> c;
+  switch (shape) {
+    case EFootprint::Rectangle: c = {CVertex2D{}, size * u, size * u + 0.6 * size * v, 0.6 * size * v}; break;
+    case EFootprint::Dart: c = {CVertex2D{}, size * u, 0.3 * size * (u + v), size * v}; break;
+    case EFootprint::Crossed: c = {CVertex2D{}, size * (u + v), size * u, size * v}; break;
+    case EFootprint::Tiny: c = {CVertex2D{}, 1e-3 * size * u, 1e-3 * size * (u + v), 1e-3 * size * v}; break;
+    case EFootprint::Sliver: c = {CVertex2D{}, size * u, size * u + 1e-4 * v, 1e-4 * v}; break;
+    default: c = {CVertex2D{}, 0.3 * size * u, size * u, 0.6 * size * u}; break;
+  }
+  CBuilding b;
+  b.m_dHeight = 7;
+  for (std::size_t i = 0; i < 4; ++i) b.m_corners[i] = c[i];
+  return b;
+}
+
+// Strips as the methods lay them (15 m wide, from a source to a point 1 cm
+// to 400 m away, turned any way, up to 1 000 km from the origin) and, now
+// and then, a quadrilateral of any shape; beside them footprints of every
+// shape, placed outside the line of one of its edges at a gap from -1 mm
+// (reaching in) to 50 m, beside the edge or beyond its ends. Wherever the
+// test finds a footprint apart, it has no area in the quadrilateral and no
+// common area with it; and a footprint a centimetre or more outside the
+// line of an edge of a strip is found apart.
+TEST(Buildings, FootprintsFoundApartFromAQuadrilateralHaveNoAreaInIt) {
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double gaps[] = {-1e-3, -1e-6, -1e-9, 0, 1e-9, 1e-7, 1e-6, 1e-4, 1e-2, 1, 50};
+  std::size_t apart = 0, apartWithin1um = 0, withArea = 0;
+  for (int n = 0; n < 10000; ++n) {
+    const double far = std::pow(10.0, 6 * unit(random));
+    const CVertex2D s{far * (2 * unit(random) - 1), far * (2 * unit(random) - 1)};
+    const double heading = 2 * std::numbers::pi * unit(random);
+    const CVertex2D d{std::cos(heading), std::sin(heading)};
+    const CVertex2D across{-d.y, d.x};
+    const CVertex2D p = s + std::pow(10.0, -2 + 4.6 * unit(random)) * d;
+    const bool strip = n % 8 != 0;
+    std::array<CVertex2D, 4> q{s + 7.5 * across, s - 7.5 * across, p - 7.5 * across, p + 7.5 * across};
+    if (!strip)
+      for (CVertex2D& corner : q) corner = s + CVertex2D{40 * unit(random) - 20, 40 * unit(random) - 20};
+
+    const auto shape = static_cast<EFootprint>(n % static_cast<int>(EFootprint::kCount));
+    CBuilding b = MakeFootprint(shape, 4 + 16 * unit(random), 2 * std::numbers::pi * unit(random));
+    // Outside the line of edge k (outward for a strip, whose corners run
+    // counter-clockwise), at t along it, the nearest corner `gap` from the
+    // line.
+    const std::size_t k = static_cast<std::size_t>(n / 7) % 4;
+    const double gap = gaps[static_cast<std::size_t>(n / 3) % std::size(gaps)];
+    CVertex2D along = q[(k + 1) % 4] - q[k];
+    along.Normalize();
+    const CVertex2D out{along.y, -along.x};
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const CVertex2D& c : b.m_corners) nearest = std::min(nearest, Dot(out, c));
+    const CVertex2D at = q[k] + (1.4 * unit(random) - 0.2) * (q[(k + 1) % 4] - q[k]) + (gap - nearest) * out;
+    for (CVertex2D& c : b.m_corners) c = c + at;
+
+    SCOPED_TRACE(testing::Message() << "case " << n << ", gap " << gap);
+    const CApartFromQuadrilateral test(q);
+    const double area = b.GetAreaInQuadrilateral(q[0], q[1], q[2], q[3]);
+    withArea += area > 0;
+    if (test.IsApart(b.m_corners)) {
+      ++apart;
+      apartWithin1um += gap > 0 && gap <= 1e-6;
+      EXPECT_EQ(area, 0.0);
+      EXPECT_FALSE(HaveCommonArea(q, b.m_corners));
+    } else {
+      EXPECT_FALSE(strip && gap >= 1e-2);
+    }
+  }
+  // Every kind of case was met, and footprints a micrometre or less
+  // outside a line were found apart too.
+  EXPECT_GT(apart, 5000u);
+  EXPECT_GT(apartWithin1um, 1000u);
+  EXPECT_GT(withArea, 1000u);
 }
 
 TEST(Buildings, CorridorFromTheSourceToBeyondThePoint) {
