@@ -162,10 +162,6 @@ void CListDialog::Close(bool ok) {
   EndDialog(ok ? IDOK : IDCANCEL);
 }
 
-void CListDialog::OnFocusedButtonDisabled(int) {
-  if (ReportList* list = GetList()) list->setFocus(Qt::OtherFocusReason);
-}
-
 bool CListDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == GetList() && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
