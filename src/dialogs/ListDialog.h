@@ -78,9 +78,6 @@ class CListDialog : public CDocDialog {
   void OnOK() override;
   void OnCancel() override;
   void OnShowWindow(bool show) override;
-  // Return in the list does nothing: the list is no field whose value OK
-  // would take.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The columns, with the titles' trailing ideographic spaces.
   virtual std::vector<CString> GetColumnTitles() const = 0;

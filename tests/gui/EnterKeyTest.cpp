@@ -1,9 +1,10 @@
-// Return as a user presses it in the ground-line dialogs: with the focus on a
-// push button (of the list template, added by the list in code, of the
+// Return as a user presses it. In the ground-line dialogs, with the focus on
+// a push button (of the list template, added by the list in code, of the
 // moving copy, of the editor) it presses that button and not OK, so that
-// Cancel reached with the keys discards what was edited; a list's button
-// that disables itself leaves the focus in the list, where Return again
-// changes nothing.
+// Cancel reached with the keys discards what was edited. A button of any
+// dialog that disables itself leaves the focus in the dialog's table (or on
+// the control before it), where the Return that follows changes nothing.
+// Otherwise Return in a table presses the default button, as in a field.
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,100 @@ std::vector<Case> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, SelfDisablingButton, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Return in a table does what it does in a field of the dialog: it presses
+// the default button, OK, which keeps what was done in the list. Only the
+// one Return right after a button disabled itself is swallowed; the next
+// presses OK as well.
+TEST(EnterKey, ReturnInATablePressesTheDefaultButton) {
+  using M = EEditMode;
+  const auto deleteOne = [](DialogBase& d) { DialogDriver(d).Click(IDC_DELETE); };
+  struct Row {
+    const char* name;
+    int command;
+    std::vector<Step> down;
+    M mode;
+    // A change made with the mouse, for OK to keep.
+    std::function<void(DialogBase&)> change;
+    // Then Delete on the row left pressed with Return: it disables itself.
+    bool disabling;
+    M after;  // the mode OK leads to
+    std::function<bool(const CKerodinDoc&)> kept;
+  };
+  const std::vector<Step> toRoad = {
+      {M::GroundLineList, IDC_CHANGE}, {M::GroundLineChange, IDC_GL_ROADS}, {M::RoadList, IDC_CHANGE}};
+  const Row rows[] = {
+      {"ground-line list", ID_EDIT_GROUND_LINES, {}, M::GroundLineList, deleteOne, false, M::Idle,
+       [](const CKerodinDoc& doc) { return doc.m_committedModel.m_groundLines.size() == 1 && doc.IsModified(); }},
+      {"ground-line list, after Delete disabled itself", ID_EDIT_GROUND_LINES, {}, M::GroundLineList, deleteOne, true,
+       M::Idle,
+       [](const CKerodinDoc& doc) { return doc.m_committedModel.m_groundLines.empty() && doc.IsModified(); }},
+      {"building list", ID_EDIT_BUILDINGS, {}, M::BuildingList, deleteOne, false, M::Idle,
+       [](const CKerodinDoc& doc) { return doc.m_committedModel.m_buildings.size() == 1 && doc.IsModified(); }},
+      {"road list", ID_EDIT_GROUND_LINES, {{M::GroundLineList, IDC_CHANGE}, {M::GroundLineChange, IDC_GL_ROADS}},
+       M::RoadList, deleteOne, false, M::GroundLineChange,
+       [](const CKerodinDoc& doc) { return doc.m_workingModel.m_groundLines.at(0).m_roads.size() == 1; }},
+      {"lane list, after Delete disabled itself", ID_EDIT_GROUND_LINES,
+       {toRoad[0], toRoad[1], toRoad[2], {M::RoadChange, IDC_RD_LANES}}, M::LaneList, deleteOne, true,
+       M::RoadChange,
+       [](const CKerodinDoc& doc) { return doc.m_workingModel.m_groundLines.at(0).m_roads.at(0).m_lanes.empty(); }},
+      {"tunnel editor's lining table", ID_EDIT_GROUND_LINES,
+       {toRoad[0], toRoad[1], toRoad[2], {M::RoadChange, IDC_RD_TUNNELS}, {M::TunnelList, IDC_CHANGE, 1}},
+       M::TunnelChange, [](DialogBase& d) { DialogDriver(d).SetText(IDC_MEMO, QStringLiteral("坑口付近")); }, false,
+       M::TunnelList,
+       [](const CKerodinDoc& doc) {
+         return doc.m_workingModel.m_groundLines.at(0).m_roads.at(0).m_tunnels.at(1).m_strMemo == u"坑口付近";
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AppSession s;
+    StartWithDialogs(s);
+    CKerodinDoc* doc = OpenScene(s, "return.krd", TwoOfEach());
+    bool kept = false;
+    DialogSteps steps(*doc);
+    for (const Step& step : row.down) {
+      steps.On(step.mode, [step](DialogBase& d) {
+        if (auto* table = d.GetItem<ReportList>(IDC_LIST)) table->SelectRow(step.row);
+        DialogDriver(d).Click(step.button);
+      });
+    }
+    steps.On(row.mode, [&](DialogBase& dialog) {
+      const QPointer<DialogBase> d = &dialog;
+      d->activateWindow();
+      ASSERT_TRUE(PumpUntil([&] { return d->isActiveWindow(); }));
+      row.change(*d);
+      if (row.disabling) {
+        d->GetDlgItem(IDC_DELETE)->setFocus(Qt::TabFocusReason);
+        Type(*d, Qt::Key_Return);
+        ASSERT_FALSE(DialogDriver(*d).IsEnabled(IDC_DELETE));
+        Type(*d, Qt::Key_Return);
+        Pump();
+        ASSERT_TRUE(d != nullptr && d->isVisible()) << "the Return right after Delete disabled itself pressed OK";
+      } else {
+        d->GetDlgItem(IDC_LIST)->setFocus(Qt::TabFocusReason);
+      }
+      ASSERT_EQ(DialogDriver(*d).FocusedId(), IDC_LIST);
+      Type(*d, Qt::Key_Return);
+      Pump();
+      EXPECT_TRUE(d == nullptr || !d->isVisible()) << "Return in the table did not press OK";
+      if (d != nullptr && d->isVisible()) DialogDriver(*d).Click(IDCANCEL);
+      if (row.after == M::Idle) kept = row.kept(*doc);
+    });
+    if (row.after != M::Idle) {
+      // Where OK led: the change is kept there; then back up, cancelling.
+      steps.On(row.after, [&](DialogBase& d) {
+        kept = row.kept(*doc);
+        DialogDriver(d).Click(IDCANCEL);
+      });
+      for (auto step = row.down.rbegin(); step != row.down.rend(); ++step)
+        if (step->mode != row.after) steps.On(step->mode, [](DialogBase& d) { DialogDriver(d).Click(IDCANCEL); });
+    }
+    EXPECT_TRUE(steps.Run([&] { s.RunCommand(row.command); }));
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_nEditMode == 0; }));
+    EXPECT_TRUE(kept) << "what OK keeps was not kept";
+  }
+}
 
 }  // namespace self_disabling
 
