@@ -22,14 +22,23 @@ class CMainFrame : public CMDIFrameWnd {
   CString GetMessageString(int id) const override;
 
  protected:
-  // Refused without a word while a document is not idle; otherwise the
-  // workspace is saved, then the framework asks about modified documents.
+  // Refused while a document is not idle, with a message that names the
+  // first such document and says what ends its state (GetExitRefusedText);
+  // otherwise the workspace is saved, then the framework asks about
+  // modified documents.
   bool OnClose() override;
 
  private:
   // The File menu of menu 128 (withSave false) or 130.
   QMenu* FileMenu(bool withSave);
 };
+
+class CKerodinDoc;
+
+// Why the program does not end while the document edits (its dialog is to
+// be finished or closed first) or calculates (the run is to be cancelled or
+// waited for), naming the document by its title.
+CString GetExitRefusedText(const CKerodinDoc& doc);
 
 // The application's main window when it is the program's main frame, else
 // null (before start-up, after shut-down).

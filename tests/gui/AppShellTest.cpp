@@ -394,9 +394,12 @@ TEST(AppShell, CloseRuleWorkspaceAndRestore) {
   const fs::path record = s.DataFolder() / "Kerodin.dat";
   const fs::path copy = s.DataFolder() / "DOC_1_1.krd";
 
-  // Editing: the close request is ignored without a word.
+  // Editing: the close request is refused with a word of why, and nothing
+  // is written.
   doc->m_nEditMode = static_cast<int>(EEditMode::BuildingChange);
+  ui.ExpectMessageBox(EMessageAnswer::Ok);
   EXPECT_FALSE(s.RequestClose());
+  EXPECT_EQ(ui.Prompts().back().text, GetExitRefusedText(*doc));
   EXPECT_FALSE(fs::exists(record));
   EXPECT_TRUE(s.Frame().isVisible());
 
@@ -424,6 +427,68 @@ TEST(AppShell, CloseRuleWorkspaceAndRestore) {
   EXPECT_TRUE(restored->IsModified());
   EXPECT_EQ(restored->GetTitle(), u"Kerodin1");
   EXPECT_TRUE(s.App().GetRecentFiles().empty());
+}
+
+// The close box and File > Exit while a document edits or calculates: the
+// program stays, says why in one message that names the document and what
+// to do, and writes nothing; the same request goes through once every
+// document is idle.
+TEST(AppShell, ExitWhileADocumentEditsOrCalculatesSaysWhy) {
+  struct Case {
+    const char* what;
+    int command;  // 0: the close box
+    EEditMode mode;
+    const char* text;
+  };
+  const char* const editing =
+      "「Kerodin2」は編集中のため、アプリケーションを終了できません。\n"
+      "編集を終えるか、開いているダイアログを閉じてから終了してください。";
+  const char* const calculating =
+      "「Kerodin2」は予測計算中のため、アプリケーションを終了できません。\n"
+      "計算をキャンセルするか、計算が終わるのを待ってから終了してください。";
+  const Case cases[] = {
+      {"close box, building editor", 0, EEditMode::BuildingChange, editing},
+      {"File > Exit, ground-line list", ID_APP_EXIT, EEditMode::GroundLineList, editing},
+      {"close box, size dialog", 0, EEditMode::SizeEdit, editing},
+      {"File > Exit, prediction dialog", ID_APP_EXIT, EEditMode::PredictionEdit, editing},
+      {"close box, calculating", 0, EEditMode::Calculating, calculating},
+      {"File > Exit, calculating", ID_APP_EXIT, EEditMode::Calculating, calculating},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppSession s;
+    s.Start();
+    s.NewWindow(ID_FILE_NEW);
+    s.NewWindow(ID_FILE_NEW);
+    // The first document is idle, the second is not: the message names it.
+    CKerodinDoc* doc = s.Documents().at(1);
+    ASSERT_EQ(doc->GetTitle(), u"Kerodin2");
+    doc->m_nEditMode = static_cast<int>(c.mode);
+    const auto request = [&] {
+      if (c.command != 0)
+        s.RunCommand(c.command);
+      else
+        s.RequestClose();
+    };
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+    request();
+    const ScriptedUiPort::Prompt box = s.m_ui.Prompts().back();
+    EXPECT_EQ(box.kind, ScriptedUiPort::Kind::MessageBox);
+    EXPECT_EQ(box.caption, u"Kerodin");
+    EXPECT_EQ(box.text, Utf8ToUtf16(c.text));
+    EXPECT_EQ(box.buttons, EMessageButtons::Ok);
+    EXPECT_EQ(box.icon, EMessageIcon::Warning);
+    EXPECT_EQ(s.m_ui.Prompts().size(), 3u) << "one message after the two background images";
+    EXPECT_TRUE(s.Frame().isVisible());
+    EXPECT_EQ(s.Documents().size(), 2u);
+    EXPECT_EQ(doc->m_nEditMode, static_cast<int>(c.mode)) << "nothing else changes";
+    EXPECT_FALSE(fs::exists(s.DataFolder() / "Kerodin.dat")) << "no workspace written";
+
+    doc->m_nEditMode = static_cast<int>(EEditMode::Idle);
+    request();
+    EXPECT_FALSE(s.Frame().isVisible()) << "idle, the program ends";
+    EXPECT_TRUE(fs::exists(s.DataFolder() / "Kerodin.dat"));
+  }
 }
 
 TEST(AppShell, WorkspaceCopiesNeverTakeTheUsersWork) {
