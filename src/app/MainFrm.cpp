@@ -11,6 +11,7 @@
 #include "app/Resources.h"
 #include "platform/core/Format.h"
 #include "platform/qt/FrameworkIds.h"
+#include "platform/qt/Screens.h"
 #include "platform/qt/WinApp.h"
 
 namespace {
@@ -28,7 +29,7 @@ CMainFrame::CMainFrame() { setObjectName(QStringLiteral("MainFrame")); }
 
 bool CMainFrame::LoadFrame() {
   setWindowTitle(QString::fromUtf8(kMainFrameTitle));
-  resize(1024, 720);
+  SetFirstSize(GetScreenAreas());
 
   for (const CommandPrompt& p : GetCommandPrompts()) {
     const CString text = U(p.prompt);
@@ -90,6 +91,12 @@ bool CMainFrame::LoadFrame() {
   ShowIdleMessage();
   OnIdleUpdate();
   return true;
+}
+
+void CMainFrame::SetFirstSize(const std::vector<CScreenArea>& screens) {
+  const CViewInfo work = screens.empty() ? CViewInfo{} : screens.front().m_workArea;
+  const CSize size = FitClientToWorkArea(kFirstClientSize, kLargestWindowFrame, work);
+  resize(size.cx, size.cy);
 }
 
 QMenu* CMainFrame::FileMenu(bool withSave) {

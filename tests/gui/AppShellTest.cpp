@@ -7,11 +7,14 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +118,45 @@ TEST(AppShell, StartUpAndNewDocuments) {
 
   ASSERT_TRUE(s.NewWindow(ID_FILE_NEW));
   EXPECT_EQ(s.Documents()[1]->GetTitle(), u"Kerodin2");
+}
+
+// The main window's first size leaves room in the work area for the frame a
+// window manager draws around it, so its title bar and its status bar are on
+// the screen: at start-up on the screen there is (the test platform's is
+// smaller than 1024 x 720), and on the screens of common laptops with and
+// without a panel; a screen with room keeps 1024 x 720.
+TEST(AppShell, TheMainWindowOpensInsideTheWorkArea) {
+  AppSession s;
+  s.Start();
+  CMainFrame& frame = s.Frame();
+  const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(frame.width() + kLargestWindowFrame.cx, primary.width());
+  EXPECT_LE(frame.height() + kLargestWindowFrame.cy, primary.height());
+
+  struct Case {
+    const char* what;
+    CViewInfo workArea;
+    QSize client;
+  };
+  const Case cases[] = {
+      {"1024 x 768 with a 40-pixel panel", {0, 0, 1024, 728}, {1008, 680}},
+      {"1366 x 768", {0, 0, 1366, 768}, {1024, 720}},
+      {"1024 x 768", {0, 0, 1024, 768}, {1008, 720}},
+      {"1920 x 1080 with a 40-pixel task bar", {0, 0, 1920, 1040}, {1024, 720}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CViewInfo monitor{c.workArea.m_nLeft, 0, c.workArea.m_nRight, 1080};
+    frame.SetFirstSize({{monitor, c.workArea}, {{3000, 0, 5000, 2000}, {3000, 0, 5000, 2000}}});
+    EXPECT_EQ(frame.size(), c.client);
+    // Placed with its frame at the work area's corner, the status bar ends
+    // above the work area's bottom by at least the frame's lower border.
+    frame.move(c.workArea.m_nLeft, c.workArea.m_nTop);
+    Pump();
+    const int statusBottom = frame.statusBar()->mapTo(&frame, QPoint(0, frame.statusBar()->height())).y();
+    EXPECT_EQ(statusBottom, frame.height()) << "the status bar is the window's last row";
+    EXPECT_LE(c.workArea.m_nTop + kLargestWindowFrame.cy + statusBottom, c.workArea.m_nBottom);
+  }
 }
 
 TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
