@@ -188,8 +188,9 @@ bool CKerodinDoc::OnSaveDocument(const CString& path) {
 bool CKerodinDoc::CanCloseDocument() {
   if (m_nEditMode == Mode(EEditMode::Calculating)) return false;
   if (m_nEditMode == Mode(EEditMode::Idle)) return true;
-  return AfxMessageBox(kDiscardEditsQuestion, EMessageIcon::Question, EMessageButtons::OkCancel) ==
-         EMessageAnswer::Ok;
+  // A reflex Return keeps the work: キャンセル is the default.
+  return AfxMessageBox(kDiscardEditsQuestion, EMessageIcon::Question, EMessageButtons::OkCancel,
+                       EMessageDefault::Second) == EMessageAnswer::Ok;
 }
 
 void CKerodinDoc::OnCloseDocument() {

@@ -85,11 +85,11 @@ class CKerodinDoc : public CDocument {
   bool OnSaveDocument(const CString& path) override;
   // A document that is calculating does not close: the run's cancel comes
   // first. One that is editing, sizing or predicting first asks whether the
-  // open dialog's work may be thrown away: キャンセル keeps the document and
-  // its dialog as they were; OK closes it as an idle one (after the save
-  // question for the committed model when that is modified): its open
-  // dialog goes with it (DeleteContents) and nothing of the working model is
-  // committed.
+  // open dialog's work may be thrown away: キャンセル, the default button,
+  // keeps the document and its dialog as they were; OK closes it as an idle
+  // one (after the save question for the committed model when that is
+  // modified): its open dialog goes with it (DeleteContents) and nothing of
+  // the working model is committed.
   bool CanCloseDocument() override;
   // A document closed while it edits leaves the main window's status text
   // as for an idle one.

@@ -9,7 +9,10 @@
 #include "app/KerodinApp.h"
 #include "app/KerodinDoc.h"
 #include "app/Resources.h"
+#include "platform/core/Format.h"
 #include "platform/qt/FrameworkIds.h"
+#include "platform/qt/Screens.h"
+#include "platform/qt/WinApp.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ CMainFrame::CMainFrame() { setObjectName(QStringLiteral("MainFrame")); }
 
 bool CMainFrame::LoadFrame() {
   setWindowTitle(QString::fromUtf8(kMainFrameTitle));
-  resize(1024, 720);
+  SetFirstSize(GetScreenAreas());
 
   for (const CommandPrompt& p : GetCommandPrompts()) {
     const CString text = U(p.prompt);
@@ -90,6 +93,12 @@ bool CMainFrame::LoadFrame() {
   return true;
 }
 
+void CMainFrame::SetFirstSize(const std::vector<CScreenArea>& screens) {
+  const CViewInfo work = screens.empty() ? CViewInfo{} : screens.front().m_workArea;
+  const CSize size = FitClientToWorkArea(kFirstClientSize, kLargestWindowFrame, work);
+  resize(size.cx, size.cy);
+}
+
 QMenu* CMainFrame::FileMenu(bool withSave) {
   QMenu* file = NewMenu(U("ファイル(&F)"));
   AddCommand(file, ID_FILE_NEW, U("新規作成(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -111,12 +120,26 @@ CString CMainFrame::GetMessageString(int id) const {
   return CMDIFrameWnd::GetMessageString(id);
 }
 
+CString GetExitRefusedText(const CKerodinDoc& doc) {
+  const CString title = doc.GetTitle();
+  if (doc.m_nEditMode == static_cast<int>(EEditMode::Calculating))
+    return Format(U("「%s」は予測計算中のため、アプリケーションを終了できません。\n"
+                    "計算をキャンセルするか、計算が終わるのを待ってから終了してください。"),
+                  title);
+  return Format(U("「%s」は編集中のため、アプリケーションを終了できません。\n"
+                  "編集を終えるか、開いているダイアログを閉じてから終了してください。"),
+                title);
+}
+
 bool CMainFrame::OnClose() {
   auto* app = dynamic_cast<CKerodinApp*>(AfxGetApp());
   if (app == nullptr) return CMDIFrameWnd::OnClose();
-  for (CDocument* doc : app->GetAllDocuments())
-    if (auto* k = dynamic_cast<CKerodinDoc*>(doc); k != nullptr && k->m_nEditMode != static_cast<int>(EEditMode::Idle))
+  for (CDocument* doc : app->GetAllDocuments()) {
+    if (auto* k = dynamic_cast<CKerodinDoc*>(doc); k != nullptr && k->m_nEditMode != static_cast<int>(EEditMode::Idle)) {
+      AfxMessageBox(GetExitRefusedText(*k), EMessageIcon::Warning);
       return false;
+    }
+  }
   app->m_main.SaveWorkspace(app->GetWorkspaceRecordPath(), *app);
   return CMDIFrameWnd::OnClose();
 }

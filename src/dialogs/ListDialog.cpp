@@ -1,6 +1,5 @@
 #include "dialogs/ListDialog.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <algorithm>
 
@@ -15,10 +14,8 @@ CListDialog::CListDialog(CKerodinDoc& doc, int listMode, const CString& caption,
   m_ui->setupUi(this);
   setWindowTitle(ToQString(caption));
   BindControls();
-  if (ReportList* list = GetList()) {
+  if (ReportList* list = GetList())
     connect(list, &ReportList::rowSelected, this, [this](int row) { OnItemChangedList(row); });
-    list->installEventFilter(this);
-  }
   OnButton(IDC_ADD, [this] { OnAdd(); });
   OnButton(IDC_CHANGE, [this] { OnChange(); });
   OnButton(IDC_DELETE, [this] { OnDelete(); });
@@ -160,18 +157,6 @@ void CListDialog::Close(bool ok) {
     doc.m_nEditMode = GetParentEntryMode();
   }
   EndDialog(ok ? IDOK : IDCANCEL);
-}
-
-void CListDialog::OnFocusedButtonDisabled(int) {
-  if (ReportList* list = GetList()) list->setFocus(Qt::OtherFocusReason);
-}
-
-bool CListDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == GetList() && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-  }
-  return CDocDialog::eventFilter(watched, event);
 }
 
 void CListDialog::OnShowWindow(bool show) {

@@ -78,14 +78,6 @@ class CListDialog : public CDocDialog {
   void OnOK() override;
   void OnCancel() override;
   void OnShowWindow(bool show) override;
-  // Delete, Up or Down has disabled itself (nothing is left for it to do):
-  // the focus goes to the list rather than on to OK, so that Return pressed
-  // again changes nothing.
-  void OnFocusedButtonDisabled(int id) override;
-  // Return in the list does nothing: the list is no field whose value OK
-  // would take, and a second Return after a button that disabled itself
-  // must not press OK.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // The columns, with the titles' trailing ideographic spaces.
   virtual std::vector<CString> GetColumnTitles() const = 0;

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QFont>
 #include <QFontInfo>
@@ -13,6 +15,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "GuiTestSupport.h"
@@ -81,6 +84,47 @@ TEST(QtUiPort, MessageBoxesHaveJapaneseButtons) {
   WhenModal([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->reject(); });
   EXPECT_EQ(port.ShowMessageBox({u"Kerodin", u"?", EMessageIcon::Question, EMessageButtons::OkCancel}),
             EMessageAnswer::Cancel);
+}
+
+// Return in a box presses its first button, or the one the request names,
+// counted in the order the buttons are named whatever order the style shows
+// them in; a box with fewer buttons than named takes its last.
+TEST(QtUiPort, ReturnPressesTheDefaultButtonTheBoxNames) {
+  struct Case {
+    EMessageButtons buttons;
+    EMessageDefault defaultButton;
+    const char* pressed;
+    EMessageAnswer answer;
+  };
+  const Case cases[] = {
+      {EMessageButtons::Ok, EMessageDefault::First, "OK", EMessageAnswer::Ok},
+      {EMessageButtons::OkCancel, EMessageDefault::First, "OK", EMessageAnswer::Ok},
+      {EMessageButtons::OkCancel, EMessageDefault::Second, "キャンセル", EMessageAnswer::Cancel},
+      {EMessageButtons::YesNo, EMessageDefault::First, "はい(&Y)", EMessageAnswer::Yes},
+      {EMessageButtons::YesNo, EMessageDefault::Second, "いいえ(&N)", EMessageAnswer::No},
+      {EMessageButtons::YesNoCancel, EMessageDefault::First, "はい(&Y)", EMessageAnswer::Yes},
+      {EMessageButtons::YesNoCancel, EMessageDefault::Second, "いいえ(&N)", EMessageAnswer::No},
+      {EMessageButtons::YesNoCancel, EMessageDefault::Third, "キャンセル", EMessageAnswer::Cancel},
+      {EMessageButtons::OkCancel, EMessageDefault::Third, "キャンセル", EMessageAnswer::Cancel},
+  };
+  QtUiPort port;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pressed) + " of " + std::to_string(static_cast<int>(c.buttons)) + ", default " +
+                 std::to_string(static_cast<int>(c.defaultButton)));
+    QString defaultText;
+    QString focusText;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      if (box->defaultButton() != nullptr) defaultText = box->defaultButton()->text();
+      QWidget* focus = box->focusWidget();
+      if (auto* button = qobject_cast<QAbstractButton*>(focus)) focusText = button->text();
+      QTest::keyClick(focus != nullptr ? focus : box, Qt::Key_Return);
+    });
+    EXPECT_EQ(port.ShowMessageBox({u"Kerodin", u"?", EMessageIcon::Question, c.buttons, c.defaultButton}), c.answer);
+    EXPECT_EQ(defaultText, QString::fromUtf8(c.pressed));
+    EXPECT_EQ(focusText, QString::fromUtf8(c.pressed)) << "the default button has the focus";
+  }
 }
 
 TEST(QtUiPort, AWorkerThreadsQuestionIsAskedOnTheInterfaceThread) {

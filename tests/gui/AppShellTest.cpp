@@ -7,11 +7,14 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +118,45 @@ TEST(AppShell, StartUpAndNewDocuments) {
 
   ASSERT_TRUE(s.NewWindow(ID_FILE_NEW));
   EXPECT_EQ(s.Documents()[1]->GetTitle(), u"Kerodin2");
+}
+
+// The main window's first size leaves room in the work area for the frame a
+// window manager draws around it, so its title bar and its status bar are on
+// the screen: at start-up on the screen there is (the test platform's is
+// smaller than 1024 x 720), and on the screens of common laptops with and
+// without a panel; a screen with room keeps 1024 x 720.
+TEST(AppShell, TheMainWindowOpensInsideTheWorkArea) {
+  AppSession s;
+  s.Start();
+  CMainFrame& frame = s.Frame();
+  const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(frame.width() + kLargestWindowFrame.cx, primary.width());
+  EXPECT_LE(frame.height() + kLargestWindowFrame.cy, primary.height());
+
+  struct Case {
+    const char* what;
+    CViewInfo workArea;
+    QSize client;
+  };
+  const Case cases[] = {
+      {"1024 x 768 with a 40-pixel panel", {0, 0, 1024, 728}, {1008, 680}},
+      {"1366 x 768", {0, 0, 1366, 768}, {1024, 720}},
+      {"1024 x 768", {0, 0, 1024, 768}, {1008, 720}},
+      {"1920 x 1080 with a 40-pixel task bar", {0, 0, 1920, 1040}, {1024, 720}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CViewInfo monitor{c.workArea.m_nLeft, 0, c.workArea.m_nRight, 1080};
+    frame.SetFirstSize({{monitor, c.workArea}, {{3000, 0, 5000, 2000}, {3000, 0, 5000, 2000}}});
+    EXPECT_EQ(frame.size(), c.client);
+    // Placed with its frame at the work area's corner, the status bar ends
+    // above the work area's bottom by at least the frame's lower border.
+    frame.move(c.workArea.m_nLeft, c.workArea.m_nTop);
+    Pump();
+    const int statusBottom = frame.statusBar()->mapTo(&frame, QPoint(0, frame.statusBar()->height())).y();
+    EXPECT_EQ(statusBottom, frame.height()) << "the status bar is the window's last row";
+    EXPECT_LE(c.workArea.m_nTop + kLargestWindowFrame.cy + statusBottom, c.workArea.m_nBottom);
+  }
 }
 
 TEST(AppShell, SaveAsStoresTheFramesNormalRectangle) {
@@ -394,9 +436,12 @@ TEST(AppShell, CloseRuleWorkspaceAndRestore) {
   const fs::path record = s.DataFolder() / "Kerodin.dat";
   const fs::path copy = s.DataFolder() / "DOC_1_1.krd";
 
-  // Editing: the close request is ignored without a word.
+  // Editing: the close request is refused with a word of why, and nothing
+  // is written.
   doc->m_nEditMode = static_cast<int>(EEditMode::BuildingChange);
+  ui.ExpectMessageBox(EMessageAnswer::Ok);
   EXPECT_FALSE(s.RequestClose());
+  EXPECT_EQ(ui.Prompts().back().text, GetExitRefusedText(*doc));
   EXPECT_FALSE(fs::exists(record));
   EXPECT_TRUE(s.Frame().isVisible());
 
@@ -424,6 +469,68 @@ TEST(AppShell, CloseRuleWorkspaceAndRestore) {
   EXPECT_TRUE(restored->IsModified());
   EXPECT_EQ(restored->GetTitle(), u"Kerodin1");
   EXPECT_TRUE(s.App().GetRecentFiles().empty());
+}
+
+// The close box and File > Exit while a document edits or calculates: the
+// program stays, says why in one message that names the document and what
+// to do, and writes nothing; the same request goes through once every
+// document is idle.
+TEST(AppShell, ExitWhileADocumentEditsOrCalculatesSaysWhy) {
+  struct Case {
+    const char* what;
+    int command;  // 0: the close box
+    EEditMode mode;
+    const char* text;
+  };
+  const char* const editing =
+      "「Kerodin2」は編集中のため、アプリケーションを終了できません。\n"
+      "編集を終えるか、開いているダイアログを閉じてから終了してください。";
+  const char* const calculating =
+      "「Kerodin2」は予測計算中のため、アプリケーションを終了できません。\n"
+      "計算をキャンセルするか、計算が終わるのを待ってから終了してください。";
+  const Case cases[] = {
+      {"close box, building editor", 0, EEditMode::BuildingChange, editing},
+      {"File > Exit, ground-line list", ID_APP_EXIT, EEditMode::GroundLineList, editing},
+      {"close box, size dialog", 0, EEditMode::SizeEdit, editing},
+      {"File > Exit, prediction dialog", ID_APP_EXIT, EEditMode::PredictionEdit, editing},
+      {"close box, calculating", 0, EEditMode::Calculating, calculating},
+      {"File > Exit, calculating", ID_APP_EXIT, EEditMode::Calculating, calculating},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppSession s;
+    s.Start();
+    s.NewWindow(ID_FILE_NEW);
+    s.NewWindow(ID_FILE_NEW);
+    // The first document is idle, the second is not: the message names it.
+    CKerodinDoc* doc = s.Documents().at(1);
+    ASSERT_EQ(doc->GetTitle(), u"Kerodin2");
+    doc->m_nEditMode = static_cast<int>(c.mode);
+    const auto request = [&] {
+      if (c.command != 0)
+        s.RunCommand(c.command);
+      else
+        s.RequestClose();
+    };
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+    request();
+    const ScriptedUiPort::Prompt box = s.m_ui.Prompts().back();
+    EXPECT_EQ(box.kind, ScriptedUiPort::Kind::MessageBox);
+    EXPECT_EQ(box.caption, u"Kerodin");
+    EXPECT_EQ(box.text, Utf8ToUtf16(c.text));
+    EXPECT_EQ(box.buttons, EMessageButtons::Ok);
+    EXPECT_EQ(box.icon, EMessageIcon::Warning);
+    EXPECT_EQ(s.m_ui.Prompts().size(), 3u) << "one message after the two background images";
+    EXPECT_TRUE(s.Frame().isVisible());
+    EXPECT_EQ(s.Documents().size(), 2u);
+    EXPECT_EQ(doc->m_nEditMode, static_cast<int>(c.mode)) << "nothing else changes";
+    EXPECT_FALSE(fs::exists(s.DataFolder() / "Kerodin.dat")) << "no workspace written";
+
+    doc->m_nEditMode = static_cast<int>(EEditMode::Idle);
+    request();
+    EXPECT_FALSE(s.Frame().isVisible()) << "idle, the program ends";
+    EXPECT_TRUE(fs::exists(s.DataFolder() / "Kerodin.dat"));
+  }
 }
 
 TEST(AppShell, WorkspaceCopiesNeverTakeTheUsersWork) {

@@ -66,7 +66,9 @@ TEST(BuildingDialogs, AddABuildingAndCommitIt) {
   // Editing: no other editing command, no background change, no closing.
   for (int id : {ID_CHANGE_BACKGROUND, ID_EDIT_BUILDINGS, ID_EDIT_SIZE, ID_EDIT_GROUND_LINES, ID_EDIT_PREDICTION})
     EXPECT_FALSE(s.IsCommandEnabled(id)) << id;
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   EXPECT_FALSE(s.RequestClose());
+  EXPECT_EQ(LastPrompt(s.m_ui).text, GetExitRefusedText(*doc));
   EXPECT_TRUE(s.Frame().isVisible());
 
   // OK at once: edge A has no length.

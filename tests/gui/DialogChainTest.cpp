@@ -6,7 +6,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include "docfile/DocumentFile.h"
 #include "editing/EditMode.h"
 #include "platform/qt/FrameworkIds.h"
+#include "platform/qt/QtUiPort.h"
 #include "platform/qt/ReportList.h"
 
 namespace {
@@ -361,6 +364,7 @@ TEST(DialogChain, ClosingAnUnmodifiedDocumentAsksBeforeTheEditorsWorkGoes) {
   const ScriptedUiPort::Prompt question = s.m_ui.Prompts()[1];
   EXPECT_EQ(question.text, u"編集中の内容は破棄されます。よろしいですか?");
   EXPECT_EQ(question.buttons, EMessageButtons::OkCancel);
+  EXPECT_EQ(question.defaultButton, EMessageDefault::Second) << "キャンセル is the default";
   ASSERT_EQ(s.Documents().size(), 1u);
   ASSERT_FALSE(editor.isNull());
   EXPECT_EQ(doc->m_pDialog, editor.data());
@@ -374,6 +378,47 @@ TEST(DialogChain, ClosingAnUnmodifiedDocumentAsksBeforeTheEditorsWorkGoes) {
   EXPECT_TRUE(editor.isNull());
   EXPECT_EQ(s.m_ui.Prompts().size(), 3u) << "no save question";
   EXPECT_EQ(s.m_ui.Unanswered(), 0u);
+}
+
+// Ctrl+F4 and a reflex Return in the real question box: the default button
+// is キャンセル, so the document, its editor and the typed points stay; the
+// close goes through only when OK is chosen.
+TEST(DialogChain, AReflexReturnAtTheDiscardQuestionKeepsTheEditorsWork) {
+  AppSession s;
+  StartWithDialogs(s);
+  s.NewWindow(ID_FILE_NEW);
+  CKerodinDoc* doc = s.Documents().at(0);
+  WhenModal([](QWidget* list) { DialogDriver(AsDialog(list)).Click(IDC_ADD); });
+  s.RunCommand(ID_EDIT_GROUND_LINES);
+  ASSERT_TRUE(PumpUntil([&] { return doc->m_pDialog != nullptr; }));
+  const QPointer<DialogBase> editor = doc->m_pDialog;
+  DialogDriver drive(*editor);
+  drive.SetText(IDC_POINT_X, QStringLiteral("5"));
+  drive.Click(IDC_ADD);
+  ASSERT_EQ(editor->GetItem<ReportList>(IDC_LIST)->rowCount(), 1);
+
+  QtUiPort boxes;
+  s.App().SetUiPort(&boxes);
+  QString pressed;
+  WhenModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("編集中の内容は破棄されます。よろしいですか?"));
+    QWidget* focus = box->focusWidget();
+    if (auto* button = qobject_cast<QAbstractButton*>(focus)) pressed = button->text();
+    QTest::keyClick(focus != nullptr ? focus : box, Qt::Key_Return);
+  });
+  s.Frame().activateWindow();
+  Pump();
+  QTest::keyClick(&s.Frame(), Qt::Key_F4, Qt::ControlModifier);
+  Pump();
+  s.App().SetUiPort(&s.m_ui);
+  EXPECT_EQ(pressed, QStringLiteral("キャンセル"));
+  ASSERT_EQ(s.Documents().size(), 1u) << "Return closed the document";
+  ASSERT_FALSE(editor.isNull());
+  EXPECT_EQ(doc->m_pDialog, editor.data());
+  EXPECT_EQ(doc->m_nEditMode, Mode(EEditMode::GroundLineAdd));
+  EXPECT_EQ(editor->GetItem<ReportList>(IDC_LIST)->rowCount(), 1);
 }
 
 // The ground-line list's shape: the shared template with a further button

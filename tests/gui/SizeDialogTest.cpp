@@ -51,7 +51,9 @@ TEST(SizeDialog, ShowsTheActiveViewAndRescalesIt) {
   EXPECT_EQ(drive.Text(IDC_SIZE_LOGICAL_X), QStringLiteral("0"));
   EXPECT_EQ(drive.Text(IDC_SIZE_LOGICAL_Y), QStringLiteral("0"));
   EXPECT_FALSE(s.IsCommandEnabled(ID_EDIT_SIZE));
+  s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
   EXPECT_FALSE(s.RequestClose());
+  EXPECT_EQ(LastPrompt(s.m_ui).text, GetExitRefusedText(*doc));
 
   // 50 m over the same 500 pixels: 10 pixels a metre, origin kept.
   HintSpy spy(*doc);

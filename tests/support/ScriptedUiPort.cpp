@@ -97,6 +97,7 @@ EMessageAnswer ScriptedUiPort::ShowMessageBox(const MessageBoxRequest& request) 
   Prompt p = MakePrompt(Kind::MessageBox, request.text, request.icon);
   p.caption = request.caption;
   p.buttons = request.buttons;
+  p.defaultButton = request.defaultButton;
   auto a = Next(Kind::MessageBox, p);
   return a ? a->button : EMessageAnswer::Cancel;
 }

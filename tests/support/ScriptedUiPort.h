@@ -24,6 +24,7 @@ class ScriptedUiPort : public UiPort {
     SaveFileRequest request;  // SaveFile only
     CString caption;          // MessageBox only
     EMessageButtons buttons = EMessageButtons::Ok;  // MessageBox only
+    EMessageDefault defaultButton = EMessageDefault::First;  // MessageBox only
     OpenFileRequest openRequest;                     // OpenFile only
     CString initialPath;  // SaveFile only: the file the dialog proposed
     std::thread::id thread;  // the thread the prompt was shown on

@@ -59,3 +59,10 @@ CPoint PlaceDialogRect(CPoint center, int width, int height, const std::vector<C
   if (top < work.m_nTop) top = work.m_nTop;
   return {left, top};
 }
+
+CSize FitClientToWorkArea(CSize wanted, CSize frame, const CViewInfo& workArea) {
+  if (workArea.IsEmpty()) return wanted;
+  const int roomX = workArea.m_nRight - workArea.m_nLeft - frame.cx;
+  const int roomY = workArea.m_nBottom - workArea.m_nTop - frame.cy;
+  return {std::max(1, std::min(wanted.cx, roomX)), std::max(1, std::min(wanted.cy, roomY))};
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Where a dialog opens: centred on a remembered screen point, then moved
 // into the work area of the screen nearest to it, so that no dialog opens
-// off screen or under a task bar.
+// off screen or under a task bar; and how large a window opens on a small
+// screen.
 
 #include <vector>
 
@@ -28,3 +29,15 @@ int FindNearestScreen(const CViewInfo& rect, const std::vector<CScreenArea>& scr
 // the centred corner.
 CPoint PlaceDialogRect(CPoint center, int width, int height, const std::vector<CScreenArea>& screens,
                        CSize frame = {});
+
+// The most that common window managers draw around a window's client area,
+// both sides together: a border of up to 8 pixels at the left, at the right
+// and below, and a title bar of up to 40 pixels with the border above it.
+inline constexpr CSize kLargestWindowFrame{16, 48};
+
+// The client size of a window that is to open at the wanted size: smaller
+// where the window with a frame of that extent would not fit into the work
+// area (a short laptop screen, a panel or a task bar), at least 1 x 1; a
+// work area with room for it, or an empty one (no screen), keeps the wanted
+// size.
+CSize FitClientToWorkArea(CSize wanted, CSize frame, const CViewInfo& workArea);

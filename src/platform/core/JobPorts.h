@@ -44,12 +44,19 @@ enum class EMessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 // dialog result ids.
 enum class EMessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
+// The button of a message box that Return presses, counted in the order
+// EMessageButtons names them (OK, キャンセル; はい, いいえ, キャンセル), as
+// the platform's flags for the first, second and third button do. A box
+// whose question would throw work away defaults to the button that keeps it.
+enum class EMessageDefault { First, Second, Third };
+
 // A message box of the user interface.
 struct MessageBoxRequest {
   CString caption;
   CString text;
   EMessageIcon icon = EMessageIcon::Information;
   EMessageButtons buttons = EMessageButtons::Ok;
+  EMessageDefault defaultButton = EMessageDefault::First;
 };
 
 // The dialogs a job shows while it runs. The calls come from the worker thread

@@ -1,11 +1,13 @@
 #include "platform/qt/DialogBase.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +21,7 @@
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/FrameworkStrings.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/ReportList.h"
 #include "platform/qt/WinApp.h"
 
 namespace {
@@ -342,7 +345,90 @@ void DialogBase::OnCommand(int id) {
   const bool focused = control != nullptr && control->hasFocus();
   RunHandler(m_buttonHandlers, id);
   if (focused && control != nullptr && !control->isEnabled() && !m_bDestroyed && isVisible())
-    OnFocusedButtonDisabled(id);
+    OnFocusedButtonDisabled(*control);
+}
+
+// Watches the keys of the dialog from the application's event filter, which
+// sees a key before the control that has the focus does (a push button
+// takes Return itself, a field or a table hands it to the dialog's default
+// button). Armed, it swallows the next Return pressed in the dialog, and
+// the repeats of a Return held down since, until that key is let go.
+class DialogBase::ReturnSwallower : public QObject {
+ public:
+  explicit ReturnSwallower(DialogBase& dialog) : QObject(&dialog), m_dialog(dialog) {}
+
+  void Arm() {
+    if (!m_bArmed) qApp->installEventFilter(this);
+    m_bArmed = true;
+    m_bSwallowed = false;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        if (!InDialog(watched)) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!IsReturn(*key)) {
+          Disarm();
+          return false;
+        }
+        // A repeat of the Return that pressed the button is swallowed too.
+        if (!key->isAutoRepeat()) m_bSwallowed = true;
+        return true;
+      }
+      case QEvent::KeyRelease: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (m_bSwallowed && InDialog(watched) && IsReturn(*key) && !key->isAutoRepeat()) Disarm();
+        return false;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::NonClientAreaMouseButtonPress: Disarm(); return false;
+      case QEvent::WindowDeactivate:
+      case QEvent::Hide:
+        if (watched == &m_dialog) Disarm();
+        return false;
+      default: return false;
+    }
+  }
+
+ private:
+  static bool IsReturn(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+  bool InDialog(QObject* watched) const {
+    return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &m_dialog;
+  }
+  void Disarm() {
+    if (m_bArmed) qApp->removeEventFilter(this);
+    m_bArmed = false;
+    m_bSwallowed = false;
+  }
+
+  DialogBase& m_dialog;
+  bool m_bArmed = false;
+  bool m_bSwallowed = false;
+};
+
+void DialogBase::OnFocusedButtonDisabled(QWidget& button) {
+  QWidget* next = GetTable();
+  if (next == nullptr) next = ControlBefore(button);
+  if (next != nullptr) FocusControl(next);
+  if (m_pReturnSwallower == nullptr) m_pReturnSwallower = new ReturnSwallower(*this);
+  m_pReturnSwallower->Arm();
+}
+
+QWidget* DialogBase::GetTable() const {
+  for (ReportList* list : findChildren<ReportList*>())
+    if (list->isEnabled() && list->isVisibleTo(this)) return list;
+  return nullptr;
+}
+
+QWidget* DialogBase::ControlBefore(QWidget& control) const {
+  for (QWidget* w = control.previousInFocusChain(); w != nullptr && w != &control; w = w->previousInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() != nullptr) continue;
+    if (isAncestorOf(w) && w->isEnabled() && w->isVisibleTo(this)) return w;
+  }
+  return nullptr;
 }
 
 void DialogBase::OnSelChangeCommand(int id) { RunHandler(m_selChangeHandlers, id); }

@@ -172,9 +172,6 @@ class DialogBase : public QDialog {
   virtual void OnShowWindow(bool) {}
   // DestroyWindow is taking the dialog down (once, before it is hidden).
   virtual void OnDestroy() {}
-  // The handler of a click has disabled the button that had the focus; the
-  // window system has moved the focus on to the next control.
-  virtual void OnFocusedButtonDisabled(int /*id*/) {}
 
   void accept() override;
   void reject() override;
@@ -185,6 +182,20 @@ class DialogBase : public QDialog {
 
  private:
   void Connect(int id, QWidget* control);
+  // The handler of a click has disabled the button that had the focus
+  // (Delete on the last row, Delete all, a button that does its work once).
+  // The window system has moved the focus on to the next control, which may
+  // be OK; instead the focus goes to the dialog's table or, in a dialog
+  // without one, to the control before the button, and the next Return
+  // pressed in the dialog is swallowed, so that a second Return changes
+  // nothing. Any other key, a click, or the dialog going inactive first
+  // lets Return do again what it does.
+  void OnFocusedButtonDisabled(QWidget& button);
+  // The dialog's report list, when it is enabled and shown; null for none.
+  QWidget* GetTable() const;
+  // The nearest control before the control in the tab order that can take
+  // the focus; null for none.
+  QWidget* ControlBefore(QWidget& control) const;
   // The first focus of a dialog just shown (see OnInitDialog).
   void SetFirstFocus();
   QWidget* FirstTabStop() const;
@@ -198,6 +209,10 @@ class DialogBase : public QDialog {
   std::map<int, std::function<void()>> m_selChangeHandlers;
   std::vector<DdxField> m_exchange;
   bool m_bDestroyed = false;
+  // Swallows the Return after a focused button disabled itself; made when
+  // first needed.
+  class ReturnSwallower;
+  ReturnSwallower* m_pReturnSwallower = nullptr;
   // Whether the framework sets the focus when the dialog is first shown
   // (OnInitDialog's answer), and whether it has been shown.
   bool m_bSetFirstFocus = true;

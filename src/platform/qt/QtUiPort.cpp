@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/qt/FrameworkStrings.h"
 #include "platform/qt/QtText.h"
@@ -108,7 +109,9 @@ EMessageAnswer RunMessageBox(const MessageBoxRequest& request) {
   }
   std::vector<std::pair<QAbstractButton*, EMessageAnswer>> made;
   for (const Button& b : buttons) made.emplace_back(box.addButton(QString::fromUtf8(b.text), b.role), b.answer);
-  box.setDefaultButton(static_cast<QPushButton*>(made.front().first));
+  // The button named default, the first where the box has fewer.
+  const auto named = static_cast<std::size_t>(request.defaultButton);
+  box.setDefaultButton(static_cast<QPushButton*>(made[std::min(named, made.size() - 1)].first));
   // Esc and the close box: Cancel where there is one, else No, else OK.
   box.setEscapeButton(made.back().first);
   MakeRoomForCaption(box);

@@ -8,6 +8,8 @@
 //
 // Home and End go to the first and the last row, as in a list view (a
 // table's own keys would go to the first and the last column of the row).
+// Return is left to the dialog, which presses its default button, as it
+// does for a field.
 //
 // A list switched to several selectable rows (SetMultiSelection, the point
 // tables) selects as file lists do: a click selects its row alone,

@@ -1,5 +1,6 @@
 #pragma once
-// The screens of the desktop with the part of each that windows may use.
+// The screens of the desktop with the part of each that windows may use;
+// the primary screen first.
 
 #include <vector>
 

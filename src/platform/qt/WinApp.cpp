@@ -33,8 +33,9 @@ CWinApp* AfxGetApp() { return g_pApp; }
 
 UiPort& AfxUi() { return g_pApp->GetUi(); }
 
-EMessageAnswer AfxMessageBox(const CString& text, EMessageIcon icon, EMessageButtons buttons) {
-  return AfxUi().ShowMessageBox({Utf8ToUtf16(kAppCaption), text, icon, buttons});
+EMessageAnswer AfxMessageBox(const CString& text, EMessageIcon icon, EMessageButtons buttons,
+                             EMessageDefault defaultButton) {
+  return AfxUi().ShowMessageBox({Utf8ToUtf16(kAppCaption), text, icon, buttons, defaultButton});
 }
 
 CWinApp::CWinApp()

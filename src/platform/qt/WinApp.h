@@ -95,6 +95,8 @@ class CWinApp : public CCmdTarget {
 CWinApp* AfxGetApp();
 // The application's port of message boxes and file dialogs.
 UiPort& AfxUi();
-// A message box captioned with the application's name.
+// A message box captioned with the application's name; Return presses its
+// first button unless another is named.
 EMessageAnswer AfxMessageBox(const CString& text, EMessageIcon icon = EMessageIcon::Warning,
-                             EMessageButtons buttons = EMessageButtons::Ok);
+                             EMessageButtons buttons = EMessageButtons::Ok,
+                             EMessageDefault defaultButton = EMessageDefault::First);

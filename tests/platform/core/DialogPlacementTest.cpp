@@ -57,6 +57,33 @@ TEST(DialogPlacement, TheFrameAroundTheClientAreaStaysInside) {
   EXPECT_EQ(PlaceDialogRect({960, 540}, 400, 300, kTwoScreens, kFrame), (CPoint{760, 390}));
 }
 
+// A window that wants 1024 x 720 inside its frame opens at that size where
+// the work area has room for it with the largest common frame (16 wide, 48
+// high), and smaller where it has not: under a panel its status bar stays
+// above it.
+TEST(DialogPlacement, AWindowOpensNoLargerThanTheWorkAreaLeavesRoomFor) {
+  struct Case {
+    const char* what;
+    CViewInfo workArea;
+    CSize client;
+  };
+  const Case cases[] = {
+      {"1920 x 1080 with a 40-pixel task bar", {0, 0, 1920, 1040}, {1024, 720}},
+      {"1366 x 768", {0, 0, 1366, 768}, {1024, 720}},
+      {"1366 x 768 with a 40-pixel panel", {0, 0, 1366, 728}, {1024, 680}},
+      {"1024 x 768", {0, 0, 1024, 768}, {1008, 720}},
+      {"1024 x 768 with a 40-pixel panel at the top", {0, 40, 1024, 768}, {1008, 680}},
+      {"1024 x 768 with a 40-pixel panel at the bottom", {0, 0, 1024, 728}, {1008, 680}},
+      {"a second screen right of the first", {1920, 0, 2944, 768}, {1008, 720}},
+      {"no screen", {}, {1024, 720}},
+      {"smaller than the frame", {0, 0, 10, 10}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FitClientToWorkArea({1024, 720}, kLargestWindowFrame, c.workArea), c.client);
+  }
+}
+
 TEST(DialogPlacement, WithoutScreensOnlyCentres) {
   EXPECT_EQ(PlaceDialogRect({10, 10}, 4, 6, {}), (CPoint{8, 7}));
   EXPECT_EQ(FindNearestScreen({0, 0, 1, 1}, {}), -1);
