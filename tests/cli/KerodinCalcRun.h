@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,18 +122,35 @@ class KerodinCalc : public ::testing::Test {
 
   // Waits until the program has a file of the folder open for writing
   // other than its standard output and error: the new file of its
-  // breakdown, which it makes before the first point. False when it ends
-  // first or takes longer than a minute.
+  // breakdown, which it makes before the first point, once the run has
+  // begun and a stop signal cancels it. A file it only reads, as the scene
+  // that lies in the same folder, does not count. False when it ends first
+  // or takes longer than a minute.
   bool WaitUntilWriting(pid_t pid, const std::filesystem::path& folder) {
     const std::string prefix = (folder / "").string();
+    const std::string process = "/proc/" + std::to_string(pid);
     for (int i = 0; i < 12000; ++i) {
       if (HasEnded(pid)) return false;
       std::error_code error;
-      for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+      for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", error)) {
         const std::string file = std::filesystem::read_symlink(fd.path(), error).string();
-        if (!error && file.rfind(prefix, 0) == 0 && file != prefix + "stdout" && file != prefix + "stderr") return true;
+        if (error || file.rfind(prefix, 0) != 0 || file == prefix + "stdout" || file == prefix + "stderr") continue;
+        if (IsOpenForWriting(process + "/fdinfo/" + fd.path().filename().string())) return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // Whether the descriptor that /proc/PID/fdinfo/N tells of may write.
+  static bool IsOpenForWriting(const std::string& fdinfo) {
+    std::ifstream in(fdinfo);
+    std::string key;
+    while (in >> key) {
+      if (key != "flags:") continue;
+      std::string octal;
+      in >> octal;
+      return (std::stoi(octal, nullptr, 8) & O_ACCMODE) != O_RDONLY;
     }
     return false;
   }
