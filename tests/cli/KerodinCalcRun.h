@@ -36,6 +36,13 @@ struct Outcome {
   std::string err;
 };
 
+// How the program is started beyond its arguments.
+struct Launch {
+  int out = -1;                  // its standard output; the file "stdout" of the test's folder when -1
+  std::filesystem::path folder;  // its working folder; the test's when empty
+  std::vector<std::string> env;  // NAME=value added to the environment
+};
+
 class KerodinCalc : public ::testing::Test {
  protected:
   // A ground line along x, 1000 m long or as long as the lane, with a road
@@ -72,19 +79,28 @@ class KerodinCalc : public ::testing::Test {
   }
 
   // Starts the program with its output into files of the test's folder.
-  pid_t Start(const std::vector<std::string>& args) {
+  pid_t Start(const std::vector<std::string>& args, const Launch& launch = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string out = (m_dir / "stdout").string(), err = (m_dir / "stderr").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (launch.out >= 0)
+      posix_spawn_file_actions_adddup2(&actions, launch.out, STDOUT_FILENO);
+    else
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!launch.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
     std::vector<std::string> all = {KERODIN_CALC_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = launch.env;
+    for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, KERODIN_CALC_PATH, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, KERODIN_CALC_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }

@@ -97,7 +97,7 @@ std::vector<TargetKind> MakeTargetKinds() {
             ::mkfifo((f / "t.csv").c_str(), 0644);
             return f / "t.csv";
           },
-          {"t.csv|"}, "No such device or address", "出力テキストファイルオープンエラー\n(%s)"),
+          {"t.csv|"}, "No such device or address", "kerodin-calc: --breakdown: nobody reads the named pipe %s\n"),
       Refused(
           "read_only_folder",
           [](const fs::path& f) {

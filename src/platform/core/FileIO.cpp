@@ -1,5 +1,6 @@
 #include "platform/core/FileIO.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -76,6 +78,51 @@ EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_
   return EFileCheck::Regular;
 }
 
+namespace {
+
+bool IsDigits(std::string_view text, std::size_t most) {
+  return !text.empty() && text.size() <= most &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process and the descriptor that an entry of a descriptor folder
+// names: /proc/PID/fd/N or /proc/PID/task/TID/fd/N once the links of its
+// folder are resolved (/dev/fd and /proc/self lead there).
+bool ParseDescriptorLink(const std::filesystem::path& path, long& process, int& descriptor) {
+  const std::string name = path.filename().string();
+  if (!IsDigits(name, 9)) return false;
+  char resolved[PATH_MAX];
+  if (::realpath(FolderOf(path).c_str(), resolved) == nullptr) return false;
+  const std::string_view folder(resolved);
+  constexpr std::string_view kProc = "/proc/";
+  if (folder.substr(0, kProc.size()) != kProc) return false;
+  const std::string_view rest = folder.substr(kProc.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || !IsDigits(rest.substr(0, slash), 10)) return false;
+  const std::string_view tail = rest.substr(slash);
+  const bool ofTask = tail.substr(0, 6) == "/task/" && tail.size() > 9 && tail.substr(tail.size() - 3) == "/fd" &&
+                      IsDigits(tail.substr(6, tail.size() - 9), 10);
+  if (tail != "/fd" && !ofTask) return false;
+  process = std::stol(std::string(rest.substr(0, slash)));
+  descriptor = std::stoi(name);
+  return true;
+}
+
+}  // namespace
+
+bool IsDescriptorLink(const std::filesystem::path& path) {
+  long process = 0;
+  int descriptor = 0;
+  return ParseDescriptorLink(path, process, descriptor);
+}
+
+int GetOwnDescriptor(const std::filesystem::path& path) {
+  long process = 0;
+  int descriptor = 0;
+  if (!ParseDescriptorLink(path, process, descriptor) || process != ::getpid()) return -1;
+  return descriptor;
+}
+
 std::filesystem::path FollowLinks(const std::filesystem::path& path) {
   // As many links as the system itself follows before it gives up.
   constexpr int kMaxLinks = 40;
@@ -83,6 +130,10 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
   for (int i = 0; i < kMaxLinks; ++i) {
     struct stat st {};
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    // What a descriptor's entry leads to ("pipe:[N]", or the path of a
+    // file that may have been renamed or removed since) is no name to
+    // write to: the entry itself is opened.
+    if (IsDescriptorLink(at)) return at;
     std::error_code error;
     const std::filesystem::path to = std::filesystem::read_symlink(at, error);
     if (error) return at;

@@ -30,8 +30,20 @@ EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_
 
 // The file that writing to the path writes: the path with the symbolic
 // links of its last part followed, to where a dangling one points as well
-// (a loop is left as it is, for the opening to refuse).
+// (a loop is left as it is, for the opening to refuse). A link that names
+// an open descriptor of a process (see IsDescriptorLink) is where the
+// following stops: what it leads to is no name.
 std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
+// Whether the path is an entry of a process's descriptor folder in /proc,
+// where /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N lead: it
+// stands for a file the process has open (a pipe, a terminal, or a file
+// opened by the shell, for appending perhaps), not for a name in a folder.
+bool IsDescriptorLink(const std::filesystem::path& path);
+
+// The descriptor of this process that the path, an entry of a descriptor
+// folder, names; -1 when it names another process's or none.
+int GetOwnDescriptor(const std::filesystem::path& path);
 
 // The folder a file of the path lies in: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& path);

@@ -310,22 +310,24 @@ TEST_F(CalculationRun, FilesThatCannotBeWrittenFailTheRun) {
     std::optional<CString> breakdown, result;
     CString message;
     int sources;  // sources computed: the small class's two at each point
+    bool asksResult;
   } cases[] = {
       {"breakdown folder missing", u"/nonexistent-kerodin/b.csv", std::nullopt,
-       u"出力テキストファイルオープンエラー\n(/nonexistent-kerodin/b.csv)", 0},
+       u"出力テキストファイルオープンエラー\n(/nonexistent-kerodin/b.csv)", 0, false},
       {"result folder missing", std::nullopt, u"/nonexistent-kerodin/r.txt",
-       u"計算結果出力テキストファイルオープンエラー\n(/nonexistent-kerodin/r.txt)", 4},
+       u"計算結果出力テキストファイルオープンエラー\n(/nonexistent-kerodin/r.txt)", 4, true},
       // The full device takes the opening and fails the writing, at the
-      // latest when the file is closed.
-      {"result on a full device", std::nullopt, u"/dev/full", u"テキストファイル出力失敗!", 4},
-      {"breakdown on a full device", u"/dev/full", std::nullopt, u"テキストファイル出力失敗!", 4},
+      // latest when the file is closed; a breakdown written in place has
+      // all its bytes out before the result is asked for.
+      {"result on a full device", std::nullopt, u"/dev/full", u"テキストファイル出力失敗!", 4, true},
+      {"breakdown on a full device", u"/dev/full", std::nullopt, u"テキストファイル出力失敗!", 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingJobSink local;
     FakeSourceLevelFactory fresh(LevelByPoint());
     ui.ExpectSaveFile(c.breakdown);
-    if (c.sources > 0) ui.ExpectSaveFile(c.result);
+    if (c.asksResult) ui.ExpectSaveFile(c.result);
     model.PrepareToStart(&local, &ui);
     EXPECT_EQ(model.Run(fresh), 0);
     EXPECT_EQ(local.Statuses(), std::vector<int>{kFailed});
