@@ -116,7 +116,8 @@ std::vector<TargetKind> MakeTargetKinds() {
       Written("full_device", [](const fs::path&) { return fs::path("/dev/full"); }, "", {}));
   full.writerReason = "No space left on device";
   full.calcExit = 1;
-  full.calcText = "テキストファイル出力失敗!\n計算内訳ファイルは書き換えていません.\n(%s)";
+  full.calcText =
+      "テキストファイル出力失敗!\nファイルに書き込めません: No space left on device\n(%s)\n計算内訳ファイルは書き換えていません.\n(%s)";
   return kinds;
 }
 

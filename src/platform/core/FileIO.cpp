@@ -14,12 +14,14 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/core/Format.h"
 #include "platform/core/TextFileWriter.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw CFileException(std::string(what) + " " + path.string() + ": " + std::strerror(error), error);
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error, CString report = {}) {
+  throw CFileException(std::string(what) + " " + path.string() + ": " + std::strerror(error), error,
+                       std::move(report));
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -146,6 +148,23 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
+std::filesystem::path FolderToTell(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(FolderOf(file), error);
+  if (error) return FolderOf(file);
+  folder = folder.lexically_normal();
+  // "/a/b/" from "/a/b/.": the folder without its closing separator.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+CString TellFileFailure(EFileStep step, int error, const std::filesystem::path& place) {
+  const char16_t* told = u"ファイルに書き込めません: %s\n(%s)";
+  if (step == EFileStep::Replace) told = u"ファイルを置き換えられません: %s\n(%s)";
+  if (step == EFileStep::Cut) told = u"ファイルを切り詰められません: %s\n(%s)";
+  return Format(told, std::strerror(error), place.string());
+}
+
 std::size_t LongestNameIn(const std::filesystem::path& folder) {
   const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   return limit > 0 ? static_cast<std::size_t>(limit) : std::size_t{NAME_MAX};
@@ -215,12 +234,13 @@ CNewFile::~CNewFile() {
 }
 
 void CNewFile::PutInPlace() {
-  auto fail = [&](const char* what, const std::filesystem::path& path, int error) {
+  auto fail = [&](EFileStep step, int error) {
     if (!m_named.empty()) ::unlink(m_named.c_str());
     m_named.clear();
-    Fail(what, path, error);
+    Fail(step == EFileStep::Write ? "cannot write" : "cannot replace", m_target, error,
+         TellFileFailure(step, error, FolderToTell(m_target)));
   };
-  if (::fsync(m_fd) != 0) fail("cannot write", m_target, errno);
+  if (::fsync(m_fd) != 0) fail(EFileStep::Write, errno);
   // The whole file gets a name of its own first: a name cannot be given
   // over another file's.
   for (int attempt = 0; m_named.empty(); ++attempt) {
@@ -228,11 +248,11 @@ void CNewFile::PutInPlace() {
     if (::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
       m_named = named;
     else if (errno != EEXIST || attempt >= 100)
-      fail("cannot replace", m_target, errno);
+      fail(EFileStep::Replace, errno);
   }
   const int fd = std::exchange(m_fd, -1);
-  if (::close(fd) != 0) fail("cannot write", m_target, errno);
-  if (::rename(m_named.c_str(), m_target.c_str()) != 0) fail("cannot replace", m_target, errno);
+  if (::close(fd) != 0) fail(EFileStep::Write, errno);
+  if (::rename(m_named.c_str(), m_target.c_str()) != 0) fail(EFileStep::Replace, errno);
   m_named.clear();
 }
 

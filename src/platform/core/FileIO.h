@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/Text.h"
+
 // Larger than any file the program writes could be.
 inline constexpr std::int64_t kMaxReadFileSize = std::int64_t{1} << 30;
 
@@ -47,6 +49,22 @@ int GetOwnDescriptor(const std::filesystem::path& path);
 
 // The folder a file of the path lies in: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& path);
+
+// The folder of a file as the user is told of it: from the root, without
+// "." and ".." ("." of a bare name is the working folder).
+std::filesystem::path FolderToTell(const std::filesystem::path& file);
+
+// What of an output file failed, for the user.
+enum class EFileStep {
+  Write,    // its bytes could not be written (a full disk, a device that refuses them)
+  Replace,  // the whole new file could not take the target's name
+  Cut,      // what followed a place could not be dropped
+};
+
+// The report of a CFileException (CFileException::GetReport): what failed,
+// the system's reason and the place, the folder of a file replaced or the
+// device or descriptor written in place.
+CString TellFileFailure(EFileStep step, int error, const std::filesystem::path& place);
 
 // The longest name, in bytes, that the folder's file system takes.
 std::size_t LongestNameIn(const std::filesystem::path& folder);

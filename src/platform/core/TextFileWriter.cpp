@@ -212,7 +212,7 @@ void CTextFileWriter::Flush() {
       }
       if (errno == EINTR) continue;
       const int code = errno;
-      if (code != EAGAIN) throw CFileException(Describe("cannot write", m_target, code), code);
+      if (code != EAGAIN) throw Failure("cannot write", EFileStep::Write, code);
       WaitUntilWritable();
     }
   } catch (...) {
@@ -222,6 +222,13 @@ void CTextFileWriter::Flush() {
   }
   m_written += m_buffer.size();
   m_buffer.clear();
+}
+
+CFileException CTextFileWriter::Failure(const char* what, EFileStep step, int error) const {
+  // A file replaced is told by its folder, what is written in place by the
+  // path it was given as.
+  const std::filesystem::path place = m_new ? FolderToTell(m_target) : m_given;
+  return CFileException(Describe(what, m_target, error), error, TellFileFailure(step, error, place));
 }
 
 void CTextFileWriter::WaitUntilWritable() {
@@ -238,10 +245,8 @@ bool CTextFileWriter::TruncateTo(std::uint64_t size) {
   if (!m_new) return false;
   Flush();
   if (size > m_written) return true;
-  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0) {
-    const int error = errno;
-    throw CFileException(Describe("cannot cut", m_target, error), error);
-  }
+  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
+    throw Failure("cannot cut", EFileStep::Cut, errno);
   m_written = size;
   return true;
 }
@@ -258,8 +263,7 @@ void CTextFileWriter::Close() {
   if (m_new) {
     m_new->PutInPlace();
   } else if (m_fd >= 0 && ::close(std::exchange(m_fd, -1)) != 0) {
-    const int error = errno;
-    throw CFileException(Describe("cannot close", m_target, error), error);
+    throw Failure("cannot close", EFileStep::Write, errno);
   }
 }
 

@@ -20,6 +20,10 @@
 // itself, where its opener placed it (after what it holds, when opened for
 // appending), and never replaced.
 //
+// A failed write, or a new file that cannot take the target's place,
+// raises CFileException with a report (GetReport) of the system's reason
+// and the folder, or the device or descriptor written in place.
+//
 // A writer opened to a sink converts the same way and hands the sink its
 // bytes in pieces, so that text made on one thread can reach a file by
 // another, byte for byte as if it had been written there.
@@ -37,6 +41,7 @@
 #include "platform/core/Text.h"
 
 class CNewFile;
+enum class EFileStep;
 
 class CFileException : public std::runtime_error {
  public:
@@ -127,6 +132,8 @@ class CTextFileWriter {
   // Waits until the device or pipe takes bytes again; raises once the stop
   // check asks to stop.
   void WaitUntilWritable();
+  // The failure of a step, with its report.
+  CFileException Failure(const char* what, EFileStep step, int error) const;
 
   int m_fd = -1;                   // the new file's, or the target's when written directly
   std::unique_ptr<CNewFile> m_new;  // null: the target is written directly
@@ -134,7 +141,7 @@ class CTextFileWriter {
   // writer's to change: each write waits until it is taken at once, and is
   // no longer than a pipe takes whole.
   bool m_bShared = false;
-  std::filesystem::path m_given;   // the path as opened
+  std::filesystem::path m_given;   // the path as opened, where a failure in place is told
   CByteSink* m_sink = nullptr;
   void* m_iconv;  // iconv_t, UTF-16LE to CP932
   std::string m_buffer;
