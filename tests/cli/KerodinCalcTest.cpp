@@ -7,7 +7,9 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -217,6 +219,54 @@ TEST_F(KerodinCalc, AFailedWriteTellsTheReasonAndTheFolder) {
     EXPECT_EQ(o.err, c.err);
     EXPECT_EQ(ListFolder(folder), std::vector<std::string>{});
   }
+}
+
+// Where the file system cannot make a file without a name, a killed run
+// leaves its new file beside the target under a name of its own; the next
+// run that writes into the folder removes it, and what else a run ended so
+// left there, but nothing that only looks alike, a file of a process that
+// still runs, or one that a process holds locked (a run on another
+// machine that shares the folder).
+TEST_F(KerodinCalc, WhereFilesCannotBeUnnamedTheNextRunRemovesWhatAKilledOneLeft) {
+  Launch launch;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  // The sanitizers' runtime need not come first: the preloaded library does.
+  launch.env = {"LD_PRELOAD=" NO_UNNAMED_FILES_PATH,
+                std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+  const std::string scene = SaveSlowScene();
+  const fs::path breakdown = m_dir / "b.csv";
+  std::ofstream(breakdown) << "old";
+  const pid_t killed = Start({scene, "--breakdown", breakdown.string()}, launch);
+  ASSERT_TRUE(WaitUntilWriting(killed, m_dir.Path()));
+  kill(killed, SIGKILL);
+  Finish(killed);
+  const std::string left = "b.csv.tmp-" + std::to_string(killed) + "-0";
+  ASSERT_EQ(ListFolder(m_dir.Path()), (std::vector<std::string>{"b.csv", left, "scene.krd", "stderr", "stdout"}));
+  EXPECT_EQ(ReadBytes(breakdown), "old");
+
+  const std::string dead = std::to_string(killed), alive = std::to_string(::getpid());
+  const std::vector<std::string> removed = {"r.txt.tmp-" + dead + "-3", ".tmp-" + dead + "-12"};
+  const std::vector<std::string> kept = {
+      "r.txt.tmp-" + alive + "-0", "locked.tmp-" + dead + "-1", "notes.tmp-" + dead, "notes.tmp-" + dead + "-1x",
+      "notes.tmp-x-1"};
+  for (const std::string& name : removed) std::ofstream(m_dir / name) << "left";
+  for (const std::string& name : kept) std::ofstream(m_dir / name) << "mine";
+  const int locked = ::open((m_dir / kept[1]).c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(locked, F_OFD_SETLK, &lock), 0);
+
+  const std::string small = Save(MakeScene(EPredictionMode::Multiple), "small.krd");
+  const Outcome next = Finish(Start({small, "--breakdown", breakdown.string()}, launch));
+  ::close(locked);
+  EXPECT_EQ(next.status, 0) << next.err;
+  std::vector<std::string> after = {"b.csv", "scene.krd", "small.krd", "stderr", "stdout"};
+  after.insert(after.end(), kept.begin(), kept.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(ListFolder(m_dir.Path()), after);
+  EXPECT_EQ(FromCp932(ReadBytes(breakdown)).rfind("★予測点[1/2], X[m]→, 0.000", 0), 0u);
+  for (const std::string& name : kept) EXPECT_EQ(ReadBytes(m_dir / name), "mine") << name;
 }
 
 // A breakdown into a pipe whose reader takes nothing more: the run waits

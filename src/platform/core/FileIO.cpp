@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -209,21 +210,73 @@ int CreateUnnamedFile(const std::filesystem::path& folder) {
   return fd;
 }
 
+// A lock over the whole file, held by the open file itself (not by the
+// process), so that it lasts as long as the descriptor.
+struct flock WholeFileLock(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
 // A new file under a temporary name beside the target, whose path `named`
-// receives.
+// receives. It is held locked while open, so that no run, on this machine
+// or another that shares the folder, takes it for a leftover.
 int CreateNamedFile(const std::filesystem::path& target, std::filesystem::path& named) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     named = TempNameBeside(target);
     const int fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      // A file system that takes no locks leaves the process's id alone to
+      // tell a live file from a leftover.
+      struct flock lock = WholeFileLock(F_WRLCK);
+      (void)::fcntl(fd, F_OFD_SETLK, &lock);
+      return fd;
+    }
     if (errno != EEXIST) Fail("cannot create a file in", FolderOf(target), errno);
   }
   Fail("cannot create a file in", FolderOf(target), EEXIST);
 }
 
+// Whether the file, a leftover by its name, is one to remove: a regular
+// file of this user that no process holds locked.
+bool IsAbandoned(const std::filesystem::path& file) {
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  struct flock lock = WholeFileLock(F_WRLCK);
+  return !(::fcntl(fd.Get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK);
+}
+
 }  // namespace
 
+bool IsNewFileName(const std::string& name, long& process) {
+  const std::size_t mark = name.rfind(".tmp-");
+  if (mark == std::string::npos) return false;
+  const std::string_view rest = std::string_view(name).substr(mark + 5);
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !IsDigits(rest.substr(0, dash), 10) || !IsDigits(rest.substr(dash + 1), 10))
+    return false;
+  process = std::stol(std::string(rest.substr(0, dash)));
+  return process > 0 && process <= INT_MAX;
+}
+
+void RemoveLeftoverFiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::path& file = it->path();
+    long process = 0;
+    if (!IsNewFileName(file.filename().string(), process) || process == ::getpid()) continue;
+    // A process that exists, or that this user may not ask after, may
+    // still be writing it.
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    if (IsAbandoned(file)) (void)::unlink(file.c_str());
+  }
+}
+
 CNewFile::CNewFile(const std::filesystem::path& target) : m_target(target) {
+  RemoveLeftoverFiles(FolderOf(target));
   m_fd = CreateUnnamedFile(FolderOf(target));
   if (m_fd < 0) m_fd = CreateNamedFile(target, m_named);
 }

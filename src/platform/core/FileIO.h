@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/core/Text.h"
@@ -74,8 +75,10 @@ std::size_t LongestNameIn(const std::filesystem::path& folder);
 // applies). On Linux it has no name until it is put in place (O_TMPFILE),
 // so that a program ended meanwhile, killed or crashed, leaves nothing
 // behind; where the file system cannot make such a file it is made under a
-// name of its own beside the target, which only such an end leaves. A
-// temporary name never exceeds what the folder's file system allows.
+// name of its own beside the target (held locked while it is open), which
+// only such an end leaves, and which the next new file made in that folder
+// removes (RemoveLeftoverFiles). A temporary name never exceeds what the
+// folder's file system allows.
 class CNewFile {
  public:
   // Raises CFileException naming the folder.
@@ -98,6 +101,19 @@ class CNewFile {
   std::filesystem::path m_named;  // the new file's own name; empty while it has none
   int m_fd = -1;
 };
+
+// Removes from the folder the new files that runs ended by a kill left
+// under their names of their own (where the file system could not make a
+// file without a name): only names of the form "<name>.tmp-<process>-<n>"
+// that such a run gives, only regular files, and only those whose process
+// no longer exists on this machine and that no process holds locked (a run
+// on another machine that shares the folder holds its file locked while it
+// writes). What cannot be removed is left.
+void RemoveLeftoverFiles(const std::filesystem::path& folder);
+
+// Whether the name has the form of a new file's name of its own,
+// "<name>.tmp-<process>-<n>"; `process` receives the process's id.
+bool IsNewFileName(const std::string& name, long& process);
 
 // A file of no name in the folder of `beside`, open for reading and
 // writing, that is gone once closed (where the file system cannot make one
