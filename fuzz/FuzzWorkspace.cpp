@@ -1,9 +1,10 @@
 // The workspace record reader: any bytes either load as a record that
 // counts one template with 0 to 256 documents and describes each of them,
 // or are refused with the counts and descriptions empty. The restore of a
-// refused record touches nothing; that of a loaded one opens exactly the
-// counted copies with their descriptions. A loaded record stored and read
-// again is the same record.
+// refused record touches nothing of the application and tells the user;
+// that of a loaded one opens exactly the counted copies with their
+// descriptions and tells nothing. A loaded record stored and read again is
+// the same record.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +51,14 @@ void CheckRestore(const std::vector<std::uint8_t>& bytes, const CMain* loaded) {
   WriteFileReplacing(file, bytes);
   CMain record;
   RecordingHost host;
-  const bool restored = record.RestoreWorkspace(file, host);
+  const CWorkspaceRestore restore = record.RestoreWorkspace(file, host);
   if (loaded == nullptr) {
-    FUZZ_CHECK(!restored && host.moves.empty() && host.closes == 0 && host.opened.empty(),
+    FUZZ_CHECK(!restore.restored && host.moves.empty() && host.closes == 0 && host.opened.empty(),
                "the restore of a refused record changed the application");
+    FUZZ_CHECK(!restore.message.empty(), "the restore of a refused record told nothing");
     return;
   }
-  FUZZ_CHECK(restored, "the restore refused a record that loads");
+  FUZZ_CHECK(restore.restored && restore.message.empty(), "the restore refused a record that loads");
   FUZZ_CHECK(host.moves.size() == (loaded->m_mainWindowRect.IsEmpty() ? 0u : 1u), "main window moved wrongly");
   FUZZ_CHECK(host.closes == 1, "the restore did not close the documents once");
   FUZZ_CHECK(host.opened.size() == loaded->m_copies.size(), "the restore opened other than the counted copies");

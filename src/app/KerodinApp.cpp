@@ -38,7 +38,11 @@ bool CKerodinApp::InitInstance() {
       m_programFile.empty() ? std::filesystem::path(QCoreApplication::applicationFilePath().toStdString())
                             : m_programFile;
   m_main.Init(program, &GetUi());
-  m_main.RestoreWorkspace(GetWorkspaceRecordPath(), *this);
+  // A record that could not be read is told of, with where the copies of
+  // the documents it may have stood for are kept.
+  const CWorkspaceRestore restore = m_main.RestoreWorkspace(GetWorkspaceRecordPath(), *this);
+  if (!restore.message.empty())
+    GetUi().ShowMessageBox({u"Kerodin", restore.message, EMessageIcon::Warning, EMessageButtons::Ok});
 
   switch (m_nCmdShow) {
     case 3: frame->showMaximized(); break;

@@ -4,7 +4,9 @@
 #include "platform/core/LongJob.h"
 
 std::optional<CString> CommandLineUi::AskSaveFileName(const SaveFileRequest& request) {
-  const std::optional<std::string>& path = request.defaultExtension == u"csv" ? m_answers.breakdown : m_answers.result;
+  const bool breakdown = request.defaultExtension == u"csv";
+  if (!breakdown) m_bResultAsked = true;
+  const std::optional<std::string>& path = breakdown ? m_answers.breakdown : m_answers.result;
   if (!path) return std::nullopt;
   return Utf8ToUtf16(*path);
 }
@@ -32,17 +34,26 @@ int ReportRunEnd(int status, const CRoadTrafficNoise& model, const CommandLineUi
   const auto line = [&err](const CString& text) {
     if (!text.empty()) err << Utf16ToUtf8(text) << '\n';
   };
+  // The window asks for the result file only once the points are done; the
+  // command line named it before, and it is told of as the run tells of a
+  // file it did not replace.
+  const auto resultNotAskedFor = [&] {
+    if (const std::optional<std::string> path = ui.GetResultNotAskedFor())
+      err << "計算結果ファイルは書き換えていません.\n(" << *path << ")\n";
+  };
   switch (static_cast<ELongJobStatus>(status)) {
     case ELongJobStatus::Succeeded: return kExitSucceeded;
     case ELongJobStatus::Cancelled:
       err << "キャンセルしました.\n";
       line(model.m_strOutcome);
+      resultNotAskedFor();
       return kExitCancelled;
     default:
       err << "エラー発生.\n";
       // A list's failure is stored with the run, a single point's shown.
       line(!model.m_strMessage.empty() ? model.m_strMessage : ui.GetWarning());
       line(model.m_strOutcome);
+      resultNotAskedFor();
       return kExitFailed;
   }
 }

@@ -41,11 +41,16 @@ class CommandLineUi : public UiPort {
 
   // The text of the last warning shown; empty when none.
   const CString& GetWarning() const { return m_warning; }
+  // The result file given that the run never asked for: it ended before.
+  std::optional<std::string> GetResultNotAskedFor() const {
+    return m_bResultAsked ? std::nullopt : m_answers.result;
+  }
 
  private:
   CommandLineAnswers m_answers;
   std::ostream& m_out;
   CString m_warning;
+  bool m_bResultAsked = false;
 };
 
 // Keeps the final status; shows the progress on `progress` when it is a
@@ -66,5 +71,6 @@ class CommandLineSink : public JobSink {
 
 // Writes how the run of the model ended on `err` (nothing when it
 // succeeded): the status's text, the reason of a failure and what became of
-// the files. Returns the exit status.
+// the files, the result file given too when the run ended before it asked
+// for it. Returns the exit status.
 int ReportRunEnd(int status, const CRoadTrafficNoise& model, const CommandLineUi& ui, std::ostream& err);

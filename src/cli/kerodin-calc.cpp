@@ -15,10 +15,12 @@
 // The files replace files of their names only when they are whole: a run
 // that fails leaves them as they were, a cancelled run keeps the breakdown
 // of the points written whole, and a killed one leaves nothing beside them;
-// standard error tells what became of them. A path the run could not
-// write (an empty or overlong name, a name that is not UTF-8, a missing or
-// unwritable folder, a folder as target, the same file for both) is
-// refused before the scene is read.
+// standard error tells what became of them. A device, a pipe or a path
+// that names a descriptor (/dev/stdout, /dev/fd/N) is written in place. A
+// path the run could not write (an empty or overlong name, a name that is
+// not UTF-8, a missing or unwritable folder, a folder as target, a named
+// pipe nobody reads, a descriptor not open for writing, one file for both
+// under any spelling) is refused before the scene is read.
 //
 // Exit status: 0 the run succeeded, 1 it failed or was refused (the reason
 // on standard error), 2 it was cancelled, 3 the file could not be read.
@@ -147,7 +149,9 @@ std::thread StartRunThread(CLongJob* job) {
 int main(int argc, char** argv) {
   Options options;
   if (const std::optional<std::string> problem = ParseOptions(argc, argv, options)) return Usage(*problem);
-  if (const std::optional<std::string> problem = CheckOutputPaths(options.answers)) {
+  // Named pipes found read stay open for writing until the program ends.
+  COutputHolds holds;
+  if (const std::optional<std::string> problem = CheckOutputPaths(options.answers, holds)) {
     std::cerr << "kerodin-calc: " << *problem << '\n';
     return kExitFailed;
   }

@@ -42,6 +42,15 @@ class CWorkspaceHost {
   virtual void OpenDocumentCopy(int t, const std::filesystem::path& path, const CWorkspaceCopy& copy) = 0;
 };
 
+// What a restore did. A record that lay there but could not be read (cut,
+// foreign, any damage) reopens nothing; the copies of documents it may have
+// stood for are set aside, and the message tells the user where.
+struct CWorkspaceRestore {
+  bool restored = false;  // the record was read and its copies opened
+  CString message;        // what the user is told; empty when nothing
+  explicit operator bool() const { return restored; }
+};
+
 // The application's data record: the file-format versions, the main window's
 // rectangle and how many documents of each document template were open.
 class CMain {
@@ -82,16 +91,31 @@ class CMain {
 
   // Writes the record and a copy of every open document beside it. False
   // when the record could not be written (then nothing is); a copy that
-  // cannot be written is deleted and the others are still written.
+  // cannot be written is deleted and the others are still written. False,
+  // writing nothing, in a session whose restore could not set aside the
+  // copies of an unreadable record: they would be written over.
   bool SaveWorkspace(const std::filesystem::path& path, CWorkspaceHost& host);
   // Reads the record, moves the main window to its rectangle when that is not
-  // empty, closes every document and opens every counted copy. False, with
-  // nothing closed or opened, when the record is missing, foreign or damaged.
-  bool RestoreWorkspace(const std::filesystem::path& path, CWorkspaceHost& host);
+  // empty, closes every document and opens every counted copy. Nothing is
+  // closed or opened when the record is missing, foreign or damaged; of one
+  // that lies there but cannot be read, every copy of a document beside it
+  // (DOC_t_d.krd) is moved into a new folder "Kept-N" beside them, which no
+  // later save writes into, and the message names the record and where
+  // each copy is.
+  CWorkspaceRestore RestoreWorkspace(const std::filesystem::path& path, CWorkspaceHost& host);
 
   // The record's file; false when it cannot be written, or read and checked.
   bool WriteRecord(const std::filesystem::path& path);
   bool ReadRecord(const std::filesystem::path& path);
+
+ private:
+  // Sets aside the copies of documents beside the unreadable record and
+  // returns what the user is told.
+  CString SetCopiesAside(const std::filesystem::path& record);
+
+  // Copies of an unreadable record that stay where they were: this
+  // session's workspace is not written over them.
+  bool m_bCopiesHeld = false;
 };
 
 // The copy of document d (from 1) of template t (from 1) beside the record.

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,13 @@ struct Outcome {
   int status = -1;  // the exit status; -1 when a signal ended the program
   std::string out;
   std::string err;
+};
+
+// How the program is started beyond its arguments.
+struct Launch {
+  int out = -1;                  // its standard output; the file "stdout" of the test's folder when -1
+  std::filesystem::path folder;  // its working folder; the test's when empty
+  std::vector<std::string> env;  // NAME=value added to the environment
 };
 
 class KerodinCalc : public ::testing::Test {
@@ -71,19 +79,28 @@ class KerodinCalc : public ::testing::Test {
   }
 
   // Starts the program with its output into files of the test's folder.
-  pid_t Start(const std::vector<std::string>& args) {
+  pid_t Start(const std::vector<std::string>& args, const Launch& launch = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string out = (m_dir / "stdout").string(), err = (m_dir / "stderr").string();
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (launch.out >= 0)
+      posix_spawn_file_actions_adddup2(&actions, launch.out, STDOUT_FILENO);
+    else
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!launch.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, launch.folder.c_str());
     std::vector<std::string> all = {KERODIN_CALC_PATH};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> variables = launch.env;
+    for (char** e = environ; *e != nullptr; ++e) variables.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, KERODIN_CALC_PATH, &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, KERODIN_CALC_PATH, &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
@@ -121,18 +138,35 @@ class KerodinCalc : public ::testing::Test {
 
   // Waits until the program has a file of the folder open for writing
   // other than its standard output and error: the new file of its
-  // breakdown, which it makes before the first point. False when it ends
-  // first or takes longer than a minute.
+  // breakdown, which it makes before the first point, once the run has
+  // begun and a stop signal cancels it. A file it only reads, as the scene
+  // that lies in the same folder, does not count. False when it ends first
+  // or takes longer than a minute.
   bool WaitUntilWriting(pid_t pid, const std::filesystem::path& folder) {
     const std::string prefix = (folder / "").string();
+    const std::string process = "/proc/" + std::to_string(pid);
     for (int i = 0; i < 12000; ++i) {
       if (HasEnded(pid)) return false;
       std::error_code error;
-      for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+      for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", error)) {
         const std::string file = std::filesystem::read_symlink(fd.path(), error).string();
-        if (!error && file.rfind(prefix, 0) == 0 && file != prefix + "stdout" && file != prefix + "stderr") return true;
+        if (error || file.rfind(prefix, 0) != 0 || file == prefix + "stdout" || file == prefix + "stderr") continue;
+        if (IsOpenForWriting(process + "/fdinfo/" + fd.path().filename().string())) return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // Whether the descriptor that /proc/PID/fdinfo/N tells of may write.
+  static bool IsOpenForWriting(const std::string& fdinfo) {
+    std::ifstream in(fdinfo);
+    std::string key;
+    while (in >> key) {
+      if (key != "flags:") continue;
+      std::string octal;
+      in >> octal;
+      return (std::stoi(octal, nullptr, 8) & O_ACCMODE) != O_RDONLY;
     }
     return false;
   }

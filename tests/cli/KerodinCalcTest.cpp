@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,19 +125,20 @@ const std::vector<std::string> kFolderAfterARun = {"b.csv", "scene.krd", "stderr
 
 TEST_F(KerodinCalc, InterruptTerminateAndHangUpCancelTheRun) {
   const std::string scene = SaveSlowScene();
-  const fs::path breakdown = m_dir / "b.csv";
+  const fs::path breakdown = m_dir / "b.csv", result = m_dir / "r.txt";
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
-    {
-      std::ofstream(breakdown) << "old";
-    }
-    const pid_t pid = Start({scene, "--breakdown", breakdown.string()});
+    for (const fs::path& file : {breakdown, result}) std::ofstream(file) << "old";
+    const pid_t pid = Start({scene, "--breakdown", breakdown.string(), "--result", result.string()});
     ASSERT_TRUE(WaitUntilWriting(pid, m_dir.Path()));
     kill(pid, signal);
     const Outcome o = Finish(pid);
     EXPECT_EQ(o.status, 2) << o.err;
     EXPECT_NE(o.err.find("キャンセルしました."), std::string::npos) << o.err;
-    EXPECT_EQ(ListFolder(m_dir.Path()), kFolderAfterARun);
+    EXPECT_EQ(ListFolder(m_dir.Path()), (std::vector<std::string>{"b.csv", "r.txt", "scene.krd", "stderr", "stdout"}));
+    // The run ended before it came to the result, which says so.
+    EXPECT_EQ(ReadBytes(result), "old");
+    EXPECT_NE(o.err.find("計算結果ファイルは書き換えていません.\n(" + result.string() + ")\n"), std::string::npos) << o.err;
     // The old breakdown stays unless some points were written whole, and
     // the text says which.
     const std::string text = FromCp932(ReadBytes(breakdown));
@@ -174,6 +178,95 @@ TEST_F(KerodinCalc, AKilledRunLeavesNothingBesideTheBreakdown) {
     EXPECT_EQ(ListFolder(m_dir.Path()), kFolderAfterARun);
     EXPECT_EQ(ReadBytes(breakdown), "old");
   }
+}
+
+// A write that the disk refuses tells the system's reason and the folder,
+// whichever file it was; a result the run never came to is told of too.
+// The disk is full for the program as files longer than its limit are.
+TEST_F(KerodinCalc, AFailedWriteTellsTheReasonAndTheFolder) {
+  CRoadTrafficNoise model = MakeScene(EPredictionMode::Multiple);
+  model.m_calcInfo.m_points.resize(2500, model.m_calcInfo.m_points[0]);
+  const std::string scene = Save(model);
+  const fs::path folder = m_dir / "out";
+  fs::create_directory(folder);
+  const std::string b = (folder / "b.csv").string(), r = (folder / "r.txt").string();
+  const std::string tooLarge = "テキストファイル出力失敗!\nファイルに書き込めません: File too large\n(" + folder.string() + ")\n";
+  const std::string notRewritten = "計算内訳ファイルは書き換えていません.\n(";
+  struct Case {
+    std::vector<std::string> options;
+    std::string err;
+  } const cases[] = {
+      {{"--breakdown", b, "--result", r},
+       "エラー発生.\n" + tooLarge + notRewritten + b + ")\n計算結果ファイルは書き換えていません.\n(" + r + ")\n"},
+      {{"--result", r}, "エラー発生.\n" + tooLarge + "計算結果ファイルは書き換えていません.\n(" + r + ")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::vector<std::string> args = {scene};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    // The limit and the ignored signal pass to the program it starts.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = 32768;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto signalBefore = ::signal(SIGXFSZ, SIG_IGN);
+    const pid_t pid = Start(args);
+    ::signal(SIGXFSZ, signalBefore);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    const Outcome o = Finish(pid);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(ListFolder(folder), std::vector<std::string>{});
+  }
+}
+
+// Where the file system cannot make a file without a name, a killed run
+// leaves its new file beside the target under a name of its own; the next
+// run that writes into the folder removes it, and what else a run ended so
+// left there, but nothing that only looks alike, a file of a process that
+// still runs, or one that a process holds locked (a run on another
+// machine that shares the folder).
+TEST_F(KerodinCalc, WhereFilesCannotBeUnnamedTheNextRunRemovesWhatAKilledOneLeft) {
+  Launch launch;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  // The sanitizers' runtime need not come first: the preloaded library does.
+  launch.env = {"LD_PRELOAD=" NO_UNNAMED_FILES_PATH,
+                std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0"};
+  const std::string scene = SaveSlowScene();
+  const fs::path breakdown = m_dir / "b.csv";
+  std::ofstream(breakdown) << "old";
+  const pid_t killed = Start({scene, "--breakdown", breakdown.string()}, launch);
+  ASSERT_TRUE(WaitUntilWriting(killed, m_dir.Path()));
+  kill(killed, SIGKILL);
+  Finish(killed);
+  const std::string left = "b.csv.tmp-" + std::to_string(killed) + "-0";
+  ASSERT_EQ(ListFolder(m_dir.Path()), (std::vector<std::string>{"b.csv", left, "scene.krd", "stderr", "stdout"}));
+  EXPECT_EQ(ReadBytes(breakdown), "old");
+
+  const std::string dead = std::to_string(killed), alive = std::to_string(::getpid());
+  const std::vector<std::string> removed = {"r.txt.tmp-" + dead + "-3", ".tmp-" + dead + "-12"};
+  const std::vector<std::string> kept = {
+      "r.txt.tmp-" + alive + "-0", "locked.tmp-" + dead + "-1", "notes.tmp-" + dead, "notes.tmp-" + dead + "-1x",
+      "notes.tmp-x-1"};
+  for (const std::string& name : removed) std::ofstream(m_dir / name) << "left";
+  for (const std::string& name : kept) std::ofstream(m_dir / name) << "mine";
+  const int locked = ::open((m_dir / kept[1]).c_str(), O_RDWR | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(locked, F_OFD_SETLK, &lock), 0);
+
+  const std::string small = Save(MakeScene(EPredictionMode::Multiple), "small.krd");
+  const Outcome next = Finish(Start({small, "--breakdown", breakdown.string()}, launch));
+  ::close(locked);
+  EXPECT_EQ(next.status, 0) << next.err;
+  std::vector<std::string> after = {"b.csv", "scene.krd", "small.krd", "stderr", "stdout"};
+  after.insert(after.end(), kept.begin(), kept.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(ListFolder(m_dir.Path()), after);
+  EXPECT_EQ(FromCp932(ReadBytes(breakdown)).rfind("★予測点[1/2], X[m]→, 0.000", 0), 0u);
+  for (const std::string& name : kept) EXPECT_EQ(ReadBytes(m_dir / name), "mine") << name;
 }
 
 // A breakdown into a pipe whose reader takes nothing more: the run waits

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "docfile/Workspace.h"
 #include "platform/core/FileIO.h"
@@ -18,6 +25,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The names in the folder, sorted.
+std::vector<std::string> ListFolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Documents of one template; a save writes the document's name into the file.
 class FakeApplication : public CWorkspaceHost {
@@ -141,6 +156,103 @@ TEST(WorkspaceSession, NothingHappensWithoutASoundRecord) {
   ASSERT_TRUE(CMain().RestoreWorkspace(dir / "Kerodin.dat", starting));
   EXPECT_TRUE(starting.m_moves.empty());
   EXPECT_EQ(starting.m_opened.size(), 1u);
+}
+
+// The ways a record can be unreadable: its bytes from the sound ones.
+struct Damage {
+  const char* name;
+  std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> apply;
+};
+
+const Damage kDamages[] = {
+    {"cut by 6 bytes", [](std::vector<std::uint8_t> b) { return std::vector<std::uint8_t>(b.begin(), b.end() - 6); }},
+    {"wrong magic", [](std::vector<std::uint8_t> b) { b[5] ^= 0x20; return b; }},
+    {"random bytes",
+     [](std::vector<std::uint8_t> b) {
+       std::mt19937 random(52);
+       for (std::uint8_t& byte : b) byte = static_cast<std::uint8_t>(random());
+       return b;
+     }},
+    {"empty", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(); }},
+};
+
+// A record that cannot be read reopens nothing and says so in one message
+// that names where the copies of the last session's documents are: moved
+// aside, where the next session's copies never go. A new session that
+// closes with a new document writes its own copy, and every earlier copy
+// stays as it was, byte for byte.
+TEST(WorkspaceSession, TheCopiesOfAnUnreadableRecordAreSetAsideAndNamed) {
+  for (const Damage& damage : kDamages) {
+    SCOPED_TRACE(damage.name);
+    const TestTempDir dir("workspace-damaged");
+    const fs::path record = dir / "Kerodin.dat";
+    FakeApplication last;
+    last.m_documents = {{u"", 1}, {u"/home/u/b.krd", 1}};
+    ASSERT_TRUE(CMain().SaveWorkspace(record, last));
+    const std::string copy1 = ReadBytes(dir / "DOC_1_1.krd"), copy2 = ReadBytes(dir / "DOC_1_2.krd");
+    fs::create_directory(dir / "Kept-1");  // from an earlier time: never reused
+    WriteFileReplacing(record, damage.apply(ReadWholeFile(record)));
+
+    FakeApplication starting;
+    CMain main;
+    const CWorkspaceRestore restore = main.RestoreWorkspace(record, starting);
+    EXPECT_FALSE(restore.restored);
+    EXPECT_EQ(starting.m_nClosed, 0);
+    EXPECT_TRUE(starting.m_moves.empty());
+    EXPECT_TRUE(starting.m_opened.empty());
+    const fs::path kept = dir / "Kept-2";
+    EXPECT_EQ(Utf16ToUtf8(restore.message),
+              "作業状態の記録が読めないため, 前回の文書を開けませんでした.\n(" + record.string() +
+                  ")\n前回の文書のコピーは次のファイルに残してあります.\n" + (kept / "DOC_1_1.krd").string() + "\n" +
+                  (kept / "DOC_1_2.krd").string());
+
+    // The new session closes with one new document.
+    starting.m_documents = {{u"", 1}};
+    ASSERT_TRUE(main.SaveWorkspace(record, starting));
+    EXPECT_EQ(ReadBytes(dir / "DOC_1_1.krd"), "document 0");
+    EXPECT_EQ(ReadBytes(kept / "DOC_1_1.krd"), copy1);
+    EXPECT_EQ(ReadBytes(kept / "DOC_1_2.krd"), copy2);
+    EXPECT_TRUE(CMain().RestoreWorkspace(record, starting).restored);
+  }
+
+  // Without copies beside it, the record alone is told of.
+  const TestTempDir dir("workspace-damaged");
+  std::ofstream(dir / "Kerodin.dat") << "not a record";
+  FakeApplication starting;
+  EXPECT_EQ(Utf16ToUtf8(CMain().RestoreWorkspace(dir / "Kerodin.dat", starting).message),
+            "作業状態の記録が読めないため, 前回の文書を開けませんでした.\n(" + (dir / "Kerodin.dat").string() +
+                ")\n前回の文書のコピーはありません.");
+  EXPECT_EQ(ListFolderNames(dir.Path()), std::vector<std::string>{"Kerodin.dat"});
+}
+
+// Copies that cannot be moved aside (a data folder that may not be
+// written) stay where they are, and the session writes no workspace over
+// them.
+TEST(WorkspaceSession, CopiesThatCannotBeSetAsideAreNotWrittenOver) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes where permissions forbid it";
+  const TestTempDir dir("workspace-held");
+  const fs::path data = dir / "Data", record = data / "Kerodin.dat";
+  fs::create_directory(data);
+  FakeApplication last;
+  last.m_documents = {{u"", 1}};
+  ASSERT_TRUE(CMain().SaveWorkspace(record, last));
+  const std::string copy = ReadBytes(data / "DOC_1_1.krd");
+  std::ofstream(record, std::ios::trunc) << "damaged";
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+
+  FakeApplication starting;
+  CMain main;
+  const CWorkspaceRestore restore = main.RestoreWorkspace(record, starting);
+  fs::permissions(data, fs::perms::owner_all);
+  EXPECT_EQ(Utf16ToUtf8(restore.message),
+            "作業状態の記録が読めないため, 前回の文書を開けませんでした.\n(" + record.string() +
+                ")\n前回の文書のコピーは次のファイルに残してあります.\n" + (data / "DOC_1_1.krd").string() +
+                "\n移せなかったコピーがあるため, 終了時に作業状態を保存しません.");
+  starting.m_documents = {{u"", 1}};
+  EXPECT_FALSE(main.SaveWorkspace(record, starting));
+  EXPECT_EQ(starting.m_nSaves, 0);
+  EXPECT_EQ(ReadBytes(data / "DOC_1_1.krd"), copy);
+  EXPECT_EQ(ReadBytes(record), "damaged");
 }
 
 TEST(WorkspaceSession, StartUpMakesTheDataFolder) {

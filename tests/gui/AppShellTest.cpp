@@ -15,8 +15,13 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "GuiTestSupport.h"
 #include "ViewTestSupport.h"
@@ -29,6 +34,7 @@
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/FrameworkIds.h"
 #include "platform/qt/QtUiPort.h"
+#include "support/Cp932Text.h"
 #include "support/SceneBuilder.h"
 
 namespace {
@@ -575,6 +581,64 @@ TEST(AppShell, WorkspaceCopiesNeverTakeTheUsersWork) {
   EXPECT_FALSE(s.Documents()[0]->IsModified());
   for (const CString& f : s.App().GetRecentFiles())
     EXPECT_EQ(f.find(Path16(s.DataFolder())), CString::npos) << Utf16ToUtf8(f);
+}
+
+// A workspace record damaged between two sessions (cut, of another magic,
+// random bytes, empty): the start opens nothing and says so in one
+// message that names where the copies of the unsaved documents are; the
+// session's own new document, closed unsaved, takes none of them.
+TEST(AppShell, ADamagedWorkspaceRecordIsToldOfAndTheUnsavedWorkKept) {
+  using Bytes = std::vector<std::uint8_t>;
+  const std::pair<const char*, std::function<Bytes(Bytes)>> damages[] = {
+      {"cut by 6 bytes", [](Bytes b) { return Bytes(b.begin(), b.end() - 6); }},
+      {"wrong magic", [](Bytes b) { b[4] = 'k'; return b; }},
+      {"random bytes",
+       [](Bytes b) {
+         std::mt19937 random(52);
+         for (std::uint8_t& byte : b) byte = static_cast<std::uint8_t>(random());
+         return b;
+       }},
+      {"empty", [](Bytes) { return Bytes(); }},
+  };
+  for (const auto& [name, damage] : damages) {
+    SCOPED_TRACE(name);
+    AppSession s;
+    s.Start();
+    s.NewWindow(ID_FILE_NEW);
+    s.NewWindow(ID_FILE_NEW);
+    for (CKerodinDoc* doc : s.Documents()) Draw(doc);
+    s.m_ui.ExpectMessageBox(EMessageAnswer::No);
+    s.m_ui.ExpectMessageBox(EMessageAnswer::No);
+    ASSERT_TRUE(s.RequestClose());
+    s.Stop();
+    const fs::path record = s.DataFolder() / "Kerodin.dat";
+    const std::vector<std::string> copies = {ReadBytes(s.DataFolder() / "DOC_1_1.krd"),
+                                             ReadBytes(s.DataFolder() / "DOC_1_2.krd")};
+    WriteFileReplacing(record, damage(ReadWholeFile(record)));
+
+    s.m_ui.ExpectMessageBox(EMessageAnswer::Ok);
+    s.Start();
+    EXPECT_TRUE(s.Documents().empty());
+    const auto told = s.m_ui.Prompts().back();
+    EXPECT_EQ(told.kind, ScriptedUiPort::Kind::MessageBox);
+    EXPECT_EQ(told.icon, EMessageIcon::Warning);
+    const fs::path kept = s.DataFolder() / "Kept-1";
+    EXPECT_EQ(Utf16ToUtf8(told.text), "作業状態の記録が読めないため, 前回の文書を開けませんでした.\n(" + record.string() +
+                                          ")\n前回の文書のコピーは次のファイルに残してあります.\n" +
+                                          (kept / "DOC_1_1.krd").string() + "\n" + (kept / "DOC_1_2.krd").string());
+
+    // A new document, drawn and closed unsaved; the next start reopens it.
+    s.NewWindow(ID_FILE_NEW);
+    Draw(s.Documents()[0]);
+    s.m_ui.ExpectMessageBox(EMessageAnswer::No);
+    ASSERT_TRUE(s.RequestClose());
+    s.Stop();
+    EXPECT_EQ(ReadBytes(kept / "DOC_1_1.krd"), copies[0]);
+    EXPECT_EQ(ReadBytes(kept / "DOC_1_2.krd"), copies[1]);
+    s.Start();
+    EXPECT_EQ(s.Documents().size(), 1u);
+    EXPECT_EQ(Read(kept / "DOC_1_1.krd").m_model.m_groundLines.size(), MakeRichModel().m_groundLines.size());
+  }
 }
 
 TEST(AppShell, ARestartRestoresTheWindows) {

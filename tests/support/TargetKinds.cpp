@@ -97,7 +97,7 @@ std::vector<TargetKind> MakeTargetKinds() {
             ::mkfifo((f / "t.csv").c_str(), 0644);
             return f / "t.csv";
           },
-          {"t.csv|"}, "No such device or address", "出力テキストファイルオープンエラー\n(%s)"),
+          {"t.csv|"}, "No such device or address", "kerodin-calc: --breakdown: nobody reads the named pipe %s\n"),
       Refused(
           "read_only_folder",
           [](const fs::path& f) {
@@ -116,7 +116,8 @@ std::vector<TargetKind> MakeTargetKinds() {
       Written("full_device", [](const fs::path&) { return fs::path("/dev/full"); }, "", {}));
   full.writerReason = "No space left on device";
   full.calcExit = 1;
-  full.calcText = "テキストファイル出力失敗!\n計算内訳ファイルは書き換えていません.\n(%s)";
+  full.calcText =
+      "テキストファイル出力失敗!\nファイルに書き込めません: No space left on device\n(%s)\n計算内訳ファイルは書き換えていません.\n(%s)";
   return kinds;
 }
 

@@ -29,7 +29,7 @@ struct TargetKind {
   std::string writerReason;
 
   // kerodin-calc with the path as its breakdown: its exit status and a text
-  // on standard error ("%s" stands for the path given).
+  // on standard error (each "%s" stands for the path given).
   int calcExit = 0;
   std::string calcText;
 };

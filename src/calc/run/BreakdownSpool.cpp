@@ -23,7 +23,7 @@ constexpr char16_t kCannotWrite[] = u"計算内訳の一時ファイルに書き
 constexpr char16_t kCannotRead[] = u"計算内訳の一時ファイルを読み出せません: %s\n(%s)";
 
 [[noreturn]] void Fail(const char16_t* told, int error, const std::filesystem::path& beside) {
-  const std::filesystem::path folder = FolderOf(beside);
+  const std::filesystem::path folder = FolderToTell(beside);
   const char* reason = std::strerror(error);
   throw CFileException("breakdown of a point ahead in " + folder.string() + ": " + reason, error,
                        Format(told, reason, folder.string()));

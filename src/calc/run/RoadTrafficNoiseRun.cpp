@@ -306,6 +306,12 @@ int CPointsRun::RunListedPoints() {
 }
 
 int CPointsRun::WriteResult(std::vector<CPredictivePoint>& points, bool grid) {
+  try {
+    m_outputs.HandOverBreakdown();
+  } catch (const CFileException& e) {
+    m_model.SetMessageOnce(GetWriteFailureText(e));
+    return Fail();
+  }
   if (const std::optional<CString> path = AskSaveFile(kResultRequest)) {
     if (!m_outputs.OpenResult(*path)) {
       m_model.SetMessageOnce(Format(u"計算結果出力テキストファイルオープンエラー\n(%s)", *path));

@@ -38,6 +38,12 @@ class CRunOutputs {
     breakdown.SetStopCheck(stop);
     result.SetStopCheck(stop);
   }
+  // Hands a breakdown written in place (a device, a pipe, a descriptor)
+  // every byte it holds, so that a result written to the same place comes
+  // after the whole breakdown. Raises CFileException.
+  void HandOverBreakdown() {
+    if (breakdown.IsOpen() && !breakdown.IsReplacing()) breakdown.Flush();
+  }
   // Called between the replacing of the breakdown and that of the result.
   void SetWhileReplacing(std::function<void()> call) { m_whileReplacing = std::move(call); }
   // Where the files of points computed ahead are made: beside the file the

@@ -1,23 +1,28 @@
 #include "platform/core/FileIO.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
 
+#include "platform/core/Format.h"
 #include "platform/core/TextFileWriter.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw CFileException(std::string(what) + " " + path.string() + ": " + std::strerror(error), error);
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error, CString report = {}) {
+  throw CFileException(std::string(what) + " " + path.string() + ": " + std::strerror(error), error,
+                       std::move(report));
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -76,6 +81,51 @@ EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_
   return EFileCheck::Regular;
 }
 
+namespace {
+
+bool IsDigits(std::string_view text, std::size_t most) {
+  return !text.empty() && text.size() <= most &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process and the descriptor that an entry of a descriptor folder
+// names: /proc/PID/fd/N or /proc/PID/task/TID/fd/N once the links of its
+// folder are resolved (/dev/fd and /proc/self lead there).
+bool ParseDescriptorLink(const std::filesystem::path& path, long& process, int& descriptor) {
+  const std::string name = path.filename().string();
+  if (!IsDigits(name, 9)) return false;
+  char resolved[PATH_MAX];
+  if (::realpath(FolderOf(path).c_str(), resolved) == nullptr) return false;
+  const std::string_view folder(resolved);
+  constexpr std::string_view kProc = "/proc/";
+  if (folder.substr(0, kProc.size()) != kProc) return false;
+  const std::string_view rest = folder.substr(kProc.size());
+  const std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos || !IsDigits(rest.substr(0, slash), 10)) return false;
+  const std::string_view tail = rest.substr(slash);
+  const bool ofTask = tail.substr(0, 6) == "/task/" && tail.size() > 9 && tail.substr(tail.size() - 3) == "/fd" &&
+                      IsDigits(tail.substr(6, tail.size() - 9), 10);
+  if (tail != "/fd" && !ofTask) return false;
+  process = std::stol(std::string(rest.substr(0, slash)));
+  descriptor = std::stoi(name);
+  return true;
+}
+
+}  // namespace
+
+bool IsDescriptorLink(const std::filesystem::path& path) {
+  long process = 0;
+  int descriptor = 0;
+  return ParseDescriptorLink(path, process, descriptor);
+}
+
+int GetOwnDescriptor(const std::filesystem::path& path) {
+  long process = 0;
+  int descriptor = 0;
+  if (!ParseDescriptorLink(path, process, descriptor) || process != ::getpid()) return -1;
+  return descriptor;
+}
+
 std::filesystem::path FollowLinks(const std::filesystem::path& path) {
   // As many links as the system itself follows before it gives up.
   constexpr int kMaxLinks = 40;
@@ -83,6 +133,10 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
   for (int i = 0; i < kMaxLinks; ++i) {
     struct stat st {};
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    // What a descriptor's entry leads to ("pipe:[N]", or the path of a
+    // file that may have been renamed or removed since) is no name to
+    // write to: the entry itself is opened.
+    if (IsDescriptorLink(at)) return at;
     std::error_code error;
     const std::filesystem::path to = std::filesystem::read_symlink(at, error);
     if (error) return at;
@@ -93,6 +147,23 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
 
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+std::filesystem::path FolderToTell(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::absolute(FolderOf(file), error);
+  if (error) return FolderOf(file);
+  folder = folder.lexically_normal();
+  // "/a/b/" from "/a/b/.": the folder without its closing separator.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return folder;
+}
+
+CString TellFileFailure(EFileStep step, int error, const std::filesystem::path& place) {
+  const char16_t* told = u"ファイルに書き込めません: %s\n(%s)";
+  if (step == EFileStep::Replace) told = u"ファイルを置き換えられません: %s\n(%s)";
+  if (step == EFileStep::Cut) told = u"ファイルを切り詰められません: %s\n(%s)";
+  return Format(told, std::strerror(error), place.string());
 }
 
 std::size_t LongestNameIn(const std::filesystem::path& folder) {
@@ -139,21 +210,73 @@ int CreateUnnamedFile(const std::filesystem::path& folder) {
   return fd;
 }
 
+// A lock over the whole file, held by the open file itself (not by the
+// process), so that it lasts as long as the descriptor.
+struct flock WholeFileLock(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
 // A new file under a temporary name beside the target, whose path `named`
-// receives.
+// receives. It is held locked while open, so that no run, on this machine
+// or another that shares the folder, takes it for a leftover.
 int CreateNamedFile(const std::filesystem::path& target, std::filesystem::path& named) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     named = TempNameBeside(target);
     const int fd = ::open(named.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      // A file system that takes no locks leaves the process's id alone to
+      // tell a live file from a leftover.
+      struct flock lock = WholeFileLock(F_WRLCK);
+      (void)::fcntl(fd, F_OFD_SETLK, &lock);
+      return fd;
+    }
     if (errno != EEXIST) Fail("cannot create a file in", FolderOf(target), errno);
   }
   Fail("cannot create a file in", FolderOf(target), EEXIST);
 }
 
+// Whether the file, a leftover by its name, is one to remove: a regular
+// file of this user that no process holds locked.
+bool IsAbandoned(const std::filesystem::path& file) {
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  struct flock lock = WholeFileLock(F_WRLCK);
+  return !(::fcntl(fd.Get(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK);
+}
+
 }  // namespace
 
+bool IsNewFileName(const std::string& name, long& process) {
+  const std::size_t mark = name.rfind(".tmp-");
+  if (mark == std::string::npos) return false;
+  const std::string_view rest = std::string_view(name).substr(mark + 5);
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || !IsDigits(rest.substr(0, dash), 10) || !IsDigits(rest.substr(dash + 1), 10))
+    return false;
+  process = std::stol(std::string(rest.substr(0, dash)));
+  return process > 0 && process <= INT_MAX;
+}
+
+void RemoveLeftoverFiles(const std::filesystem::path& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::filesystem::path& file = it->path();
+    long process = 0;
+    if (!IsNewFileName(file.filename().string(), process) || process == ::getpid()) continue;
+    // A process that exists, or that this user may not ask after, may
+    // still be writing it.
+    if (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    if (IsAbandoned(file)) (void)::unlink(file.c_str());
+  }
+}
+
 CNewFile::CNewFile(const std::filesystem::path& target) : m_target(target) {
+  RemoveLeftoverFiles(FolderOf(target));
   m_fd = CreateUnnamedFile(FolderOf(target));
   if (m_fd < 0) m_fd = CreateNamedFile(target, m_named);
 }
@@ -164,12 +287,13 @@ CNewFile::~CNewFile() {
 }
 
 void CNewFile::PutInPlace() {
-  auto fail = [&](const char* what, const std::filesystem::path& path, int error) {
+  auto fail = [&](EFileStep step, int error) {
     if (!m_named.empty()) ::unlink(m_named.c_str());
     m_named.clear();
-    Fail(what, path, error);
+    Fail(step == EFileStep::Write ? "cannot write" : "cannot replace", m_target, error,
+         TellFileFailure(step, error, FolderToTell(m_target)));
   };
-  if (::fsync(m_fd) != 0) fail("cannot write", m_target, errno);
+  if (::fsync(m_fd) != 0) fail(EFileStep::Write, errno);
   // The whole file gets a name of its own first: a name cannot be given
   // over another file's.
   for (int attempt = 0; m_named.empty(); ++attempt) {
@@ -177,11 +301,11 @@ void CNewFile::PutInPlace() {
     if (::linkat(AT_FDCWD, DescriptorPath(m_fd).c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
       m_named = named;
     else if (errno != EEXIST || attempt >= 100)
-      fail("cannot replace", m_target, errno);
+      fail(EFileStep::Replace, errno);
   }
   const int fd = std::exchange(m_fd, -1);
-  if (::close(fd) != 0) fail("cannot write", m_target, errno);
-  if (::rename(m_named.c_str(), m_target.c_str()) != 0) fail("cannot replace", m_target, errno);
+  if (::close(fd) != 0) fail(EFileStep::Write, errno);
+  if (::rename(m_named.c_str(), m_target.c_str()) != 0) fail(EFileStep::Replace, errno);
   m_named.clear();
 }
 

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
+
+#include "platform/core/Text.h"
 
 // Larger than any file the program writes could be.
 inline constexpr std::int64_t kMaxReadFileSize = std::int64_t{1} << 30;
@@ -30,11 +33,39 @@ EFileCheck CheckFileBeforeOpening(const std::filesystem::path& path, std::int64_
 
 // The file that writing to the path writes: the path with the symbolic
 // links of its last part followed, to where a dangling one points as well
-// (a loop is left as it is, for the opening to refuse).
+// (a loop is left as it is, for the opening to refuse). A link that names
+// an open descriptor of a process (see IsDescriptorLink) is where the
+// following stops: what it leads to is no name.
 std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
+// Whether the path is an entry of a process's descriptor folder in /proc,
+// where /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N lead: it
+// stands for a file the process has open (a pipe, a terminal, or a file
+// opened by the shell, for appending perhaps), not for a name in a folder.
+bool IsDescriptorLink(const std::filesystem::path& path);
+
+// The descriptor of this process that the path, an entry of a descriptor
+// folder, names; -1 when it names another process's or none.
+int GetOwnDescriptor(const std::filesystem::path& path);
 
 // The folder a file of the path lies in: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& path);
+
+// The folder of a file as the user is told of it: from the root, without
+// "." and ".." ("." of a bare name is the working folder).
+std::filesystem::path FolderToTell(const std::filesystem::path& file);
+
+// What of an output file failed, for the user.
+enum class EFileStep {
+  Write,    // its bytes could not be written (a full disk, a device that refuses them)
+  Replace,  // the whole new file could not take the target's name
+  Cut,      // what followed a place could not be dropped
+};
+
+// The report of a CFileException (CFileException::GetReport): what failed,
+// the system's reason and the place, the folder of a file replaced or the
+// device or descriptor written in place.
+CString TellFileFailure(EFileStep step, int error, const std::filesystem::path& place);
 
 // The longest name, in bytes, that the folder's file system takes.
 std::size_t LongestNameIn(const std::filesystem::path& folder);
@@ -44,8 +75,10 @@ std::size_t LongestNameIn(const std::filesystem::path& folder);
 // applies). On Linux it has no name until it is put in place (O_TMPFILE),
 // so that a program ended meanwhile, killed or crashed, leaves nothing
 // behind; where the file system cannot make such a file it is made under a
-// name of its own beside the target, which only such an end leaves. A
-// temporary name never exceeds what the folder's file system allows.
+// name of its own beside the target (held locked while it is open), which
+// only such an end leaves, and which the next new file made in that folder
+// removes (RemoveLeftoverFiles). A temporary name never exceeds what the
+// folder's file system allows.
 class CNewFile {
  public:
   // Raises CFileException naming the folder.
@@ -68,6 +101,19 @@ class CNewFile {
   std::filesystem::path m_named;  // the new file's own name; empty while it has none
   int m_fd = -1;
 };
+
+// Removes from the folder the new files that runs ended by a kill left
+// under their names of their own (where the file system could not make a
+// file without a name): only names of the form "<name>.tmp-<process>-<n>"
+// that such a run gives, only regular files, and only those whose process
+// no longer exists on this machine and that no process holds locked (a run
+// on another machine that shares the folder holds its file locked while it
+// writes). What cannot be removed is left.
+void RemoveLeftoverFiles(const std::filesystem::path& folder);
+
+// Whether the name has the form of a new file's name of its own,
+// "<name>.tmp-<process>-<n>"; `process` receives the process's id.
+bool IsNewFileName(const std::string& name, long& process);
 
 // A file of no name in the folder of `beside`, open for reading and
 // writing, that is gone once closed (where the file system cannot make one

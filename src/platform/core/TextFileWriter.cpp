@@ -1,6 +1,8 @@
 #include "platform/core/TextFileWriter.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
@@ -41,12 +43,14 @@ CTextFileWriter::~CTextFileWriter() {
 bool CTextFileWriter::Open(const std::filesystem::path& path, std::string* error) {
   Discard();
   m_written = 0;
+  m_given = path;
   auto refuse = [&](const std::string& what, int code) {
     if (error) *error = what.empty() ? Describe("cannot open", path, code) : what;
     return false;
   };
   if (path.empty()) return refuse("", ENOENT);
   const std::filesystem::path target = FollowLinks(path);
+  if (IsDescriptorLink(target)) return OpenDescriptor(target, error);
   mode_t mode = 0;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
@@ -71,16 +75,47 @@ bool CTextFileWriter::Open(const std::filesystem::path& path, std::string* error
   return true;
 }
 
-bool CTextFileWriter::OpenDirect(const std::filesystem::path& target, std::string* error) {
+bool CTextFileWriter::OpenDirect(const std::filesystem::path& target, std::string* error, int flags) {
   // Without waiting: a named pipe that nobody reads is refused (ENXIO)
   // instead of holding the run until someone does.
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | flags);
   if (fd < 0) {
     if (error) *error = Describe("cannot open", target, errno);
     return false;
   }
   m_fd = fd;
   m_target = target;
+  return true;
+}
+
+bool CTextFileWriter::OpenDescriptor(const std::filesystem::path& target, std::string* error) {
+  auto refuse = [&](int code) {
+    if (error) *error = Describe("cannot open", m_given, code);
+    return false;
+  };
+  const int own = GetOwnDescriptor(target);
+  if (own < 0) {
+    // Another process's: opened anew through its entry, a file there
+    // written after what it holds.
+    struct stat st {};
+    const bool file = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return OpenDirect(target, error, file ? O_APPEND : 0);
+  }
+  const int flags = ::fcntl(own, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH) != 0) return refuse(EBADF);
+  struct stat st {};
+  if (::fstat(own, &st) != 0) return refuse(errno);
+  // A pipe, a terminal or a device is opened anew, so that the writer's
+  // waiting for it is its own and a stop can end it.
+  if (!S_ISREG(st.st_mode) && OpenDirect(target, nullptr)) return true;
+  // A file, and what cannot be opened anew (a socket), are written through
+  // the descriptor itself: a file where its opener placed it, after what
+  // it holds when opened for appending.
+  const int fd = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return refuse(errno);
+  m_fd = fd;
+  m_target = target;
+  m_bShared = !S_ISREG(st.st_mode);
   return true;
 }
 
@@ -161,25 +196,39 @@ void CTextFileWriter::Flush() {
     return;
   }
   std::size_t done = 0;
-  while (done < m_buffer.size()) {
-    const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-    if (n >= 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    const int code = errno;
-    try {
-      if (code != EAGAIN) throw CFileException(Describe("cannot write", m_target, code), code);
+  try {
+    while (done < m_buffer.size()) {
+      std::size_t piece = m_buffer.size() - done;
+      if (m_bShared) {
+        // Only what it takes at once, as if it waited for no one.
+        pollfd p{m_fd, POLLOUT, 0};
+        if (::poll(&p, 1, 0) <= 0) WaitUntilWritable();
+        piece = std::min<std::size_t>(piece, PIPE_BUF);
+      }
+      const ssize_t n = ::write(m_fd, m_buffer.data() + done, piece);
+      if (n >= 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (errno == EINTR) continue;
+      const int code = errno;
+      if (code != EAGAIN) throw Failure("cannot write", EFileStep::Write, code);
       WaitUntilWritable();
-    } catch (...) {
-      m_written += done;
-      m_buffer.clear();
-      throw;
     }
+  } catch (...) {
+    m_written += done;
+    m_buffer.clear();
+    throw;
   }
   m_written += m_buffer.size();
   m_buffer.clear();
+}
+
+CFileException CTextFileWriter::Failure(const char* what, EFileStep step, int error) const {
+  // A file replaced is told by its folder, what is written in place by the
+  // path it was given as.
+  const std::filesystem::path place = m_new ? FolderToTell(m_target) : m_given;
+  return CFileException(Describe(what, m_target, error), error, TellFileFailure(step, error, place));
 }
 
 void CTextFileWriter::WaitUntilWritable() {
@@ -196,10 +245,8 @@ bool CTextFileWriter::TruncateTo(std::uint64_t size) {
   if (!m_new) return false;
   Flush();
   if (size > m_written) return true;
-  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0) {
-    const int error = errno;
-    throw CFileException(Describe("cannot cut", m_target, error), error);
-  }
+  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
+    throw Failure("cannot cut", EFileStep::Cut, errno);
   m_written = size;
   return true;
 }
@@ -216,8 +263,7 @@ void CTextFileWriter::Close() {
   if (m_new) {
     m_new->PutInPlace();
   } else if (m_fd >= 0 && ::close(std::exchange(m_fd, -1)) != 0) {
-    const int error = errno;
-    throw CFileException(Describe("cannot close", m_target, error), error);
+    throw Failure("cannot close", EFileStep::Write, errno);
   }
 }
 
@@ -227,4 +273,5 @@ void CTextFileWriter::Discard() {
   if (!m_new && m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_new.reset();
+  m_bShared = false;
 }

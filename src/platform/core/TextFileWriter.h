@@ -11,10 +11,18 @@
 // destructor of a writer that was not closed, drops the new file and
 // leaves the target as it was. A symbolic link is followed to the file it
 // leads to, a dangling one too, and keeps leading there. A target that is
-// no regular file (a device, a named pipe) is written directly: opened
-// without waiting (a named pipe nobody reads is refused at once), and a
-// write that it does not take waits for it only while the stop check,
-// when set, does not ask to stop.
+// no regular file (a device, a named pipe) is written directly, in place:
+// opened without waiting (a named pipe nobody reads is refused at once),
+// and a write that it does not take waits for it only while the stop
+// check, when set, does not ask to stop. So is a path that names an open
+// descriptor (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N): a
+// file behind one of this process is written through the descriptor
+// itself, where its opener placed it (after what it holds, when opened for
+// appending), and never replaced.
+//
+// A failed write, or a new file that cannot take the target's place,
+// raises CFileException with a report (GetReport) of the system's reason
+// and the folder, or the device or descriptor written in place.
 //
 // A writer opened to a sink converts the same way and hands the sink its
 // bytes in pieces, so that text made on one thread can reach a file by
@@ -33,6 +41,7 @@
 #include "platform/core/Text.h"
 
 class CNewFile;
+enum class EFileStep;
 
 class CFileException : public std::runtime_error {
  public:
@@ -75,7 +84,8 @@ class CTextFileWriter {
   void OpenToSink(CByteSink& sink);
   bool IsOpen() const { return m_fd >= 0 || m_sink != nullptr; }
   // Whether the writer writes a new file that Close() puts in the target's
-  // place (false for a device or a pipe, written directly, and a sink).
+  // place (false for a device, a pipe or a descriptor, written in place,
+  // and a sink).
   bool IsReplacing() const { return m_new != nullptr; }
   // The file the writer writes: the path it was opened with, its links
   // followed.
@@ -100,6 +110,9 @@ class CTextFileWriter {
   // a sink); raises CFileException when the file cannot be written.
   bool TruncateTo(std::uint64_t size);
 
+  // Hands what is buffered to the file or the sink; raises
+  // CFileException as WriteString does.
+  void Flush();
   // Hands over what is buffered and closes; a new file is synced and put
   // in its target's place. Raises CFileException when any of it fails: the
   // target is then as it was and the new file gone. The writer counts as
@@ -109,16 +122,26 @@ class CTextFileWriter {
   void Discard();
 
  private:
-  bool OpenDirect(const std::filesystem::path& target, std::string* error);
+  // Opens a device or a pipe of its own, without waiting; `flags` are
+  // added to the opening's.
+  bool OpenDirect(const std::filesystem::path& target, std::string* error, int flags = 0);
+  // Opens what the entry of a descriptor folder names.
+  bool OpenDescriptor(const std::filesystem::path& target, std::string* error);
   void AppendConverted(std::u16string_view text);
-  void Flush();
   void FlushIfFull();
   // Waits until the device or pipe takes bytes again; raises once the stop
   // check asks to stop.
   void WaitUntilWritable();
+  // The failure of a step, with its report.
+  CFileException Failure(const char* what, EFileStep step, int error) const;
 
   int m_fd = -1;                   // the new file's, or the target's when written directly
   std::unique_ptr<CNewFile> m_new;  // null: the target is written directly
+  // A descriptor shared with its opener, whose way of waiting is not the
+  // writer's to change: each write waits until it is taken at once, and is
+  // no longer than a pipe takes whole.
+  bool m_bShared = false;
+  std::filesystem::path m_given;   // the path as opened, where a failure in place is told
   CByteSink* m_sink = nullptr;
   void* m_iconv;  // iconv_t, UTF-16LE to CP932
   std::string m_buffer;

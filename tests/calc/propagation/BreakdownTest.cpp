@@ -341,10 +341,14 @@ class BreakdownFailureTest : public ::testing::Test {
   CPredictivePoint m_point;
 };
 
+// The text of a write to the full device: the line of every write
+// failure, what failed with the system's reason, and the device.
+const CString kFullDeviceText = u"テキストファイル出力失敗!\nファイルに書き込めません: No space left on device\n(/dev/full)";
+
 TEST_F(BreakdownFailureTest, FirstFailureStoresTheMessageAndThrowsMinusTwo) {
   EXPECT_EQ(FailingWrite(), -2);
   EXPECT_EQ(m_job.m_bMessageSet, 1);
-  EXPECT_EQ(m_job.m_strMessage, u"テキストファイル出力失敗!");
+  EXPECT_EQ(m_job.m_strMessage, kFullDeviceText);
   EXPECT_FALSE(m_job.IsCancelRequested());
 
   // A later failure keeps the text that was stored first.
@@ -365,7 +369,7 @@ TEST_F(BreakdownFailureTest, SuffixWritersPassTheFailureOn) {
     }
   });
   EXPECT_EQ(thrown, -2);
-  EXPECT_EQ(m_job.m_strMessage, u"テキストファイル出力失敗!");
+  EXPECT_EQ(m_job.m_strMessage, kFullDeviceText);
 }
 
 }  // namespace

@@ -310,22 +310,24 @@ TEST_F(CalculationRun, FilesThatCannotBeWrittenFailTheRun) {
     std::optional<CString> breakdown, result;
     CString message;
     int sources;  // sources computed: the small class's two at each point
+    bool asksResult;
   } cases[] = {
       {"breakdown folder missing", u"/nonexistent-kerodin/b.csv", std::nullopt,
-       u"出力テキストファイルオープンエラー\n(/nonexistent-kerodin/b.csv)", 0},
+       u"出力テキストファイルオープンエラー\n(/nonexistent-kerodin/b.csv)", 0, false},
       {"result folder missing", std::nullopt, u"/nonexistent-kerodin/r.txt",
-       u"計算結果出力テキストファイルオープンエラー\n(/nonexistent-kerodin/r.txt)", 4},
+       u"計算結果出力テキストファイルオープンエラー\n(/nonexistent-kerodin/r.txt)", 4, true},
       // The full device takes the opening and fails the writing, at the
-      // latest when the file is closed.
-      {"result on a full device", std::nullopt, u"/dev/full", u"テキストファイル出力失敗!", 4},
-      {"breakdown on a full device", u"/dev/full", std::nullopt, u"テキストファイル出力失敗!", 4},
+      // latest when the file is closed; a breakdown written in place has
+      // all its bytes out before the result is asked for.
+      {"result on a full device", std::nullopt, u"/dev/full", u"テキストファイル出力失敗!\nファイルに書き込めません: No space left on device\n(/dev/full)", 4, true},
+      {"breakdown on a full device", u"/dev/full", std::nullopt, u"テキストファイル出力失敗!\nファイルに書き込めません: No space left on device\n(/dev/full)", 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingJobSink local;
     FakeSourceLevelFactory fresh(LevelByPoint());
     ui.ExpectSaveFile(c.breakdown);
-    if (c.sources > 0) ui.ExpectSaveFile(c.result);
+    if (c.asksResult) ui.ExpectSaveFile(c.result);
     model.PrepareToStart(&local, &ui);
     EXPECT_EQ(model.Run(fresh), 0);
     EXPECT_EQ(local.Statuses(), std::vector<int>{kFailed});
@@ -341,6 +343,9 @@ TEST_F(CalculationRun, FilesThatCannotBeWrittenFailTheRun) {
 TEST_F(CalculationRun, ARunThatDoesNotSucceedLeavesTheOldFiles) {
   enum class Event { None, FailAtTheSecondPoint, CancelAtTheFirstPoint, RemoveSubAtTheFirstPoint, RemoveSubAtTheQuestion };
   const CString notRewritten = u"計算内訳ファイルは書き換えていません.\n(";
+  // The new file cannot take its name in a folder that is gone.
+  const CString kCannotReplaceInSub =
+      u"テキストファイル出力失敗!\nファイルを置き換えられません: No such file or directory\n(" + PathOf("sub") + u")";
   struct Case {
     const char* name;
     int mode;
@@ -361,11 +366,11 @@ TEST_F(CalculationRun, ARunThatDoesNotSucceedLeavesTheOldFiles) {
        kCancelled, u"", {"b.csv"}, false, notRewritten + u"%s)"},
       // Once a failed run ended with success and the breakdown was lost.
       {"the breakdown's folder is removed", EPredictionMode::Multiple, Event::RemoveSubAtTheFirstPoint, "sub/b.csv",
-       "r.txt", kFailed, u"テキストファイル出力失敗!", {"r.txt"}, false,
+       "r.txt", kFailed, kCannotReplaceInSub, {"r.txt"}, false,
        notRewritten + u"%s)\n計算結果ファイルは書き換えていません.\n(%s)"},
       // The breakdown is whole and kept; the result cannot replace its file.
       {"the result's folder is removed", EPredictionMode::HorizontalGrid, Event::RemoveSubAtTheQuestion, "b.csv",
-       "sub/r.txt", kFailed, u"テキストファイル出力失敗!", {"b.csv"}, true,
+       "sub/r.txt", kFailed, kCannotReplaceInSub, {"b.csv"}, true,
        u"計算内訳ファイルを出力しました.\n(%s)\n計算結果ファイルは書き換えていません.\n(%s)"},
   };
   for (const Case& c : cases) {
@@ -460,7 +465,7 @@ TEST_F(ParallelRun, ABreakdownThatCannotBeWrittenStopsTheRun) {
   ui.ExpectSaveFile(u"/dev/full");
   EXPECT_EQ(RunModel(), 0);
   EXPECT_EQ(sink.Statuses(), std::vector<int>{kFailed});
-  EXPECT_EQ(model.m_strMessage, u"テキストファイル出力失敗!");
+  EXPECT_EQ(model.m_strMessage, u"テキストファイル出力失敗!\nファイルに書き込めません: No space left on device\n(/dev/full)");
   EXPECT_LT(levels.ports, kPoints);
   EXPECT_EQ(ui.Unanswered(), 0u);
 }
@@ -691,7 +696,7 @@ TEST_F(OnePointFakeRun, AFailedWriteInTheMiddleOfThePointEndsAsOnOneWorker) {
     SCOPED_TRACE(name);
     const RunOutcome one = RunOnThreads(run, 1, writing, dir, "/dev/full");
     EXPECT_EQ(one.status, kFailed);
-    EXPECT_EQ(one.message, u"テキストファイル出力失敗!");
+    EXPECT_EQ(one.message, u"テキストファイル出力失敗!\nファイルに書き込めません: No space left on device\n(/dev/full)");
     EXPECT_EQ(one.outcome, u"計算内訳ファイルは書き換えていません.\n(/dev/full)");
     for (int threads : {2, 8}) EXPECT_TRUE(RunOnThreads(run, threads, writing, dir, "/dev/full") == one) << threads;
   }

@@ -100,3 +100,42 @@ TEST(CheckFileBeforeOpening, AcceptsOnlyARegularFileWithinTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paths that name an open descriptor, and whose: the following of
+// links stops there, since what the entry leads to ("pipe:[N]", or a file's
+// old path) is no name to write to.
+TEST(FollowLinks, StopsAtTheEntryOfADescriptor) {
+  TestTempDir dir("fileio");
+  fs::create_symlink("/dev/stdout", dir / "out");
+  fs::create_symlink("/dev/fd/2", dir / "err");
+  std::ofstream(dir / "1") << "a file named 1";
+  const std::string self = std::to_string(::getpid());
+  struct Case {
+    fs::path path;
+    int own;            // the descriptor of this process it names; -1: none
+    bool another;       // names another process's descriptor
+  } const cases[] = {
+      {"/dev/stdout", 1, false},
+      {"/dev/stderr", 2, false},
+      {"/dev/fd/1", 1, false},
+      {"/proc/self/fd/2", 2, false},
+      {"/proc/thread-self/fd/1", 1, false},
+      {"/proc/" + self + "/fd/7", 7, false},  // not open: the opening refuses it
+      {dir / "out", 1, false},
+      {dir / "err", 2, false},
+      {"/proc/1/fd/0", -1, true},
+      {"/dev/null", -1, false},
+      {dir / "1", -1, false},
+      {"/proc/self/fdinfo/1", -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const fs::path followed = FollowLinks(c.path);
+    EXPECT_EQ(IsDescriptorLink(followed), c.own >= 0 || c.another);
+    EXPECT_EQ(GetOwnDescriptor(followed), c.own);
+  }
+}
+
+}  // namespace

@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,13 @@ struct StringSink : CByteSink {
   std::string text;
   int pieces = 0;
 };
+
+std::vector<std::string> ListFolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class TextFileWriterTest : public ::testing::Test {
  protected:
@@ -240,6 +251,77 @@ TEST_F(TextFileWriterTest, AStopEndsTheWaitForAPipeThatTakesNoMore) {
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(w.GetBytesOut(), static_cast<std::uint64_t>(capacity));
   ::close(reader);
+}
+
+// A path that names a descriptor of this process writes the file behind it
+// in place, where its opener put it: after what it holds when opened for
+// appending, and after what was written through it before otherwise. The
+// descriptor stays open and its file is never replaced.
+TEST_F(TextFileWriterTest, ADescriptorIsWrittenInPlace) {
+  const fs::path file = m_dir / "log";
+  struct Case {
+    const char* prefix;
+    int flags;
+  } const cases[] = {
+      {"/dev/fd/", O_WRONLY | O_APPEND},
+      {"/proc/self/fd/", O_WRONLY | O_APPEND},
+      {"/dev/fd/", O_WRONLY | O_TRUNC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + ((c.flags & O_APPEND) != 0 ? " appending" : ""));
+    std::ofstream(file) << "old\n";
+    const int fd = ::open(file.c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "mine\n", 5), 5);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    CTextFileWriter w;
+    ASSERT_TRUE(w.Open(c.prefix + std::to_string(fd)));
+    EXPECT_FALSE(w.IsReplacing());
+    w.WriteString(u"★new\n");
+    w.Close();
+    ASSERT_EQ(::write(fd, "end", 3), 3);
+    ::close(fd);
+    EXPECT_EQ(ReadBytes(file), std::string((c.flags & O_APPEND) != 0 ? "old\n" : "") + "mine\n\x81\x9Anew\r\nend");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ListFolderNames(m_dir.Path()), std::vector<std::string>{"log"});
+  }
+
+  // A descriptor that is not open, or open only for reading, is refused.
+  const int reading = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  for (const std::string& path : {"/dev/fd/" + std::to_string(reading), std::string("/dev/fd/999")}) {
+    CTextFileWriter w;
+    std::string error;
+    EXPECT_FALSE(w.Open(path, &error)) << path;
+    EXPECT_NE(error.find("Bad file descriptor"), std::string::npos) << error;
+  }
+  ::close(reading);
+}
+
+// What cannot be opened anew through its descriptor (a socket) is written
+// through the descriptor itself, whose way of waiting is its opener's: a
+// write that it does not take waits for it only until a stop.
+TEST_F(TextFileWriterTest, ASocketBehindADescriptorIsWaitedForOnlyUntilAStop) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  CTextFileWriter w;
+  ASSERT_TRUE(w.Open("/dev/fd/" + std::to_string(pair[0])));
+  int asked = 0;
+  w.SetStopCheck([&asked] { return ++asked == 3; });
+  try {
+    w.WriteString(CString(8 * 1024 * 1024, u'x'));
+    w.Close();
+    ADD_FAILURE() << "written";
+  } catch (const CFileException& e) {
+    EXPECT_EQ(e.GetError(), EINTR);
+  }
+  EXPECT_EQ(asked, 3);
+  // The descriptor's own status is as its opener left it.
+  EXPECT_EQ(::fcntl(pair[0], F_GETFL) & O_NONBLOCK, 0);
+  ::close(pair[0]);
+  ::close(pair[1]);
 }
 
 TEST_F(TextFileWriterTest, ALinkLeadsToTheNewTextAndUnwritableTargetsAreRefused) {
