@@ -258,12 +258,14 @@ void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& 
 
   // Edges passed beside: one whose face has a nearer edge counts as
   // diffraction over it, the others as diffraction beside the line of sight.
-  // On a route over edges the sound over such an edge adds to the sound over
-  // them; on an open line of sight it adds to the direct sound, which
-  // arrives whole beside the face (a term of 0 dB in the energy sum).
-  const bool open = route.m_crossed.empty();
-  double openEnergy = 1.0;  // the direct sound's, and that over the near misses so far
-  bool overNearMiss = false;
+  // The sound over such an edge goes the route's way and so passes the
+  // route's own edges too: its energy, taken against the 0 dB of the
+  // unobstructed sound, scales the route's diffraction (D + 10 lg(1 + sum
+  // 10^(x/10))), and an edge whose correction is at most 0 dB adds at most
+  // the route's own sound (3 dB). On an open line of sight D is 0: the
+  // sound over the edge adds to the direct sound, which arrives whole
+  // beside the face.
+  double energy = 1.0;  // the route's own, and that over the near misses so far
   double N = 0.0;
   for (const CDiffractionWall& w : route.m_nearMiss) {
     const CRectObstacle& face = *w.m_pObstacle;
@@ -277,12 +279,7 @@ void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& 
     if (crossing) {
       const double x = EdgeDiffraction(source, point.m_ptPosition, w.m_ptEdge, 1, face);
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<交差しない回折壁の交差回折補正量[dB]>, %.2f", x);
-      if (open) {
-        openEnergy += std::pow(10.0, x / 10.0);
-        overNearMiss = true;
-      } else {
-        D = DecibelSum(D, x);
-      }
+      energy += std::pow(10.0, x / 10.0);
     } else {
       const double x = EdgeDiffraction(source, point.m_ptPosition, w.m_ptEdge, 0, face);
       WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<交差無し回折補正量[dB]>, %.2f", x);
@@ -290,7 +287,7 @@ void CRTNTransmission::CalcRouteCorrection(const CVector3D& A, const CVector3D& 
     }
   }
 
-  if (overNearMiss) D = 10.0 * std::log10(openEnergy);
+  if (energy != 1.0) D += 10.0 * std::log10(energy);
 
   const double Gg = std::max(kGroundEffectFloor, G);
   WriteBreakdownFormat(point, EBreakdownMode::NewLine, u"<地表面効果補正量[dB]>, %.2f", Gg);

@@ -165,16 +165,33 @@ TEST(RouteCorrection, DiffractionCases) {
        10 * std::log10(1 + std::pow(10, Ldif(nearDelta) / 10))},
       {"two near-misses crossing", Over({}, {Edge(barrier, 3, nearE, kS, kP, 1), Edge(barrier, 3, nearE, kS, kP, 1)}),
        Source(), kS, 10 * std::log10(1 + 2 * std::pow(10, Ldif(nearDelta) / 10))},
-      // The crossing term is summed by energy with the diffraction, the
-      // other added.
+      // Over edges the sound over a crossing near miss goes the route's
+      // way: it scales the diffraction by the same 10 log10(1 + sum
+      // 10^(x / 10)), here -13.366347 + 0.674513 = -12.691834 (the energy
+      // sum of the two, -6.69 dB, would lift the route to the near miss's
+      // own level). The other kind is added.
+      {"crossing near miss over an edge", Over({Edge(barrier, 0, kTop, kS, kP)}, {Edge(barrier, 3, nearE, kS, kP, 1)}),
+       Source(), kS, Ldif(kTopDelta) + 10 * std::log10(1 + std::pow(10, Ldif(nearDelta) / 10))},
+      // + 10 log10(1 + 2 x 10^-0.7746319) = 1.258212.
+      {"two crossing near misses over an edge",
+       Over({Edge(barrier, 0, kTop, kS, kP)}, {Edge(barrier, 3, nearE, kS, kP, 1), Edge(barrier, 3, nearE, kS, kP, 1)}),
+       Source(), kS, Ldif(kTopDelta) + 10 * std::log10(1 + 2 * std::pow(10, Ldif(nearDelta) / 10))},
+      {"crossing near miss over two edges",
+       Over({Edge(first, 0, E1, kS, E2), Edge(second, 0, E2, E1, kP)}, {Edge(barrier, 3, nearE, kS, kP, 1)}), Source(),
+       kS, Ldif(d1) + Ldif(d21) + 10 * std::log10(1 + std::pow(10, Ldif(nearDelta) / 10))},
+      {"crossing near miss over a low barrier",
+       Over({Edge(low, 0, kTop, kS, kP)}, {Edge(barrier, 3, nearE, kS, kP, 1)}), Source(), kS,
+       Ldif(kTopDelta) - Ldif(-kFootDelta) + 10 * std::log10(1 + std::pow(10, Ldif(nearDelta) / 10))},
       {"near-miss of both kinds over an edge",
        Over({Edge(barrier, 0, kTop, kS, kP)}, {Edge(barrier, 3, nearE, kS, kP, 0), Edge(barrier, 3, nearE, kS, kP, 1)}),
-       Source(), kS, DecibelSum(Ldif(kTopDelta), Ldif(nearDelta)) + Ldif(-nearDelta)},
+       Source(), kS, Ldif(kTopDelta) + 10 * std::log10(1 + std::pow(10, Ldif(nearDelta) / 10)) + Ldif(-nearDelta)},
   };
   EXPECT_NEAR(Ldif(kTopDelta), -13.366347, 1e-6);
   EXPECT_NEAR(Ldif(d1) + Ldif(d21), -23.521833, 1e-6);
   EXPECT_NEAR(Ldif(-nearDelta), -2.253681, 1e-6);
   EXPECT_NEAR(Route(Over({}, {Edge(barrier, 3, nearE, kS, kP, 1)}), Source(), kS), 0.674513, 1e-6);
+  EXPECT_NEAR(Route(Over({Edge(barrier, 0, kTop, kS, kP)}, {Edge(barrier, 3, nearE, kS, kP, 1)}), Source(), kS),
+              -12.691834, 1e-6);
   for (const Case& c : cases) EXPECT_NEAR(Route(c.route, c.source, c.A), c.expected, c.tolerance) << c.name;
 }
 
