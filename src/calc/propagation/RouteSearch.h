@@ -182,6 +182,7 @@ class CRouteSearch {
     CVector3D crossing;  // where A-B meets the face's plane
     int inside = 0;      // the meeting point lies on the face
     int sideOfA = 0;
+    int sideOfB = 0;
     // Bit k set: edge k diffracts sound coming from A's side (it may be the
     // first edge of a route), or from either side (it may be the second).
     unsigned firstEdges = 0;
@@ -195,10 +196,9 @@ class CRouteSearch {
     if (m_leg.excluded.Contains(&face)) return;
     // Made in place, and taken back where the face is not met.
     CMetFace& met = m_met.emplace_back();
-    // The side of A as the meeting test snaps it, as the blocking test
-    // sees it: a start on the plane passes neither over nor beside.
-    int sideOfB = 0;
-    if (!m_leg.obstacles.IntersectSegment(i, m_leg.A, m_leg.B, met.crossing, met.inside, met.sideOfA, sideOfB)) {
+    // The sides of A and B as the meeting test snaps them, as the blocking
+    // test sees them: a start on the plane passes neither over nor beside.
+    if (!m_leg.obstacles.IntersectSegment(i, m_leg.A, m_leg.B, met.crossing, met.inside, met.sideOfA, met.sideOfB)) {
       m_met.pop_back();
       return;
     }
@@ -207,7 +207,7 @@ class CRouteSearch {
     // A face in the plane of a reflector the leg starts or ends on only
     // touches the leg there.
     if ((met.sideOfA == 0 && StartsOnCoplanarReflector(m_leg.kindA, m_leg.faceA, m_leg.A, face)) ||
-        (sideOfB == 0 && StartsOnCoplanarReflector(m_leg.kindB, m_leg.faceB, m_leg.B, face))) {
+        (met.sideOfB == 0 && StartsOnCoplanarReflector(m_leg.kindB, m_leg.faceB, m_leg.B, face))) {
       m_met.pop_back();
       return;
     }
@@ -221,6 +221,10 @@ class CRouteSearch {
 
   // Finding the pairs of edges (RouteEdgePairs.cpp): see there.
   void FindEdgePairs();
+  struct CAlongLeg;
+  void FindAlongLeg(std::vector<CAlongLeg>& along);
+  bool MayPassThroughBoth(std::size_t a, std::size_t b, const std::vector<CAlongLeg>& along) const;
+  bool MayReachPlane(const CMetFace& F, int side, const CVector3D c[4], unsigned edges) const;
   struct CSweptSpan;
   void AddEdgePairs(std::size_t a, std::size_t b);
   struct CPassedEdges;
@@ -235,6 +239,7 @@ class CRouteSearch {
   struct CCornerDirections;
   const CCornerDirections& CornerDirections(std::size_t i);
   bool IsFallingAlongBoth(std::size_t a, int j, std::size_t b, int x);
+  bool MeetsAtJoint(const CMetFace& F1, int j, const CMetFace& F2, int x) const;
 
   bool AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D& E, bool detour);
   bool EndsOnAnotherCrossedFace(const CMetFace& F, int k, const CVector3D& E) const;
@@ -321,6 +326,8 @@ class CRouteSearch {
   // The directions from A and to B of the met faces' corners, and which are
   // worked out (FindEdgePairs lends them).
   CCornerDirections* m_cornerDirections = nullptr;
+  // The length of A-B as FindAlongLeg measures it.
+  double m_alongLength = 0.0;
   unsigned char* m_cornersKnown = nullptr;
   bool m_pairsFound = false;
 };

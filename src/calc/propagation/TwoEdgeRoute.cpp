@@ -226,6 +226,32 @@ bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVecto
 
 namespace {
 
+// The least length of a route over a point of either segment of r (of
+// the given lengths), less kSamePoint: no route over a point of each is
+// shorter.
+double GetShortestOnSegments(const CTwoLineRoute& r, double lengthP, double lengthQ) {
+  return std::max(GetShortestRouteOverSegment(r.A, r.B, r.p, r.u, lengthP),
+                  GetShortestRouteOverSegment(r.A, r.B, r.q, r.v, lengthQ)) -
+         kSamePoint;
+}
+
+// True when one of a few routes over the two lines of r is clearly shorter
+// than `bound` (see FindPoints).
+bool IsShorterOverLines(const CTwoLineRoute& r, double bound) {
+  auto shorter = [&](double s, double t) {
+    const double length = r.Length(s, t);
+    return length < bound - kRoundingMargin * (1.0 + length);
+  };
+  double s = PlaceBetween(r.p, r.u, r.A, r.B);
+  if (shorter(s, PlaceBetween(r.q, r.v, r.P(s), r.B))) return true;
+  const double t = PlaceBetween(r.q, r.v, r.A, r.B);
+  if (shorter(PlaceBetween(r.p, r.u, r.A, r.Q(t)), t)) return true;
+  CVector3D meet[2];
+  if (GetClosestPointsOfLinesAlong(meet, r.p, r.u, r.q, r.v) == 0) return false;
+  s = PlaceBetween(r.p, r.u, r.A, meet[1]);
+  return shorter(s, PlaceBetween(r.q, r.v, r.P(s), r.B));
+}
+
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up
 // with 0 once it is clear that the points cannot lie within the segments
 // p0-p1 and q0-q1.
@@ -243,11 +269,18 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   // below are taken only when they shorten the route: once it is shorter
   // than that, its points cannot end within both segments.
   double shortestOnSegments = -std::numeric_limits<double>::infinity();
-  if (onSegments)
-    shortestOnSegments =
-        std::max(GetShortestRouteOverSegment(A, B, r.p, r.u, lengthP),
-                 GetShortestRouteOverSegment(A, B, r.q, r.v, lengthQ)) -
-        kSamePoint;
+  if (onSegments) shortestOnSegments = GetShortestOnSegments(r, lengthP, lengthQ);
+
+  // Routes over the lines that lie near the least one in the usual ways
+  // the search gives up on: where a point stands over one line as it would
+  // over that line alone and the other settles after it, and where the
+  // points stand near the lines' closest points (the two top edges of
+  // neighbouring faces of a wall, whose lines pass within a hair of each
+  // other beside the faces' joint). One shorter than any route over a
+  // point of either segment, with room for the rounding of its length,
+  // puts the least length over the lines beside the segments: the search
+  // gives up at once.
+  if (onSegments && IsShorterOverLines(r, shortestOnSegments)) return 0;
 
   // Start from the feet of A and B, then let each point settle between its
   // neighbours a few times. Each placing gives the shortest route for the
@@ -318,6 +351,15 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
 }
 
 }  // namespace
+
+bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                           const CVector3D& q0, const CVector3D& q1) {
+  // As FindPoints sets the route up and tests it.
+  CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
+  const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
+  if (lengthP <= 0.0 || lengthQ <= 0.0) return false;
+  return IsShorterOverLines(r, GetShortestOnSegments(r, lengthP, lengthQ));
+}
 
 int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                               const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2) {

@@ -31,10 +31,23 @@ int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVec
 // than any route over a point of either segment, the Newton steps, which
 // only shorten it, cannot bring its points onto both; and at once where the
 // bounds below tell that the least length over the lines lies beside the
-// segments (IsNoRouteShorterThanOverJoin, FallsAlongBothSegments).
+// segments (IsNoRouteShorterThanOverJoin, FallsAlongBothSegments), or where
+// a route over the lines that it tries first shows that
+// (IsLeastBesideSegments).
 int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
                                         const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
                                         CVector3D& E2);
+
+// True when FindShortestTwoEdgePointsOnSegments gives up at once because a
+// route over the two lines that it tries first is clearly shorter than any
+// route over a point of either segment: a route over a point of each
+// segment is no shorter than that, so the least length over the lines is
+// reached beside the segments. Along a wall of many faces, the top edges of
+// two neighbouring faces mostly end so, their lines passing within a hair
+// of each other beside the joint while the route over each alone would
+// touch it far along the wall.
+bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                           const CVector3D& q0, const CVector3D& q1);
 
 // True when the length of the route A - E1 - E2 - B, with E1 on the line
 // through p0 and p1 and E2 on the line through q0 and q1 (unit directions u
