@@ -215,6 +215,37 @@ bool GetDirectionToOrFrom(const CVector3D& from, const CVector3D& to, CVector3D&
   return direction.Normalize() > kSlopeEnd;
 }
 
+bool SlopesKeepTheirSign(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                         const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v) {
+  CVector3D a0, a1, b0, b1;
+  if (!(GetDirectionToOrFrom(A, p0, a0) && GetDirectionToOrFrom(A, p1, a1) && GetDirectionToOrFrom(q0, B, b0) &&
+        GetDirectionToOrFrom(q1, B, b1)))
+    return false;
+  // The differences E2 - E1 fill the parallelogram of these corners; their
+  // lengths lie between the distance of its box from 0 and its longest
+  // corner.
+  const CVector3D d[4] = {q0 - p0, q1 - p0, q0 - p1, q1 - p1};
+  double uLo = Dot(u, d[0]), uHi = uLo, vLo = Dot(v, d[0]), vHi = vLo, longest = 0.0;
+  CVector3D lo = d[0], hi = d[0];
+  for (const CVector3D& e : d) {
+    uLo = std::min(uLo, Dot(u, e));
+    uHi = std::max(uHi, Dot(u, e));
+    vLo = std::min(vLo, Dot(v, e));
+    vHi = std::max(vHi, Dot(v, e));
+    longest = std::max(longest, e.GetLength());
+    lo = {std::min(lo.x, e.x), std::min(lo.y, e.y), std::min(lo.z, e.z)};
+    hi = {std::max(hi.x, e.x), std::max(hi.y, e.y), std::max(hi.z, e.z)};
+  }
+  const CVector3D off{std::max({0.0, lo.x, -hi.x}), std::max({0.0, lo.y, -hi.y}), std::max({0.0, lo.z, -hi.z})};
+  const double nearest = off.GetLength();
+  if (!(nearest > kSlopeEnd) || !std::isfinite(longest)) return false;
+  // u.w and v.w for the unit direction w of E2 - E1.
+  const double uwLo = std::min(uLo / nearest, uLo / longest), uwHi = std::max(uHi / nearest, uHi / longest);
+  const double vwLo = std::min(vLo / nearest, vLo / longest), vwHi = std::max(vHi / nearest, vHi / longest);
+  return Dot(u, a0) - uwHi > kSlopeMargin || Dot(u, a1) - uwLo < -kSlopeMargin ||  // along the first line
+         vwLo - Dot(v, b0) > kSlopeMargin || vwHi - Dot(v, b1) < -kSlopeMargin;    // along the second
+}
+
 bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                             const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v) {
   CVector3D a0, a1, b0, b1;
@@ -261,7 +292,8 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
   if (lengthP <= 0.0 || lengthQ <= 0.0) return 0;
   if (onSegments && (IsNoRouteShorterThanOverJoin(A, B, p0, p1, r.u, q0, q1, r.v) ||
-                     FallsAlongBothSegments(A, B, p0, p1, r.u, q0, q1, r.v)))
+                     FallsAlongBothSegments(A, B, p0, p1, r.u, q0, q1, r.v) ||
+                     SlopesKeepTheirSign(A, B, p0, p1, r.u, q0, q1, r.v)))
     return 0;
 
   // With onSegments: a route over a point of each segment is at least as
@@ -358,7 +390,8 @@ bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CVector
   CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
   const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
   if (lengthP <= 0.0 || lengthQ <= 0.0) return false;
-  return IsShorterOverLines(r, GetShortestOnSegments(r, lengthP, lengthQ));
+  return SlopesKeepTheirSign(A, B, p0, p1, r.u, q0, q1, r.v) ||
+         IsShorterOverLines(r, GetShortestOnSegments(r, lengthP, lengthQ));
 }
 
 int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,

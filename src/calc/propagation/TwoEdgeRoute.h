@@ -31,21 +31,22 @@ int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVec
 // than any route over a point of either segment, the Newton steps, which
 // only shorten it, cannot bring its points onto both; and at once where the
 // bounds below tell that the least length over the lines lies beside the
-// segments (IsNoRouteShorterThanOverJoin, FallsAlongBothSegments), or where
-// a route over the lines that it tries first shows that
-// (IsLeastBesideSegments).
+// segments (IsNoRouteShorterThanOverJoin, FallsAlongBothSegments,
+// SlopesKeepTheirSign), or where a route over the lines that it tries first
+// shows that (IsLeastBesideSegments).
 int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
                                         const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
                                         CVector3D& E2);
 
-// True when FindShortestTwoEdgePointsOnSegments gives up at once because a
-// route over the two lines that it tries first is clearly shorter than any
-// route over a point of either segment: a route over a point of each
-// segment is no shorter than that, so the least length over the lines is
-// reached beside the segments. Along a wall of many faces, the top edges of
-// two neighbouring faces mostly end so, their lines passing within a hair
-// of each other beside the joint while the route over each alone would
-// touch it far along the wall.
+// True when FindShortestTwoEdgePointsOnSegments gives up at once because
+// the least length over the two lines is reached beside the segments, as
+// the slope of the length along one line keeps its sign over both segments
+// (SlopesKeepTheirSign) or a route over the lines that it tries first is
+// clearly shorter than any route over a point of either segment (a route
+// over a point of each is no shorter than that). Along a wall of many
+// faces, the top edges of two neighbouring faces mostly end so, their
+// lines passing within a hair of each other beside the joint while the
+// route over each alone would touch it far along the wall.
 bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                            const CVector3D& q0, const CVector3D& q1);
 
@@ -66,6 +67,19 @@ bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CVector
 // lie together far along it, and this tells so without the search.
 bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                             const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v);
+// True when the slope of that length along one line, with the point on
+// the other held, keeps its sign over the two segments:
+//   u.a - u.w  along the first,  v.w - v.b  along the second,
+// with a, b as above and w the unit direction from E1 to E2. u.a and v.b
+// are bounded by their values at the segments' ends; u.w and v.w by those
+// of the differences E2 - E1, which fill a parallelogram, over the least
+// and the greatest length of those. The least length over the lines then
+// lies where that slope is 0, beside the segments, and
+// FindShortestTwoEdgePointsOnSegments gives 0 at once. Where the edges lie
+// far apart for their lengths (a portal's jamb and an edge of a road's
+// underside far along the leg), the bounds are tight.
+bool SlopesKeepTheirSign(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
+                         const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v);
 // The same from the bounds: u.a at p0 (aLo) and at p1 (aHi), v.b at q1
 // (bLo) and at q0 (bHi), a and b the unit directions from A to those points
 // and from them to B (GetDirectionToOrFrom).
