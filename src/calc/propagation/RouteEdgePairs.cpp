@@ -272,6 +272,8 @@ void CRouteSearch::FindEdgePairs() {
   };
   order.clear();
   for (std::size_t i = 0; i < n; ++i) {
+    // A face none of whose edges may carry a route pairs with none.
+    if (m_met[i].secondEdges == 0) continue;
     if (!fromA[i].all) {
       order.push_back({fromA[i].lo, fromA[i].hi, i});
       continue;
@@ -279,7 +281,7 @@ void CRouteSearch::FindEdgePairs() {
     // Seen in every direction from A: a pair with every other face, one
     // seen so counted once.
     for (std::size_t k = 0; k < n; ++k)
-      if (k != i && !(fromA[k].all && k < i)) pair(i, k);
+      if (k != i && m_met[k].secondEdges != 0 && !(fromA[k].all && k < i)) pair(i, k);
   }
   // Along a wall the faces usually come in angle order already, or in the
   // opposite order. (The pairs are put in an order of their own below, so
