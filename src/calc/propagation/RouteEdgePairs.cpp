@@ -247,14 +247,21 @@ void CRouteSearch::FindEdgePairs() {
   fromA.resize(n);
   fromB.resize(n);
   m_spans.assign(n, {});
-  // The corners' directions are worked out for the faces that need them;
-  // their room is kept by the thread, only the marks are cleared.
+  // The corners' directions and the edges' lines are worked out for the
+  // faces that need them; their room is kept by the thread, only the marks
+  // are cleared.
   thread_local std::vector<CCornerDirections> cornerDirections;
   thread_local std::vector<unsigned char> cornersKnown;
   if (cornerDirections.size() < n) cornerDirections.resize(n);
   cornersKnown.assign(n, 0);
   m_cornerDirections = cornerDirections.data();
   m_cornersKnown = cornersKnown.data();
+  thread_local std::vector<CEdgeLine> edgeLines;
+  thread_local std::vector<unsigned char> edgeLinesKnown;
+  if (edgeLines.size() < 4 * n) edgeLines.resize(4 * n);
+  edgeLinesKnown.assign(4 * n, 0);
+  m_edgeLines = edgeLines.data();
+  m_edgeLinesKnown = edgeLinesKnown.data();
   const CVertex2D a{m_leg.A.x, m_leg.A.y}, b{m_leg.B.x, m_leg.B.y};
   const CVertex2D towardB = PlanReference(m_leg.A, m_leg.B), towardA = PlanReference(m_leg.B, m_leg.A);
   for (std::size_t i = 0; i < n; ++i) {
@@ -502,18 +509,26 @@ bool CRouteSearch::IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFa
   // neither meeting below, and the search of the edge points may end there;
   // else that search alone can keep the pair, and one that gives up at once
   // is left out here.
-  if (!(overJoint || (F1.inside && F2.inside))) {
-    if (IsFallingAlongBoth(a, j, b, x)) return;
-    // The same search gives up where a route over the two lines it tries
-    // first shows its least length beside the edges: so it does over the
-    // top edges of neighbouring faces of a wall, which pass every test
-    // here. (Unless the edges join where the line of sight passes through
-    // a face: the route over their joint may then be kept whatever the
-    // search gives.)
-    if (!(F1.inside || F2.inside) || !MeetsAtJoint(F1, j, F2, x))
-      if (IsLeastBesideSegments(m_leg.A, m_leg.B, j0, j1, x0, x1)) return;
-    if (!passed.second.Passes(x, [&] { return m_leg.obstacles.MayMeetInsideAlong(F1.index, m_leg.A, x0, x1); })) return;
-    if (!passed.first.Passes(j, [&] { return m_leg.obstacles.MayMeetInsideAlong(F2.index, m_leg.B, j0, j1); })) return;
+  if (!overJoint) {
+    const bool throughBoth = F1.inside && F2.inside;
+    // Where the edges join and the line of sight passes through a face,
+    // AddTwoEdgeRoute may keep the route over the joint whatever the search
+    // of the edge points gives; else the pair can give a route only where
+    // that search does, and it is left out where the search would give up
+    // at once (IsLeastBesideSegments, which holds wherever
+    // IsFallingAlongBoth does): so it is over the top edges of
+    // neighbouring faces of a wall, which pass every other test here.
+    if ((F1.inside || F2.inside) && MeetsAtJoint(F1, j, F2, x)) {
+      if (!throughBoth && IsFallingAlongBoth(a, j, b, x)) return;
+    } else if (IsLeastBesideSegments(m_leg.A, m_leg.B, EdgeLine(a, j), EdgeLine(b, x))) {
+      return;
+    }
+    if (!throughBoth) {
+      if (!passed.second.Passes(x, [&] { return m_leg.obstacles.MayMeetInsideAlong(F1.index, m_leg.A, x0, x1); }))
+        return;
+      if (!passed.first.Passes(j, [&] { return m_leg.obstacles.MayMeetInsideAlong(F2.index, m_leg.B, j0, j1); }))
+        return;
+    }
   }
   if (IsPair(a, b)) m_edgePairs.push_back({a, j, b, x, overJoint});
 }
@@ -525,6 +540,15 @@ bool CRouteSearch::MeetsAtJoint(const CMetFace& F1, int j, const CMetFace& F2, i
   CEdgeJoin scratch;
   const CEdgeJoin* join = m_leg.obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
   return join != nullptr && join->meetsAtV;
+}
+
+const CEdgeLine& CRouteSearch::EdgeLine(std::size_t i, int k) {
+  const std::size_t e = 4 * i + static_cast<std::size_t>(k);
+  if (m_edgeLinesKnown[e] == 0) {
+    m_edgeLinesKnown[e] = 1;
+    m_edgeLines[e] = GetEdgeLine(m_leg.A, m_leg.B, m_met[i].corners[k], m_met[i].corners[(k + 1) & 3]);
+  }
+  return m_edgeLines[e];
 }
 
 const CRouteSearch::CCornerDirections& CRouteSearch::CornerDirections(std::size_t i) {

@@ -239,6 +239,7 @@ class CRouteSearch {
   struct CCornerDirections;
   const CCornerDirections& CornerDirections(std::size_t i);
   bool IsFallingAlongBoth(std::size_t a, int j, std::size_t b, int x);
+  const CEdgeLine& EdgeLine(std::size_t i, int k);
   bool MeetsAtJoint(const CMetFace& F1, int j, const CMetFace& F2, int x) const;
 
   bool AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D& E, bool detour);
@@ -326,6 +327,10 @@ class CRouteSearch {
   // The directions from A and to B of the met faces' corners, and which are
   // worked out (FindEdgePairs lends them).
   CCornerDirections* m_cornerDirections = nullptr;
+  // Edge k of met face i as the edge-point searches read it, at 4 i + k,
+  // and which are worked out (FindEdgePairs lends them).
+  CEdgeLine* m_edgeLines = nullptr;
+  unsigned char* m_edgeLinesKnown = nullptr;
   // The length of A-B as FindAlongLeg measures it.
   double m_alongLength = 0.0;
   unsigned char* m_cornersKnown = nullptr;
