@@ -283,21 +283,32 @@ double GetShortestOnSegments(const CEdgeLine& P, const CEdgeLine& Q) {
   return std::max(P.shortest, Q.shortest) - kSamePoint;
 }
 
+// The length of the route over the lines of r at (s, t) is clearly shorter
+// than `bound`.
+bool IsClearlyShorter(const CTwoLineRoute& r, double s, double t, double bound) {
+  const double length = r.Length(s, t);
+  return length < bound - kRoundingMargin * (1.0 + length);
+}
+
+// The first routes of IsShorterOverLines: over one line's own best point
+// (P.own, Q.own) and the other line's best point after it.
+bool IsShorterOverOwnPoints(const CTwoLineRoute& r, const CEdgeLine& P, const CEdgeLine& Q, double bound) {
+  if (IsClearlyShorter(r, P.own, PlaceBetween(r.q, r.v, r.P(P.own), r.B), bound)) return true;
+  return IsClearlyShorter(r, PlaceBetween(r.p, r.u, r.A, r.Q(Q.own)), Q.own, bound);
+}
+
+// The last: beside the lines' closest points.
+bool IsShorterBesideClosest(const CTwoLineRoute& r, double bound) {
+  CVector3D meet[2];
+  if (GetClosestPointsOfLinesAlong(meet, r.p, r.u, r.q, r.v) == 0) return false;
+  const double s = PlaceBetween(r.p, r.u, r.A, meet[1]);
+  return IsClearlyShorter(r, s, PlaceBetween(r.q, r.v, r.P(s), r.B), bound);
+}
+
 // True when one of a few routes over the two lines of r (those of P and Q)
 // is clearly shorter than `bound` (see FindPoints).
 bool IsShorterOverLines(const CTwoLineRoute& r, const CEdgeLine& P, const CEdgeLine& Q, double bound) {
-  auto shorter = [&](double s, double t) {
-    const double length = r.Length(s, t);
-    return length < bound - kRoundingMargin * (1.0 + length);
-  };
-  double s = P.own;
-  if (shorter(s, PlaceBetween(r.q, r.v, r.P(s), r.B))) return true;
-  const double t = Q.own;
-  if (shorter(PlaceBetween(r.p, r.u, r.A, r.Q(t)), t)) return true;
-  CVector3D meet[2];
-  if (GetClosestPointsOfLinesAlong(meet, r.p, r.u, r.q, r.v) == 0) return false;
-  s = PlaceBetween(r.p, r.u, r.A, meet[1]);
-  return shorter(s, PlaceBetween(r.q, r.v, r.P(s), r.B));
+  return IsShorterOverOwnPoints(r, P, Q, bound) || IsShorterBesideClosest(r, bound);
 }
 
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up
@@ -407,7 +418,10 @@ bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CEdgeLi
   // As FindPoints tests it.
   if (P.length <= 0.0 || Q.length <= 0.0) return false;
   const CTwoLineRoute r{A, B, P.p0, P.u, Q.p0, Q.u};
-  return FallsAlongBoth(P, Q) || SlopesKeepTheirSign(P, Q) || IsShorterOverLines(r, P, Q, GetShortestOnSegments(P, Q));
+  // The same tests, the cheaper and the likelier first.
+  const double bound = GetShortestOnSegments(P, Q);
+  return FallsAlongBoth(P, Q) || IsShorterOverOwnPoints(r, P, Q, bound) || SlopesKeepTheirSign(P, Q) ||
+         IsShorterBesideClosest(r, bound);
 }
 
 int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
