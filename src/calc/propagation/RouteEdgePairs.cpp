@@ -118,47 +118,6 @@ CPlanSpan GetPlanSpan(const CVertex2D& apex, const CVertex2D& reference, const C
   return span;
 }
 
-// A closed interval of values; empty while lo > hi.
-struct CInterval {
-  double lo = std::numeric_limits<double>::infinity();
-  double hi = -std::numeric_limits<double>::infinity();
-  void Add(double v) {
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-  }
-  bool Meets(const CInterval& other) const { return lo <= other.hi && other.lo <= hi; }
-  CInterval Widened(double d) const { return {lo - d, hi + d}; }
-};
-
-// How far the ranges below are widened for what they must hold [m]: a
-// meeting point computed inside a face lies within its reach, and the
-// exact point of the segment it stands for within far less than this; so
-// does an edge point computed on an edge's line, and the rounding of the
-// dot products of coordinates of some kilometres is smaller still.
-constexpr double kAlongSlack = 1e-6;
-
-// The ratios h / t of the points whose t and h lie in the given ranges
-// (every ratio, all, where t may be 0 or a value is not finite).
-struct CRatioRange {
-  bool all = true;
-  double lo = 0.0;
-  double hi = 0.0;
-  bool Meets(const CRatioRange& other) const { return all || other.all || (lo <= other.hi && other.lo <= hi); }
-};
-CRatioRange GetRatioRange(const CInterval& h, const CInterval& t) {
-  CRatioRange range;
-  if (!(t.lo > 0.0 || t.hi < 0.0) || !std::isfinite(h.lo) || !std::isfinite(h.hi) || !std::isfinite(t.lo) ||
-      !std::isfinite(t.hi))
-    return range;
-  const double r[4] = {h.lo / t.lo, h.lo / t.hi, h.hi / t.lo, h.hi / t.hi};
-  range = {false, std::min({r[0], r[1], r[2], r[3]}), std::max({r[0], r[1], r[2], r[3]})};
-  // The quotients' rounding, with room to spare.
-  const double room = 1e-12 * (1.0 + std::max(std::fabs(range.lo), std::fabs(range.hi)));
-  range.lo -= room;
-  range.hi += room;
-  return range;
-}
-
 }  // namespace
 
 // A met face's span from A as the sweep takes it.
@@ -197,23 +156,6 @@ struct CRouteSearch::CPassedEdges {
 struct CRouteSearch::CCornerDirections {
   bool usable = false;
   CVector3D fromA[4], toB[4];
-};
-
-// Where a met face lies along the leg, for the test of a pair before its
-// edges are looked at (MayPassThroughBoth). Along the leg t(X) = (X - A).u
-// for the unit direction u from A to B, and across it h(X) = (X - A).n for
-// a unit n square to u; from B, t_B(X) = (B - X).u and h_B(X) = h(X) -
-// h(B). A point M of the segment from A to a point E is A + s (E - A) for
-// some s in [0, 1], so t(M) = s t(E) and h(M) = s h(E): t(M) lies between
-// 0 and t(E), and where t keeps its sign, M has the ratio h / t of E. The
-// same holds from B for a point of the segment from E to B.
-struct CRouteSearch::CAlongLeg {
-  CInterval reachT;              // t over the face's reach
-  CInterval firstT, secondT;     // t over its first and its second edges
-  CRatioRange reachFromA;        // h / t over its reach
-  CRatioRange reachFromB;        // h_B / t_B over its reach
-  CRatioRange secondFromA;       // h / t over its second edges
-  CRatioRange firstFromB;        // h_B / t_B over its first edges
 };
 
 // The edges of pairs of met faces over which a two-edge route may pass:
@@ -312,105 +254,122 @@ void CRouteSearch::FindEdgePairs() {
   m_pairsFound = true;
 }
 
-// Where each met face lies along the leg (CAlongLeg).
-void CRouteSearch::FindAlongLeg(std::vector<CAlongLeg>& along) {
-  const std::size_t n = m_met.size();
-  along.assign(n, {});
-  CVector3D u = m_leg.B - m_leg.A;
-  m_alongLength = u.Normalize();
+namespace {
+
+// The ratios h / t of the points whose t and h lie in the given ranges
+// (every ratio, all, where t may be 0 or a value is not finite).
+CRatioRange GetRatioRange(const CInterval& h, const CInterval& t) {
+  CRatioRange range;
+  if (!(t.lo > 0.0 || t.hi < 0.0) || !std::isfinite(h.lo) || !std::isfinite(h.hi) || !std::isfinite(t.lo) ||
+      !std::isfinite(t.hi))
+    return range;
+  const double r[4] = {h.lo / t.lo, h.lo / t.hi, h.hi / t.lo, h.hi / t.hi};
+  range = {false, std::min({r[0], r[1], r[2], r[3]}), std::max({r[0], r[1], r[2], r[3]})};
+  // The quotients' rounding, with room to spare.
+  const double room = 1e-12 * (1.0 + std::max(std::fabs(range.lo), std::fabs(range.hi)));
+  range.lo -= room;
+  range.hi += room;
+  return range;
+}
+
+}  // namespace
+
+CLegAxes::CLegAxes(const CVector3D& A, const CVector3D& B) {
+  m_along = B - A;
+  m_length = m_along.Normalize();
   // Across the leg: upward in the vertical plane through it, or any
   // direction square to a vertical leg.
-  CVector3D across = kUnitZ3D - Dot(kUnitZ3D, u) * u;
-  if (!(across.Normalize() > 1e-6)) {
-    across = kUnitX3D - Dot(kUnitX3D, u) * u;
-    across.Normalize();
+  m_across = kUnitZ3D - Dot(kUnitZ3D, m_along) * m_along;
+  if (!(m_across.Normalize() > 1e-6)) {
+    m_across = kUnitX3D - Dot(kUnitX3D, m_along) * m_along;
+    m_across.Normalize();
   }
-  const double hB = Dot(m_leg.B - m_leg.A, across);
-  const double D = m_alongLength;
-  // The range of a linear function w.X + c over a box.
-  auto over = [](const CSpaceBox& box, const CVector3D& w, double c) {
+  m_alongOfA = -Dot(A, m_along);
+  m_acrossOfA = -Dot(A, m_across);
+  m_acrossOfB = Dot(B - A, m_across);
+}
+
+CAlongLeg CLegAxes::Locate(const CSpaceBox& reach, const CVector3D corners[4], unsigned firstEdges,
+                           unsigned secondEdges) const {
+  // The range of w.X + c over the box.
+  auto over = [&](const CVector3D& w, double c) {
     CInterval range;
-    range.lo = c + (w.x > 0 ? box.lo.x : box.hi.x) * w.x + (w.y > 0 ? box.lo.y : box.hi.y) * w.y +
-               (w.z > 0 ? box.lo.z : box.hi.z) * w.z;
-    range.hi = c + (w.x > 0 ? box.hi.x : box.lo.x) * w.x + (w.y > 0 ? box.hi.y : box.lo.y) * w.y +
-               (w.z > 0 ? box.hi.z : box.lo.z) * w.z;
+    range.lo = c + (w.x > 0 ? reach.lo.x : reach.hi.x) * w.x + (w.y > 0 ? reach.lo.y : reach.hi.y) * w.y +
+               (w.z > 0 ? reach.lo.z : reach.hi.z) * w.z;
+    range.hi = c + (w.x > 0 ? reach.hi.x : reach.lo.x) * w.x + (w.y > 0 ? reach.hi.y : reach.lo.y) * w.y +
+               (w.z > 0 ? reach.hi.z : reach.lo.z) * w.z;
     return range;
   };
-  const double tA = -Dot(m_leg.A, u), hA = -Dot(m_leg.A, across);
-  for (std::size_t i = 0; i < n; ++i) {
-    const CMetFace& F = m_met[i];
-    CAlongLeg& l = along[i];
-    const CSpaceBox& reach = m_leg.obstacles.GetGeometry(F.index).reach;
-    l.reachT = over(reach, u, tA).Widened(kAlongSlack);
-    const CInterval reachH = over(reach, across, hA).Widened(kAlongSlack);
-    l.reachFromA = GetRatioRange(reachH, l.reachT);
-    l.reachFromB = GetRatioRange({reachH.lo - hB, reachH.hi - hB}, {D - l.reachT.hi, D - l.reachT.lo});
-    // The corners of the edges that may be first or second.
-    CInterval firstH, secondH;
-    for (int k = 0; k < 4; ++k) {
-      const unsigned ends = (1u << k) | (1u << ((k + 3) & 3));  // corner k ends edges k and k - 1
-      const bool first = (F.firstEdges & ends) != 0, second = (F.secondEdges & ends) != 0;
-      if (!first && !second) continue;
-      const double t = Dot(F.corners[k], u) + tA, h = Dot(F.corners[k], across) + hA;
-      if (first) {
-        l.firstT.Add(t);
-        firstH.Add(h);
-      }
-      if (second) {
-        l.secondT.Add(t);
-        secondH.Add(h);
-      }
+  const double D = m_length, hB = m_acrossOfB;
+  CAlongLeg l;
+  l.reachT = over(m_along, m_alongOfA).Widened(kAlongSlack);
+  const CInterval reachH = over(m_across, m_acrossOfA).Widened(kAlongSlack);
+  l.reachFromA = GetRatioRange(reachH, l.reachT);
+  l.reachFromB = GetRatioRange({reachH.lo - hB, reachH.hi - hB}, {D - l.reachT.hi, D - l.reachT.lo});
+  // The corners of the edges that may be first or second.
+  CInterval firstH, secondH;
+  for (int k = 0; k < 4; ++k) {
+    const unsigned ends = (1u << k) | (1u << ((k + 3) & 3));  // corner k ends edges k and k - 1
+    const bool first = (firstEdges & ends) != 0, second = (secondEdges & ends) != 0;
+    if (!first && !second) continue;
+    const double t = Dot(corners[k], m_along) + m_alongOfA, h = Dot(corners[k], m_across) + m_acrossOfA;
+    if (first) {
+      l.firstT.Add(t);
+      firstH.Add(h);
     }
-    l.firstT = l.firstT.Widened(kAlongSlack);
-    l.secondT = l.secondT.Widened(kAlongSlack);
-    firstH = firstH.Widened(kAlongSlack);
-    secondH = secondH.Widened(kAlongSlack);
-    l.secondFromA = GetRatioRange(secondH, l.secondT);
-    l.firstFromB = GetRatioRange({firstH.lo - hB, firstH.hi - hB}, {D - l.firstT.hi, D - l.firstT.lo});
+    if (second) {
+      l.secondT.Add(t);
+      secondH.Add(h);
+    }
   }
+  l.firstT = l.firstT.Widened(kAlongSlack);
+  l.secondT = l.secondT.Widened(kAlongSlack);
+  firstH = firstH.Widened(kAlongSlack);
+  secondH = secondH.Widened(kAlongSlack);
+  l.secondFromA = GetRatioRange(secondH, l.secondT);
+  l.firstFromB = GetRatioRange({firstH.lo - hB, firstH.hi - hB}, {D - l.firstT.hi, D - l.firstT.lo});
+  return l;
 }
 
-// False when no route over an edge of met face a and then one of met face
-// b can be kept, known from where the faces lie: A - E2 must meet the first
-// face's plane, so E2 must not lie clearly on A's side of it, and E1 - B
-// the second's, so E1 not clearly on B's side of that; A - E2 meets the
-// first face at M1, with t(M1) between 0 and t(E2) and, where t keeps its
-// sign, the ratio h / t of E2; and E1 - B meets the second at M2, with
-// t(M2) between t(E1) and D and the ratio h_B / t_B of E1. A route over
-// the faces' joint V passes with M1 = E2 = V and M2 = E1 = V. Of two faces
-// of a wall that meet at a slight bend, with the leg passing beside or over
-// both, A and B lie each on one side of both planes, and one of the first
-// two tests fails whichever face comes first; along a long leg, faces that
-// both lie on one side of it pass the last two only where they lie alike
-// along it.
-bool CRouteSearch::MayPassThroughBoth(std::size_t a, std::size_t b, const std::vector<CAlongLeg>& along) const {
-  const CMetFace& F1 = m_met[a];
-  const CMetFace& F2 = m_met[b];
-  if (F1.firstEdges == 0 || F2.secondEdges == 0 || F1.sideOfA == 0) return false;
-  const CAlongLeg& first = along[a];
-  const CAlongLeg& second = along[b];
+bool CLegAxes::MayPassThroughBoth(const CAlongLeg& first, const CAlongLeg& second) const {
   const CInterval toSecond{std::min(0.0, second.secondT.lo), std::max(0.0, second.secondT.hi)};
-  const CInterval fromFirst{std::min(first.firstT.lo, m_alongLength), std::max(first.firstT.hi, m_alongLength)};
-  if (!first.reachT.Meets(toSecond) || !second.reachT.Meets(fromFirst) ||
-      !first.reachFromA.Meets(second.secondFromA) || !first.firstFromB.Meets(second.reachFromB))
-    return false;
-  return MayReachPlane(F1, F1.sideOfA, F2.corners, F2.secondEdges) &&
-         (F2.sideOfB == 0 || MayReachPlane(F2, F2.sideOfB, F1.corners, F1.firstEdges));
+  const CInterval fromFirst{std::min(first.firstT.lo, m_length), std::max(first.firstT.hi, m_length)};
+  return first.reachT.Meets(toSecond) && second.reachT.Meets(fromFirst) &&
+         first.reachFromA.Meets(second.secondFromA) && first.firstFromB.Meets(second.reachFromB);
 }
 
-// Some point of one of the edges of `edges` (corners c) may lie, as the
-// meeting test snaps it, on face F's plane or on the side opposite to the
-// side with code `side`: a segment to it from a point on that side may meet
-// the plane. An edge point computed on an edge lies off it by far less than
-// kAlongSlack.
-bool CRouteSearch::MayReachPlane(const CMetFace& F, int side, const CVector3D c[4], unsigned edges) const {
-  const CObstacleFaces::CGeometry& g = m_leg.obstacles.GetGeometry(F.index);
+bool MayReachPlane(const CObstacleFaces::CGeometry& g, int side, const CVector3D c[4], unsigned edges) {
   unsigned near = 0;  // bit k: corner k does not lie clearly on that side
   for (int k = 0; k < 4; ++k)
     if (side * Dot(c[k] - g.corners[0], g.normal) < kFacePlaneTolerance + kAlongSlack) near |= 1u << k;
   // Edge k runs from corner k to corner k + 1.
   const unsigned nearEdges = near | ((near >> 1) | (near << 3));
   return (nearEdges & edges & 15u) != 0;
+}
+
+// Where each met face lies along the leg.
+void CRouteSearch::FindAlongLeg(std::vector<CAlongLeg>& along) {
+  const std::size_t n = m_met.size();
+  along.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const CMetFace& F = m_met[i];
+    along[i] = m_axes.Locate(m_leg.obstacles.GetGeometry(F.index).reach, F.corners, F.firstEdges, F.secondEdges);
+  }
+}
+
+// MayPassThroughBoth of met face a, first, and met face b, second, with
+// the tests of their planes: A - E2 must meet the first face's plane, so
+// E2 must not lie clearly on A's side of it (MayReachPlane), and E1 - B the
+// second's. Of two faces of a wall that meet at a slight bend, with the leg
+// passing beside or over both, A and B lie each on one side of both
+// planes, and one of these fails whichever face comes first.
+bool CRouteSearch::MayPassThroughBoth(std::size_t a, std::size_t b, const std::vector<CAlongLeg>& along) const {
+  const CMetFace& F1 = m_met[a];
+  const CMetFace& F2 = m_met[b];
+  if (F1.firstEdges == 0 || F2.secondEdges == 0 || F1.sideOfA == 0) return false;
+  if (!m_axes.MayPassThroughBoth(along[a], along[b])) return false;
+  return MayReachPlane(m_leg.obstacles.GetGeometry(F1.index), F1.sideOfA, F2.corners, F2.secondEdges) &&
+         (F2.sideOfB == 0 || MayReachPlane(m_leg.obstacles.GetGeometry(F2.index), F2.sideOfB, F1.corners, F1.firstEdges));
 }
 
 // The edges of met faces a (first) and b (second) that may carry a route.

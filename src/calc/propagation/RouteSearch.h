@@ -3,13 +3,16 @@
 // the blocking test and the near misses of a leg or a piece of a route
 // (LegBlocking.cpp), and the search of one leg's routes, CRouteSearch:
 // its routes over one edge and the building of routes (RouteSearch.cpp) and
-// the pairs of edges a two-edge route may pass over (RouteEdgePairs.cpp).
+// the pairs of edges a two-edge route may pass over, with the tests of where
+// two faces lie along the leg (RouteEdgePairs.cpp).
 // DiffractionRoutes.cpp puts them together into the searches of
-// DiffractionRoutes.h. Nothing outside these files includes this one.
+// DiffractionRoutes.h. Nothing outside these files includes this one but
+// their tests.
 
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -141,6 +144,82 @@ void AddNearMissesAt(const std::vector<CPassedFace>& passed, const CRouteLeg& le
 // faces.
 void AddNearMisses(const CRouteLeg& piece, CDiffractionPath& route);
 
+// A closed interval of values; empty while lo > hi.
+struct CInterval {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -std::numeric_limits<double>::infinity();
+  void Add(double v) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  bool Meets(const CInterval& other) const { return lo <= other.hi && other.lo <= hi; }
+  CInterval Widened(double d) const { return {lo - d, hi + d}; }
+};
+
+// Ratios of two quantities over a range of points: lo to hi, or every
+// ratio (all).
+struct CRatioRange {
+  bool all = true;
+  double lo = 0.0;
+  double hi = 0.0;
+  bool Meets(const CRatioRange& other) const { return all || other.all || (lo <= other.hi && other.lo <= hi); }
+};
+
+// How far the ranges of CLegAxes are widened for what they must hold [m]:
+// a meeting point computed inside a face lies within its reach, and the
+// exact point of the segment it stands for within far less than this; so
+// does an edge point computed on an edge's line, and the rounding of the
+// dot products of coordinates of some kilometres is smaller still.
+inline constexpr double kAlongSlack = 1e-6;
+
+// Where a face lies along a leg A-B, for the test of a pair of faces before
+// their edges are looked at. Along the leg t(X) = (X - A).u for the unit
+// direction u from A to B, and across it h(X) = (X - A).n for a unit n
+// square to u; from B, t_B(X) = (B - X).u and h_B(X) = h(X) - h(B).
+struct CAlongLeg {
+  CInterval reachT;           // t over the face's reach
+  CInterval firstT, secondT;  // t over its first and its second edges
+  CRatioRange reachFromA;     // h / t over its reach
+  CRatioRange reachFromB;     // h_B / t_B over its reach
+  CRatioRange secondFromA;    // h / t over its second edges
+  CRatioRange firstFromB;     // h_B / t_B over its first edges
+};
+
+// The axes of a leg, and the test of two faces where they lie along it.
+class CLegAxes {
+ public:
+  CLegAxes(const CVector3D& A, const CVector3D& B);
+  // Where a face with the given reach and corners lies, its first and
+  // second edges those of the bits given (bit k: edge k, from corner k to
+  // corner k + 1).
+  CAlongLeg Locate(const CSpaceBox& reach, const CVector3D corners[4], unsigned firstEdges,
+                   unsigned secondEdges) const;
+  // False when no route A - E1 - E2 - B over a point E1 of a first edge of
+  // the first face and E2 of a second edge of the second can have A - E2
+  // meet the first face at M1 within its reach and E1 - B meet the second
+  // at M2 within its reach. A point M of the segment from A to E is A +
+  // s (E - A) for some s in [0, 1], so t(M) = s t(E) and h(M) = s h(E):
+  // t(M1) lies between 0 and t(E2) and, where t keeps its sign, M1 has the
+  // ratio h / t of E2; likewise t(M2) lies between t(E1) and the length of
+  // the leg, with the ratio h_B / t_B of E1. A route over the faces' joint V
+  // passes with M1 = E2 = V and M2 = E1 = V. Along a long leg, faces that
+  // both lie on one side of it pass only where they lie alike along it.
+  bool MayPassThroughBoth(const CAlongLeg& first, const CAlongLeg& second) const;
+
+ private:
+  CVector3D m_along, m_across;
+  double m_length = 0.0;
+  double m_alongOfA = 0.0, m_acrossOfA = 0.0;  // -A.u and -A.n
+  double m_acrossOfB = 0.0;                     // h(B)
+};
+
+// Some point of one of the edges of `edges` (bit k: from corner c[k] to
+// c[k + 1]) may lie on the plane of the face of geometry g, as the meeting
+// test snaps it, or on the side opposite to the side with code `side`: a
+// segment to it from a point on that side may meet the plane. An edge
+// point computed on an edge lies off it by far less than kAlongSlack.
+bool MayReachPlane(const CObstacleFaces::CGeometry& g, int side, const CVector3D c[4], unsigned edges);
+
 // The search of one leg's routes. The faces that A-B meets (their plane) and
 // that are not excluded are gathered once; the edge loops run over them.
 class CRouteSearch {
@@ -221,10 +300,8 @@ class CRouteSearch {
 
   // Finding the pairs of edges (RouteEdgePairs.cpp): see there.
   void FindEdgePairs();
-  struct CAlongLeg;
   void FindAlongLeg(std::vector<CAlongLeg>& along);
   bool MayPassThroughBoth(std::size_t a, std::size_t b, const std::vector<CAlongLeg>& along) const;
-  bool MayReachPlane(const CMetFace& F, int side, const CVector3D c[4], unsigned edges) const;
   struct CSweptSpan;
   void AddEdgePairs(std::size_t a, std::size_t b);
   struct CPassedEdges;
@@ -331,8 +408,8 @@ class CRouteSearch {
   // and which are worked out (FindEdgePairs lends them).
   CEdgeLine* m_edgeLines = nullptr;
   unsigned char* m_edgeLinesKnown = nullptr;
-  // The length of A-B as FindAlongLeg measures it.
-  double m_alongLength = 0.0;
+  // The leg's axes for FindAlongLeg.
+  CLegAxes m_axes{m_leg.A, m_leg.B};
   unsigned char* m_cornersKnown = nullptr;
   bool m_pairsFound = false;
 };
