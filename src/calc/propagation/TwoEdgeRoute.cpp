@@ -225,7 +225,9 @@ CEdgeLine GetEdgeLine(const CVector3D& A, const CVector3D& B, const CVector3D& p
   e.toBKnown = GetDirectionToOrFrom(p0, B, e.toB[0]) && GetDirectionToOrFrom(p1, B, e.toB[1]);
   if (e.length > 0.0) {
     e.own = PlaceBetween(p0, e.u, A, B);
-    e.shortest = GetShortestRouteOverSegment(A, B, p0, e.u, e.length);
+    // As GetShortestRouteOverSegment finds it from that point.
+    const CVector3D X = p0 + std::clamp(e.own, 0.0, e.length) * e.u;
+    e.shortest = (X - A).GetLength() + (B - X).GetLength();
   }
   return e;
 }
