@@ -118,6 +118,13 @@ CPlanSpan GetPlanSpan(const CVertex2D& apex, const CVertex2D& reference, const C
   return span;
 }
 
+// FindEdgePairs tests where two faces lie along the leg before their edges
+// are looked at on a leg this long or longer [m] that meets this many faces
+// or more: on a shorter leg the faces lie much alike along it, and with a
+// few the pairs are few; the tests would cost more than they save.
+constexpr double kAlongTestedLength = 100.0;
+constexpr std::size_t kAlongTestedFaces = 8;
+
 }  // namespace
 
 // A met face's span from A as the sweep takes it.
@@ -213,11 +220,15 @@ void CRouteSearch::FindEdgePairs() {
   }
   thread_local std::vector<CAlongLeg> alongLeg;
   std::vector<CAlongLeg>& along = alongLeg;
-  FindAlongLeg(along);
+  const bool alongTested = n >= kAlongTestedFaces && (m_leg.B - m_leg.A).GetLength() >= kAlongTestedLength;
+  if (alongTested) {
+    m_axes = CLegAxes(m_leg.A, m_leg.B);
+    FindAlongLeg(along);
+  }
   auto pair = [&](std::size_t i, std::size_t k) {
     if (!Overlaps(fromB[i], fromB[k])) return;
-    if (MayPassThroughBoth(i, k, along)) AddEdgePairs(i, k);
-    if (MayPassThroughBoth(k, i, along)) AddEdgePairs(k, i);
+    if (!alongTested || MayPassThroughBoth(i, k, along)) AddEdgePairs(i, k);
+    if (!alongTested || MayPassThroughBoth(k, i, along)) AddEdgePairs(k, i);
   };
   order.clear();
   for (std::size_t i = 0; i < n; ++i) {
@@ -300,14 +311,10 @@ CAlongLeg CLegAxes::Locate(const CSpaceBox& reach, const CVector3D corners[4], u
                (w.z > 0 ? reach.hi.z : reach.lo.z) * w.z;
     return range;
   };
-  const double D = m_length, hB = m_acrossOfB;
   CAlongLeg l;
   l.reachT = over(m_along, m_alongOfA).Widened(kAlongSlack);
-  const CInterval reachH = over(m_across, m_acrossOfA).Widened(kAlongSlack);
-  l.reachFromA = GetRatioRange(reachH, l.reachT);
-  l.reachFromB = GetRatioRange({reachH.lo - hB, reachH.hi - hB}, {D - l.reachT.hi, D - l.reachT.lo});
+  l.reachH = over(m_across, m_acrossOfA).Widened(kAlongSlack);
   // The corners of the edges that may be first or second.
-  CInterval firstH, secondH;
   for (int k = 0; k < 4; ++k) {
     const unsigned ends = (1u << k) | (1u << ((k + 3) & 3));  // corner k ends edges k and k - 1
     const bool first = (firstEdges & ends) != 0, second = (secondEdges & ends) != 0;
@@ -315,27 +322,36 @@ CAlongLeg CLegAxes::Locate(const CSpaceBox& reach, const CVector3D corners[4], u
     const double t = Dot(corners[k], m_along) + m_alongOfA, h = Dot(corners[k], m_across) + m_acrossOfA;
     if (first) {
       l.firstT.Add(t);
-      firstH.Add(h);
+      l.firstH.Add(h);
     }
     if (second) {
       l.secondT.Add(t);
-      secondH.Add(h);
+      l.secondH.Add(h);
     }
   }
   l.firstT = l.firstT.Widened(kAlongSlack);
+  l.firstH = l.firstH.Widened(kAlongSlack);
   l.secondT = l.secondT.Widened(kAlongSlack);
-  firstH = firstH.Widened(kAlongSlack);
-  secondH = secondH.Widened(kAlongSlack);
-  l.secondFromA = GetRatioRange(secondH, l.secondT);
-  l.firstFromB = GetRatioRange({firstH.lo - hB, firstH.hi - hB}, {D - l.firstT.hi, D - l.firstT.lo});
+  l.secondH = l.secondH.Widened(kAlongSlack);
   return l;
 }
 
-bool CLegAxes::MayPassThroughBoth(const CAlongLeg& first, const CAlongLeg& second) const {
+void CLegAxes::FindRatios(CAlongLeg& l) const {
+  const double D = m_length, hB = m_acrossOfB;
+  l.reachFromA = GetRatioRange(l.reachH, l.reachT);
+  l.reachFromB = GetRatioRange({l.reachH.lo - hB, l.reachH.hi - hB}, {D - l.reachT.hi, D - l.reachT.lo});
+  l.secondFromA = GetRatioRange(l.secondH, l.secondT);
+  l.firstFromB = GetRatioRange({l.firstH.lo - hB, l.firstH.hi - hB}, {D - l.firstT.hi, D - l.firstT.lo});
+  l.ratiosKnown = true;
+}
+
+bool CLegAxes::MayPassThroughBoth(CAlongLeg& first, CAlongLeg& second) const {
   const CInterval toSecond{std::min(0.0, second.secondT.lo), std::max(0.0, second.secondT.hi)};
   const CInterval fromFirst{std::min(first.firstT.lo, m_length), std::max(first.firstT.hi, m_length)};
-  return first.reachT.Meets(toSecond) && second.reachT.Meets(fromFirst) &&
-         first.reachFromA.Meets(second.secondFromA) && first.firstFromB.Meets(second.reachFromB);
+  if (!first.reachT.Meets(toSecond) || !second.reachT.Meets(fromFirst)) return false;
+  if (!first.ratiosKnown) FindRatios(first);
+  if (!second.ratiosKnown) FindRatios(second);
+  return first.reachFromA.Meets(second.secondFromA) && first.firstFromB.Meets(second.reachFromB);
 }
 
 bool MayReachPlane(const CObstacleFaces::CGeometry& g, int side, const CVector3D c[4], unsigned edges) {
@@ -348,7 +364,7 @@ bool MayReachPlane(const CObstacleFaces::CGeometry& g, int side, const CVector3D
 }
 
 // Where each met face lies along the leg.
-void CRouteSearch::FindAlongLeg(std::vector<CAlongLeg>& along) {
+void CRouteSearch::FindAlongLeg(std::vector<CAlongLeg>& along) const {
   const std::size_t n = m_met.size();
   along.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -363,10 +379,10 @@ void CRouteSearch::FindAlongLeg(std::vector<CAlongLeg>& along) {
 // second's. Of two faces of a wall that meet at a slight bend, with the leg
 // passing beside or over both, A and B lie each on one side of both
 // planes, and one of these fails whichever face comes first.
-bool CRouteSearch::MayPassThroughBoth(std::size_t a, std::size_t b, const std::vector<CAlongLeg>& along) const {
+bool CRouteSearch::MayPassThroughBoth(std::size_t a, std::size_t b, std::vector<CAlongLeg>& along) const {
   const CMetFace& F1 = m_met[a];
   const CMetFace& F2 = m_met[b];
-  if (F1.firstEdges == 0 || F2.secondEdges == 0 || F1.sideOfA == 0) return false;
+  if (F1.firstEdges == 0 || F2.secondEdges == 0 || F1.sideOfA == 0 || F2.face == F1.face) return false;
   if (!m_axes.MayPassThroughBoth(along[a], along[b])) return false;
   return MayReachPlane(m_leg.obstacles.GetGeometry(F1.index), F1.sideOfA, F2.corners, F2.secondEdges) &&
          (F2.sideOfB == 0 || MayReachPlane(m_leg.obstacles.GetGeometry(F2.index), F2.sideOfB, F1.corners, F1.firstEdges));

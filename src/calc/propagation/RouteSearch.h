@@ -177,17 +177,21 @@ inline constexpr double kAlongSlack = 1e-6;
 // direction u from A to B, and across it h(X) = (X - A).n for a unit n
 // square to u; from B, t_B(X) = (B - X).u and h_B(X) = h(X) - h(B).
 struct CAlongLeg {
-  CInterval reachT;           // t over the face's reach
-  CInterval firstT, secondT;  // t over its first and its second edges
-  CRatioRange reachFromA;     // h / t over its reach
-  CRatioRange reachFromB;     // h_B / t_B over its reach
-  CRatioRange secondFromA;    // h / t over its second edges
-  CRatioRange firstFromB;     // h_B / t_B over its first edges
+  CInterval reachT, reachH;    // t and h over the face's reach
+  CInterval firstT, firstH;    // over its first edges
+  CInterval secondT, secondH;  // over its second edges
+  // The ratios, worked out when first asked for (CLegAxes::MayPassThroughBoth).
+  bool ratiosKnown = false;
+  CRatioRange reachFromA;   // h / t over its reach
+  CRatioRange reachFromB;   // h_B / t_B over its reach
+  CRatioRange secondFromA;  // h / t over its second edges
+  CRatioRange firstFromB;   // h_B / t_B over its first edges
 };
 
 // The axes of a leg, and the test of two faces where they lie along it.
 class CLegAxes {
  public:
+  CLegAxes() = default;
   CLegAxes(const CVector3D& A, const CVector3D& B);
   // Where a face with the given reach and corners lies, its first and
   // second edges those of the bits given (bit k: edge k, from corner k to
@@ -204,9 +208,11 @@ class CLegAxes {
   // the leg, with the ratio h_B / t_B of E1. A route over the faces' joint V
   // passes with M1 = E2 = V and M2 = E1 = V. Along a long leg, faces that
   // both lie on one side of it pass only where they lie alike along it.
-  bool MayPassThroughBoth(const CAlongLeg& first, const CAlongLeg& second) const;
+  bool MayPassThroughBoth(CAlongLeg& first, CAlongLeg& second) const;
 
  private:
+  void FindRatios(CAlongLeg& l) const;
+
   CVector3D m_along, m_across;
   double m_length = 0.0;
   double m_alongOfA = 0.0, m_acrossOfA = 0.0;  // -A.u and -A.n
@@ -300,8 +306,8 @@ class CRouteSearch {
 
   // Finding the pairs of edges (RouteEdgePairs.cpp): see there.
   void FindEdgePairs();
-  void FindAlongLeg(std::vector<CAlongLeg>& along);
-  bool MayPassThroughBoth(std::size_t a, std::size_t b, const std::vector<CAlongLeg>& along) const;
+  void FindAlongLeg(std::vector<CAlongLeg>& along) const;
+  bool MayPassThroughBoth(std::size_t a, std::size_t b, std::vector<CAlongLeg>& along) const;
   struct CSweptSpan;
   void AddEdgePairs(std::size_t a, std::size_t b);
   struct CPassedEdges;
@@ -408,8 +414,9 @@ class CRouteSearch {
   // and which are worked out (FindEdgePairs lends them).
   CEdgeLine* m_edgeLines = nullptr;
   unsigned char* m_edgeLinesKnown = nullptr;
-  // The leg's axes for FindAlongLeg.
-  CLegAxes m_axes{m_leg.A, m_leg.B};
+  // The leg's axes (FindEdgePairs sets them up where it asks where the
+  // faces lie along the leg).
+  CLegAxes m_axes;
   unsigned char* m_cornersKnown = nullptr;
   bool m_pairsFound = false;
 };
