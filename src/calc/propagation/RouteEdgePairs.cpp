@@ -376,9 +376,8 @@ void CRouteSearch::FindAlongLeg(std::vector<CAlongLeg>& along) const {
 // MayPassThroughBoth of met face a, first, and met face b, second, with
 // the tests of their planes: A - E2 must meet the first face's plane, so
 // E2 must not lie clearly on A's side of it (MayReachPlane), and E1 - B the
-// second's. Of two faces of a wall that meet at a slight bend, with the leg
-// passing beside or over both, A and B lie each on one side of both
-// planes, and one of these fails whichever face comes first.
+// second's. (Two faces of a wall that share a corner pass these: the
+// corner lies on both planes.)
 bool CRouteSearch::MayPassThroughBoth(std::size_t a, std::size_t b, std::vector<CAlongLeg>& along) const {
   const CMetFace& F1 = m_met[a];
   const CMetFace& F2 = m_met[b];

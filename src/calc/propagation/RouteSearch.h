@@ -207,7 +207,8 @@ class CLegAxes {
   // ratio h / t of E2; likewise t(M2) lies between t(E1) and the length of
   // the leg, with the ratio h_B / t_B of E1. A route over the faces' joint V
   // passes with M1 = E2 = V and M2 = E1 = V. Along a long leg, faces that
-  // both lie on one side of it pass only where they lie alike along it.
+  // both lie below it, or both above it, pass mostly where they lie alike
+  // along it.
   bool MayPassThroughBoth(CAlongLeg& first, CAlongLeg& second) const;
 
  private:
