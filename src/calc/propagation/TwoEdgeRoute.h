@@ -66,12 +66,11 @@ int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, 
 // the length falls all over both as the points move together
 // (FallsAlongBothSegments), the slope of the length along one line keeps
 // its sign over both (SlopesKeepTheirSign), or a route over the lines that
-// it tries first is
-// clearly shorter than any route over a point of either segment (a route
-// over a point of each is no shorter than that). Along a wall of many
-// faces, the top edges of two neighbouring faces mostly end so, their
-// lines passing within a hair of each other beside the joint while the
-// route over each alone would touch it far along the wall.
+// it tries first is clearly shorter than any route over a point of either
+// segment (a route over a point of each is no shorter than that). Along a
+// wall of many faces, the top edges of two neighbouring faces mostly end
+// so, their lines passing within a hair of each other beside the joint
+// while the route over each alone would touch it far along the wall.
 bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CEdgeLine& P, const CEdgeLine& Q);
 
 // True when the length of the route A - E1 - E2 - B, with E1 on the line
