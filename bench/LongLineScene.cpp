@@ -237,6 +237,12 @@ CRoadTrafficNoise BentStructuresScene(int vertices, double spacing) {
 
 CRoadTrafficNoise MakeBentStructuresScene(int vertices) { return BentStructuresScene(vertices, kBentSpacing); }
 
+CRoadTrafficNoise MakeBentStructuresNoTunnelScene(int vertices) {
+  CRoadTrafficNoise model = MakeBentStructuresScene(vertices);
+  model.m_groundLines.front().m_roads.front().m_tunnels.clear();
+  return model;
+}
+
 CRoadTrafficNoise MakeFineBentStructuresScene(int vertices) {
   return BentStructuresScene(vertices, kFineBentLength / (vertices - 1));
 }

@@ -56,6 +56,12 @@ CRoadTrafficNoise MakeFineCurvedWallsScene(int vertices);
 // portal, though, lies as far from the point as the line's start.
 CRoadTrafficNoise MakeBentStructuresScene(int vertices);
 
+// The same scene without the tunnel: the road runs at grade from the
+// line's start, the semi-underground section, the elevated road, the walls
+// and the point as in MakeBentStructuresScene. What the point costs there
+// is what it costs without the sound that leaves the tunnel's far portal.
+CRoadTrafficNoise MakeBentStructuresNoTunnelScene(int vertices);
+
 // The same road and structures on the same wave 800 m long along x,
 // digitised with the given number of vertices (201 or more): more vertices
 // only trace the same line more finely, so the walls and the elevated

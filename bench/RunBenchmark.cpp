@@ -225,7 +225,19 @@ void BM_BentStructuresPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_BentStructuresPoint)
     ->ArgNames({"vertices", "threads"})
-    ->ArgsProduct({{401, 801, 1601, 5001}, {1, 0}})
+    ->ArgsProduct({{401, 801, 1601, 2401, 5001}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// The same point without the tunnel: the yardstick of the far portal's
+// cost, which the line's length should not make many times larger.
+void BM_BentStructuresNoTunnelPoint(benchmark::State& state) {
+  RunModel(state, MakeBentStructuresNoTunnelScene(static_cast<int>(state.range(0))), 1);
+}
+BENCHMARK(BM_BentStructuresNoTunnelPoint)
+    ->ArgNames({"vertices", "threads"})
+    ->ArgsProduct({{1601, 2401}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
@@ -335,7 +347,7 @@ BENCHMARK(BM_StreetTownRun)->Apply(OnOneAndAllThreads)->Iterations(1);
 // and the town of 14 400 houses: seconds to minutes): a run without a
 // filter leaves them out; a filter that names them runs them.
 constexpr char kOnRequest[] =
-    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_BentStructuresPoint/vertices:(801|1601|5001)|"
+    "BM_ExampleGrid40x40Run|BM_ExampleFarObstaclesRun|BM_BentStructuresPoint/vertices:(801|1601|2401|5001)|"
     "BM_DetailedTownPoint/houses:14400";
 
 }  // namespace

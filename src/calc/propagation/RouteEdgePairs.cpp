@@ -118,6 +118,13 @@ CPlanSpan GetPlanSpan(const CVertex2D& apex, const CVertex2D& reference, const C
   return span;
 }
 
+// FindEdgePairs tests where two faces lie along the leg before their edges
+// are looked at on a leg this long or longer [m] that meets this many faces
+// or more: on a shorter leg the faces lie much alike along it, and with a
+// few the pairs are few; the tests would cost more than they save.
+constexpr double kAlongTestedLength = 100.0;
+constexpr std::size_t kAlongTestedFaces = 8;
+
 }  // namespace
 
 // A met face's span from A as the sweep takes it.
@@ -189,14 +196,21 @@ void CRouteSearch::FindEdgePairs() {
   fromA.resize(n);
   fromB.resize(n);
   m_spans.assign(n, {});
-  // The corners' directions are worked out for the faces that need them;
-  // their room is kept by the thread, only the marks are cleared.
+  // The corners' directions and the edges' lines are worked out for the
+  // faces that need them; their room is kept by the thread, only the marks
+  // are cleared.
   thread_local std::vector<CCornerDirections> cornerDirections;
   thread_local std::vector<unsigned char> cornersKnown;
   if (cornerDirections.size() < n) cornerDirections.resize(n);
   cornersKnown.assign(n, 0);
   m_cornerDirections = cornerDirections.data();
   m_cornersKnown = cornersKnown.data();
+  thread_local std::vector<CEdgeLine> edgeLines;
+  thread_local std::vector<unsigned char> edgeLinesKnown;
+  if (edgeLines.size() < 4 * n) edgeLines.resize(4 * n);
+  edgeLinesKnown.assign(4 * n, 0);
+  m_edgeLines = edgeLines.data();
+  m_edgeLinesKnown = edgeLinesKnown.data();
   const CVertex2D a{m_leg.A.x, m_leg.A.y}, b{m_leg.B.x, m_leg.B.y};
   const CVertex2D towardB = PlanReference(m_leg.A, m_leg.B), towardA = PlanReference(m_leg.B, m_leg.A);
   for (std::size_t i = 0; i < n; ++i) {
@@ -204,13 +218,22 @@ void CRouteSearch::FindEdgePairs() {
     fromA[i] = GetWidePlanSpan(a, towardB, plan);
     fromB[i] = GetWidePlanSpan(b, towardA, plan);
   }
+  thread_local std::vector<CAlongLeg> alongLeg;
+  std::vector<CAlongLeg>& along = alongLeg;
+  const bool alongTested = n >= kAlongTestedFaces && (m_leg.B - m_leg.A).GetLength() >= kAlongTestedLength;
+  if (alongTested) {
+    m_axes = CLegAxes(m_leg.A, m_leg.B);
+    FindAlongLeg(along);
+  }
   auto pair = [&](std::size_t i, std::size_t k) {
     if (!Overlaps(fromB[i], fromB[k])) return;
-    AddEdgePairs(i, k);
-    AddEdgePairs(k, i);
+    if (!alongTested || MayPassThroughBoth(i, k, along)) AddEdgePairs(i, k);
+    if (!alongTested || MayPassThroughBoth(k, i, along)) AddEdgePairs(k, i);
   };
   order.clear();
   for (std::size_t i = 0; i < n; ++i) {
+    // A face none of whose edges may carry a route pairs with none.
+    if (m_met[i].secondEdges == 0) continue;
     if (!fromA[i].all) {
       order.push_back({fromA[i].lo, fromA[i].hi, i});
       continue;
@@ -218,7 +241,7 @@ void CRouteSearch::FindEdgePairs() {
     // Seen in every direction from A: a pair with every other face, one
     // seen so counted once.
     for (std::size_t k = 0; k < n; ++k)
-      if (k != i && !(fromA[k].all && k < i)) pair(i, k);
+      if (k != i && m_met[k].secondEdges != 0 && !(fromA[k].all && k < i)) pair(i, k);
   }
   // Along a wall the faces usually come in angle order already, or in the
   // opposite order. (The pairs are put in an order of their own below, so
@@ -240,6 +263,128 @@ void CRouteSearch::FindEdgePairs() {
     return std::tie(p.first, p.j, p.second, p.x) < std::tie(q.first, q.j, q.second, q.x);
   });
   m_pairsFound = true;
+}
+
+namespace {
+
+// The ratios h / t of the points whose t and h lie in the given ranges
+// (every ratio, all, where t may be 0 or a value is not finite).
+CRatioRange GetRatioRange(const CInterval& h, const CInterval& t) {
+  CRatioRange range;
+  if (!(t.lo > 0.0 || t.hi < 0.0) || !std::isfinite(h.lo) || !std::isfinite(h.hi) || !std::isfinite(t.lo) ||
+      !std::isfinite(t.hi))
+    return range;
+  const double r[4] = {h.lo / t.lo, h.lo / t.hi, h.hi / t.lo, h.hi / t.hi};
+  range = {false, std::min({r[0], r[1], r[2], r[3]}), std::max({r[0], r[1], r[2], r[3]})};
+  // The quotients' rounding, with room to spare.
+  const double room = 1e-12 * (1.0 + std::max(std::fabs(range.lo), std::fabs(range.hi)));
+  range.lo -= room;
+  range.hi += room;
+  return range;
+}
+
+}  // namespace
+
+CLegAxes::CLegAxes(const CVector3D& A, const CVector3D& B) {
+  m_along = B - A;
+  m_length = m_along.Normalize();
+  // Across the leg: upward in the vertical plane through it, or any
+  // direction square to a vertical leg.
+  m_across = kUnitZ3D - Dot(kUnitZ3D, m_along) * m_along;
+  if (!(m_across.Normalize() > 1e-6)) {
+    m_across = kUnitX3D - Dot(kUnitX3D, m_along) * m_along;
+    m_across.Normalize();
+  }
+  m_alongOfA = -Dot(A, m_along);
+  m_acrossOfA = -Dot(A, m_across);
+  m_acrossOfB = Dot(B - A, m_across);
+}
+
+CAlongLeg CLegAxes::Locate(const CSpaceBox& reach, const CVector3D corners[4], unsigned firstEdges,
+                           unsigned secondEdges) const {
+  // The range of w.X + c over the box.
+  auto over = [&](const CVector3D& w, double c) {
+    CInterval range;
+    range.lo = c + (w.x > 0 ? reach.lo.x : reach.hi.x) * w.x + (w.y > 0 ? reach.lo.y : reach.hi.y) * w.y +
+               (w.z > 0 ? reach.lo.z : reach.hi.z) * w.z;
+    range.hi = c + (w.x > 0 ? reach.hi.x : reach.lo.x) * w.x + (w.y > 0 ? reach.hi.y : reach.lo.y) * w.y +
+               (w.z > 0 ? reach.hi.z : reach.lo.z) * w.z;
+    return range;
+  };
+  CAlongLeg l;
+  l.reachT = over(m_along, m_alongOfA).Widened(kAlongSlack);
+  l.reachH = over(m_across, m_acrossOfA).Widened(kAlongSlack);
+  // The corners of the edges that may be first or second.
+  for (int k = 0; k < 4; ++k) {
+    const unsigned ends = (1u << k) | (1u << ((k + 3) & 3));  // corner k ends edges k and k - 1
+    const bool first = (firstEdges & ends) != 0, second = (secondEdges & ends) != 0;
+    if (!first && !second) continue;
+    const double t = Dot(corners[k], m_along) + m_alongOfA, h = Dot(corners[k], m_across) + m_acrossOfA;
+    if (first) {
+      l.firstT.Add(t);
+      l.firstH.Add(h);
+    }
+    if (second) {
+      l.secondT.Add(t);
+      l.secondH.Add(h);
+    }
+  }
+  l.firstT = l.firstT.Widened(kAlongSlack);
+  l.firstH = l.firstH.Widened(kAlongSlack);
+  l.secondT = l.secondT.Widened(kAlongSlack);
+  l.secondH = l.secondH.Widened(kAlongSlack);
+  return l;
+}
+
+void CLegAxes::FindRatios(CAlongLeg& l) const {
+  const double D = m_length, hB = m_acrossOfB;
+  l.reachFromA = GetRatioRange(l.reachH, l.reachT);
+  l.reachFromB = GetRatioRange({l.reachH.lo - hB, l.reachH.hi - hB}, {D - l.reachT.hi, D - l.reachT.lo});
+  l.secondFromA = GetRatioRange(l.secondH, l.secondT);
+  l.firstFromB = GetRatioRange({l.firstH.lo - hB, l.firstH.hi - hB}, {D - l.firstT.hi, D - l.firstT.lo});
+  l.ratiosKnown = true;
+}
+
+bool CLegAxes::MayPassThroughBoth(CAlongLeg& first, CAlongLeg& second) const {
+  const CInterval toSecond{std::min(0.0, second.secondT.lo), std::max(0.0, second.secondT.hi)};
+  const CInterval fromFirst{std::min(first.firstT.lo, m_length), std::max(first.firstT.hi, m_length)};
+  if (!first.reachT.Meets(toSecond) || !second.reachT.Meets(fromFirst)) return false;
+  if (!first.ratiosKnown) FindRatios(first);
+  if (!second.ratiosKnown) FindRatios(second);
+  return first.reachFromA.Meets(second.secondFromA) && first.firstFromB.Meets(second.reachFromB);
+}
+
+bool MayReachPlane(const CObstacleFaces::CGeometry& g, int side, const CVector3D c[4], unsigned edges) {
+  unsigned near = 0;  // bit k: corner k does not lie clearly on that side
+  for (int k = 0; k < 4; ++k)
+    if (side * Dot(c[k] - g.corners[0], g.normal) < kFacePlaneTolerance + kAlongSlack) near |= 1u << k;
+  // Edge k runs from corner k to corner k + 1.
+  const unsigned nearEdges = near | ((near >> 1) | (near << 3));
+  return (nearEdges & edges & 15u) != 0;
+}
+
+// Where each met face lies along the leg.
+void CRouteSearch::FindAlongLeg(std::vector<CAlongLeg>& along) const {
+  const std::size_t n = m_met.size();
+  along.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const CMetFace& F = m_met[i];
+    along[i] = m_axes.Locate(m_leg.obstacles.GetGeometry(F.index).reach, F.corners, F.firstEdges, F.secondEdges);
+  }
+}
+
+// MayPassThroughBoth of met face a, first, and met face b, second, with
+// the tests of their planes: A - E2 must meet the first face's plane, so
+// E2 must not lie clearly on A's side of it (MayReachPlane), and E1 - B the
+// second's. (Two faces of a wall that share a corner pass these: the
+// corner lies on both planes.)
+bool CRouteSearch::MayPassThroughBoth(std::size_t a, std::size_t b, std::vector<CAlongLeg>& along) const {
+  const CMetFace& F1 = m_met[a];
+  const CMetFace& F2 = m_met[b];
+  if (F1.firstEdges == 0 || F2.secondEdges == 0 || F1.sideOfA == 0 || F2.face == F1.face) return false;
+  if (!m_axes.MayPassThroughBoth(along[a], along[b])) return false;
+  return MayReachPlane(m_leg.obstacles.GetGeometry(F1.index), F1.sideOfA, F2.corners, F2.secondEdges) &&
+         (F2.sideOfB == 0 || MayReachPlane(m_leg.obstacles.GetGeometry(F2.index), F2.sideOfB, F1.corners, F1.firstEdges));
 }
 
 // The edges of met faces a (first) and b (second) that may carry a route.
@@ -338,12 +483,46 @@ bool CRouteSearch::IsTurnedDownOverJoint(const CMetFace& F1, int j, const CMetFa
   // neither meeting below, and the search of the edge points may end there;
   // else that search alone can keep the pair, and one that gives up at once
   // is left out here.
-  if (!(overJoint || (F1.inside && F2.inside))) {
-    if (IsFallingAlongBoth(a, j, b, x)) return;
-    if (!passed.second.Passes(x, [&] { return m_leg.obstacles.MayMeetInsideAlong(F1.index, m_leg.A, x0, x1); })) return;
-    if (!passed.first.Passes(j, [&] { return m_leg.obstacles.MayMeetInsideAlong(F2.index, m_leg.B, j0, j1); })) return;
+  if (!overJoint) {
+    const bool throughBoth = F1.inside && F2.inside;
+    // Where the edges join and the line of sight passes through a face,
+    // AddTwoEdgeRoute may keep the route over the joint whatever the search
+    // of the edge points gives; else the pair can give a route only where
+    // that search does, and it is left out where the search would give up
+    // at once (IsLeastBesideSegments, which holds wherever
+    // IsFallingAlongBoth does): so it is over the top edges of
+    // neighbouring faces of a wall, which pass every other test here.
+    if ((F1.inside || F2.inside) && MeetsAtJoint(F1, j, F2, x)) {
+      if (!throughBoth && IsFallingAlongBoth(a, j, b, x)) return;
+    } else if (IsLeastBesideSegments(m_leg.A, m_leg.B, EdgeLine(a, j), EdgeLine(b, x))) {
+      return;
+    }
+    if (!throughBoth) {
+      if (!passed.second.Passes(x, [&] { return m_leg.obstacles.MayMeetInsideAlong(F1.index, m_leg.A, x0, x1); }))
+        return;
+      if (!passed.first.Passes(j, [&] { return m_leg.obstacles.MayMeetInsideAlong(F2.index, m_leg.B, j0, j1); }))
+        return;
+    }
   }
   if (IsPair(a, b)) m_edgePairs.push_back({a, j, b, x, overJoint});
+}
+
+// Edge j of the first face and edge x of the second join, their lines
+// meeting at the joint as the searches find it (AddTwoEdgeRoute may then
+// keep the route over the joint).
+bool CRouteSearch::MeetsAtJoint(const CMetFace& F1, int j, const CMetFace& F2, int x) const {
+  CEdgeJoin scratch;
+  const CEdgeJoin* join = m_leg.obstacles.JoinOf(F1.index, j, F2.index, x, scratch);
+  return join != nullptr && join->meetsAtV;
+}
+
+const CEdgeLine& CRouteSearch::EdgeLine(std::size_t i, int k) {
+  const std::size_t e = 4 * i + static_cast<std::size_t>(k);
+  if (m_edgeLinesKnown[e] == 0) {
+    m_edgeLinesKnown[e] = 1;
+    m_edgeLines[e] = GetEdgeLine(m_leg.A, m_leg.B, m_met[i].corners[k], m_met[i].corners[(k + 1) & 3]);
+  }
+  return m_edgeLines[e];
 }
 
 const CRouteSearch::CCornerDirections& CRouteSearch::CornerDirections(std::size_t i) {

@@ -100,8 +100,11 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
   // pair passed the box checks of AddIfMayPassOver); each must lie on its
   // edge.
   CVector3D E1, E2;
-  if (!FindShortestTwoEdgePointsOnSegments(m_leg.A, m_leg.B, j0, j1, x0, x1, E1, E2) || !IsWithinEdge(F1.corners, j, E1) ||
-      !IsWithinEdge(F2.corners, x, E2)) {
+  // (The edges' lines as the pair search worked them out: FindEdgePairs
+  // lends them until the next leg's.)
+  const std::size_t a = static_cast<std::size_t>(&F1 - m_met.data()), b = static_cast<std::size_t>(&F2 - m_met.data());
+  if (!FindShortestTwoEdgePointsOnSegments(m_leg.A, m_leg.B, EdgeLine(a, j), EdgeLine(b, x), E1, E2) ||
+      !IsWithinEdge(F1.corners, j, E1) || !IsWithinEdge(F2.corners, x, E2)) {
     // Edges that join, of faces the line of sight passes through: the
     // shortest route over them may pass their joint.
     if (detour || !(F1.inside || F2.inside)) return;

@@ -3,13 +3,16 @@
 // the blocking test and the near misses of a leg or a piece of a route
 // (LegBlocking.cpp), and the search of one leg's routes, CRouteSearch:
 // its routes over one edge and the building of routes (RouteSearch.cpp) and
-// the pairs of edges a two-edge route may pass over (RouteEdgePairs.cpp).
+// the pairs of edges a two-edge route may pass over, with the tests of where
+// two faces lie along the leg (RouteEdgePairs.cpp).
 // DiffractionRoutes.cpp puts them together into the searches of
-// DiffractionRoutes.h. Nothing outside these files includes this one.
+// DiffractionRoutes.h. Nothing outside these files includes this one but
+// their tests.
 
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -141,6 +144,89 @@ void AddNearMissesAt(const std::vector<CPassedFace>& passed, const CRouteLeg& le
 // faces.
 void AddNearMisses(const CRouteLeg& piece, CDiffractionPath& route);
 
+// A closed interval of values; empty while lo > hi.
+struct CInterval {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -std::numeric_limits<double>::infinity();
+  void Add(double v) {
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  bool Meets(const CInterval& other) const { return lo <= other.hi && other.lo <= hi; }
+  CInterval Widened(double d) const { return {lo - d, hi + d}; }
+};
+
+// Ratios of two quantities over a range of points: lo to hi, or every
+// ratio (all).
+struct CRatioRange {
+  bool all = true;
+  double lo = 0.0;
+  double hi = 0.0;
+  bool Meets(const CRatioRange& other) const { return all || other.all || (lo <= other.hi && other.lo <= hi); }
+};
+
+// How far the ranges of CLegAxes are widened for what they must hold [m]:
+// a meeting point computed inside a face lies within its reach, and the
+// exact point of the segment it stands for within far less than this; so
+// does an edge point computed on an edge's line, and the rounding of the
+// dot products of coordinates of some kilometres is smaller still.
+inline constexpr double kAlongSlack = 1e-6;
+
+// Where a face lies along a leg A-B, for the test of a pair of faces before
+// their edges are looked at. Along the leg t(X) = (X - A).u for the unit
+// direction u from A to B, and across it h(X) = (X - A).n for a unit n
+// square to u; from B, t_B(X) = (B - X).u and h_B(X) = h(X) - h(B).
+struct CAlongLeg {
+  CInterval reachT, reachH;    // t and h over the face's reach
+  CInterval firstT, firstH;    // over its first edges
+  CInterval secondT, secondH;  // over its second edges
+  // The ratios, worked out when first asked for (CLegAxes::MayPassThroughBoth).
+  bool ratiosKnown = false;
+  CRatioRange reachFromA;   // h / t over its reach
+  CRatioRange reachFromB;   // h_B / t_B over its reach
+  CRatioRange secondFromA;  // h / t over its second edges
+  CRatioRange firstFromB;   // h_B / t_B over its first edges
+};
+
+// The axes of a leg, and the test of two faces where they lie along it.
+class CLegAxes {
+ public:
+  CLegAxes() = default;
+  CLegAxes(const CVector3D& A, const CVector3D& B);
+  // Where a face with the given reach and corners lies, its first and
+  // second edges those of the bits given (bit k: edge k, from corner k to
+  // corner k + 1).
+  CAlongLeg Locate(const CSpaceBox& reach, const CVector3D corners[4], unsigned firstEdges,
+                   unsigned secondEdges) const;
+  // False when no route A - E1 - E2 - B over a point E1 of a first edge of
+  // the first face and E2 of a second edge of the second can have A - E2
+  // meet the first face at M1 within its reach and E1 - B meet the second
+  // at M2 within its reach. A point M of the segment from A to E is A +
+  // s (E - A) for some s in [0, 1], so t(M) = s t(E) and h(M) = s h(E):
+  // t(M1) lies between 0 and t(E2) and, where t keeps its sign, M1 has the
+  // ratio h / t of E2; likewise t(M2) lies between t(E1) and the length of
+  // the leg, with the ratio h_B / t_B of E1. A route over the faces' joint V
+  // passes with M1 = E2 = V and M2 = E1 = V. Along a long leg, faces that
+  // both lie below it, or both above it, pass mostly where they lie alike
+  // along it.
+  bool MayPassThroughBoth(CAlongLeg& first, CAlongLeg& second) const;
+
+ private:
+  void FindRatios(CAlongLeg& l) const;
+
+  CVector3D m_along, m_across;
+  double m_length = 0.0;
+  double m_alongOfA = 0.0, m_acrossOfA = 0.0;  // -A.u and -A.n
+  double m_acrossOfB = 0.0;                     // h(B)
+};
+
+// Some point of one of the edges of `edges` (bit k: from corner c[k] to
+// c[k + 1]) may lie on the plane of the face of geometry g, as the meeting
+// test snaps it, or on the side opposite to the side with code `side`: a
+// segment to it from a point on that side may meet the plane. An edge
+// point computed on an edge lies off it by far less than kAlongSlack.
+bool MayReachPlane(const CObstacleFaces::CGeometry& g, int side, const CVector3D c[4], unsigned edges);
+
 // The search of one leg's routes. The faces that A-B meets (their plane) and
 // that are not excluded are gathered once; the edge loops run over them.
 class CRouteSearch {
@@ -182,6 +268,7 @@ class CRouteSearch {
     CVector3D crossing;  // where A-B meets the face's plane
     int inside = 0;      // the meeting point lies on the face
     int sideOfA = 0;
+    int sideOfB = 0;
     // Bit k set: edge k diffracts sound coming from A's side (it may be the
     // first edge of a route), or from either side (it may be the second).
     unsigned firstEdges = 0;
@@ -195,10 +282,9 @@ class CRouteSearch {
     if (m_leg.excluded.Contains(&face)) return;
     // Made in place, and taken back where the face is not met.
     CMetFace& met = m_met.emplace_back();
-    // The side of A as the meeting test snaps it, as the blocking test
-    // sees it: a start on the plane passes neither over nor beside.
-    int sideOfB = 0;
-    if (!m_leg.obstacles.IntersectSegment(i, m_leg.A, m_leg.B, met.crossing, met.inside, met.sideOfA, sideOfB)) {
+    // The sides of A and B as the meeting test snaps them, as the blocking
+    // test sees them: a start on the plane passes neither over nor beside.
+    if (!m_leg.obstacles.IntersectSegment(i, m_leg.A, m_leg.B, met.crossing, met.inside, met.sideOfA, met.sideOfB)) {
       m_met.pop_back();
       return;
     }
@@ -207,7 +293,7 @@ class CRouteSearch {
     // A face in the plane of a reflector the leg starts or ends on only
     // touches the leg there.
     if ((met.sideOfA == 0 && StartsOnCoplanarReflector(m_leg.kindA, m_leg.faceA, m_leg.A, face)) ||
-        (sideOfB == 0 && StartsOnCoplanarReflector(m_leg.kindB, m_leg.faceB, m_leg.B, face))) {
+        (met.sideOfB == 0 && StartsOnCoplanarReflector(m_leg.kindB, m_leg.faceB, m_leg.B, face))) {
       m_met.pop_back();
       return;
     }
@@ -221,6 +307,8 @@ class CRouteSearch {
 
   // Finding the pairs of edges (RouteEdgePairs.cpp): see there.
   void FindEdgePairs();
+  void FindAlongLeg(std::vector<CAlongLeg>& along) const;
+  bool MayPassThroughBoth(std::size_t a, std::size_t b, std::vector<CAlongLeg>& along) const;
   struct CSweptSpan;
   void AddEdgePairs(std::size_t a, std::size_t b);
   struct CPassedEdges;
@@ -235,6 +323,8 @@ class CRouteSearch {
   struct CCornerDirections;
   const CCornerDirections& CornerDirections(std::size_t i);
   bool IsFallingAlongBoth(std::size_t a, int j, std::size_t b, int x);
+  const CEdgeLine& EdgeLine(std::size_t i, int k);
+  bool MeetsAtJoint(const CMetFace& F1, int j, const CMetFace& F2, int x) const;
 
   bool AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D& E, bool detour);
   bool EndsOnAnotherCrossedFace(const CMetFace& F, int k, const CVector3D& E) const;
@@ -321,6 +411,13 @@ class CRouteSearch {
   // The directions from A and to B of the met faces' corners, and which are
   // worked out (FindEdgePairs lends them).
   CCornerDirections* m_cornerDirections = nullptr;
+  // Edge k of met face i as the edge-point searches read it, at 4 i + k,
+  // and which are worked out (FindEdgePairs lends them).
+  CEdgeLine* m_edgeLines = nullptr;
+  unsigned char* m_edgeLinesKnown = nullptr;
+  // The leg's axes (FindEdgePairs sets them up where it asks where the
+  // faces lie along the leg).
+  CLegAxes m_axes;
   unsigned char* m_cornersKnown = nullptr;
   bool m_pairsFound = false;
 };

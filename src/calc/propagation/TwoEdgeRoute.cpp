@@ -215,6 +215,52 @@ bool GetDirectionToOrFrom(const CVector3D& from, const CVector3D& to, CVector3D&
   return direction.Normalize() > kSlopeEnd;
 }
 
+CEdgeLine GetEdgeLine(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1) {
+  CEdgeLine e;
+  e.p0 = p0;
+  e.p1 = p1;
+  e.u = p1 - p0;
+  e.length = e.u.Normalize();
+  e.fromAKnown = GetDirectionToOrFrom(A, p0, e.fromA[0]) && GetDirectionToOrFrom(A, p1, e.fromA[1]);
+  e.toBKnown = GetDirectionToOrFrom(p0, B, e.toB[0]) && GetDirectionToOrFrom(p1, B, e.toB[1]);
+  if (e.length > 0.0) {
+    e.own = PlaceBetween(p0, e.u, A, B);
+    // As GetShortestRouteOverSegment finds it from that point.
+    const CVector3D X = p0 + std::clamp(e.own, 0.0, e.length) * e.u;
+    e.shortest = (X - A).GetLength() + (B - X).GetLength();
+  }
+  return e;
+}
+
+bool SlopesKeepTheirSign(const CEdgeLine& P, const CEdgeLine& Q) {
+  if (!P.fromAKnown || !Q.toBKnown) return false;
+  const CVector3D& u = P.u;
+  const CVector3D& v = Q.u;
+  // The differences E2 - E1 fill the parallelogram of these corners; their
+  // lengths lie between the distance of its box from 0 and its longest
+  // corner.
+  const CVector3D d[4] = {Q.p0 - P.p0, Q.p1 - P.p0, Q.p0 - P.p1, Q.p1 - P.p1};
+  double uLo = Dot(u, d[0]), uHi = uLo, vLo = Dot(v, d[0]), vHi = vLo, longest = 0.0;
+  CVector3D lo = d[0], hi = d[0];
+  for (const CVector3D& e : d) {
+    uLo = std::min(uLo, Dot(u, e));
+    uHi = std::max(uHi, Dot(u, e));
+    vLo = std::min(vLo, Dot(v, e));
+    vHi = std::max(vHi, Dot(v, e));
+    longest = std::max(longest, e.GetLength());
+    lo = {std::min(lo.x, e.x), std::min(lo.y, e.y), std::min(lo.z, e.z)};
+    hi = {std::max(hi.x, e.x), std::max(hi.y, e.y), std::max(hi.z, e.z)};
+  }
+  const CVector3D off{std::max({0.0, lo.x, -hi.x}), std::max({0.0, lo.y, -hi.y}), std::max({0.0, lo.z, -hi.z})};
+  const double nearest = off.GetLength();
+  if (!(nearest > kSlopeEnd) || !std::isfinite(longest)) return false;
+  // u.w and v.w for the unit direction w of E2 - E1.
+  const double uwLo = std::min(uLo / nearest, uLo / longest), uwHi = std::max(uHi / nearest, uHi / longest);
+  const double vwLo = std::min(vLo / nearest, vLo / longest), vwHi = std::max(vHi / nearest, vHi / longest);
+  return Dot(u, P.fromA[0]) - uwHi > kSlopeMargin || Dot(u, P.fromA[1]) - uwLo < -kSlopeMargin ||  // along P
+         vwLo - Dot(v, Q.toB[0]) > kSlopeMargin || vwHi - Dot(v, Q.toB[1]) < -kSlopeMargin;        // along Q
+}
+
 bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                             const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v) {
   CVector3D a0, a1, b0, b1;
@@ -226,16 +272,60 @@ bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVecto
 
 namespace {
 
+// FallsAlongBothSegments of the two edges, from their directions.
+bool FallsAlongBoth(const CEdgeLine& P, const CEdgeLine& Q) {
+  if (!P.fromAKnown || !Q.toBKnown) return false;
+  return FallsAlongBothSegments(Dot(P.u, P.fromA[0]), Dot(P.u, P.fromA[1]), Dot(Q.u, Q.toB[1]), Dot(Q.u, Q.toB[0]),
+                                P.u, Q.u);
+}
+
+// The least length of a route over a point of either segment, less
+// kSamePoint: no route over a point of each is shorter.
+double GetShortestOnSegments(const CEdgeLine& P, const CEdgeLine& Q) {
+  return std::max(P.shortest, Q.shortest) - kSamePoint;
+}
+
+// The length of the route over the lines of r at (s, t) is clearly shorter
+// than `bound`.
+bool IsClearlyShorter(const CTwoLineRoute& r, double s, double t, double bound) {
+  const double length = r.Length(s, t);
+  return length < bound - kRoundingMargin * (1.0 + length);
+}
+
+// The first routes of IsShorterOverLines: over one line's own best point
+// (P.own, Q.own) and the other line's best point after it.
+bool IsShorterOverOwnPoints(const CTwoLineRoute& r, const CEdgeLine& P, const CEdgeLine& Q, double bound) {
+  if (IsClearlyShorter(r, P.own, PlaceBetween(r.q, r.v, r.P(P.own), r.B), bound)) return true;
+  return IsClearlyShorter(r, PlaceBetween(r.p, r.u, r.A, r.Q(Q.own)), Q.own, bound);
+}
+
+// The last: beside the lines' closest points.
+bool IsShorterBesideClosest(const CTwoLineRoute& r, double bound) {
+  CVector3D meet[2];
+  if (GetClosestPointsOfLinesAlong(meet, r.p, r.u, r.q, r.v) == 0) return false;
+  const double s = PlaceBetween(r.p, r.u, r.A, meet[1]);
+  return IsClearlyShorter(r, s, PlaceBetween(r.q, r.v, r.P(s), r.B), bound);
+}
+
+// True when one of a few routes over the two lines of r (those of P and Q)
+// is clearly shorter than `bound` (see FindPoints).
+bool IsShorterOverLines(const CTwoLineRoute& r, const CEdgeLine& P, const CEdgeLine& Q, double bound) {
+  return IsShorterOverOwnPoints(r, P, Q, bound) || IsShorterBesideClosest(r, bound);
+}
+
 // The search of FindShortestTwoEdgePoints; with onSegments, it gives up
 // with 0 once it is clear that the points cannot lie within the segments
 // p0-p1 and q0-q1.
-int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1, const CVector3D& q0,
-               const CVector3D& q1, bool onSegments, CVector3D& E1, CVector3D& E2) {
-  CTwoLineRoute r{A, B, p0, p1 - p0, q0, q1 - q0};
-  const double lengthP = r.u.Normalize(), lengthQ = r.v.Normalize();
-  if (lengthP <= 0.0 || lengthQ <= 0.0) return 0;
-  if (onSegments && (IsNoRouteShorterThanOverJoin(A, B, p0, p1, r.u, q0, q1, r.v) ||
-                     FallsAlongBothSegments(A, B, p0, p1, r.u, q0, q1, r.v)))
+int FindPoints(const CVector3D& A, const CVector3D& B, const CEdgeLine& P, const CEdgeLine& Q, bool onSegments,
+               CVector3D& E1, CVector3D& E2) {
+  const CVector3D& p0 = P.p0;
+  const CVector3D& p1 = P.p1;
+  const CVector3D& q0 = Q.p0;
+  const CVector3D& q1 = Q.p1;
+  const CTwoLineRoute r{A, B, p0, P.u, q0, Q.u};
+  if (P.length <= 0.0 || Q.length <= 0.0) return 0;
+  if (onSegments && (IsNoRouteShorterThanOverJoin(A, B, p0, p1, r.u, q0, q1, r.v) || FallsAlongBoth(P, Q) ||
+                     SlopesKeepTheirSign(P, Q)))
     return 0;
 
   // With onSegments: a route over a point of each segment is at least as
@@ -243,11 +333,18 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
   // below are taken only when they shorten the route: once it is shorter
   // than that, its points cannot end within both segments.
   double shortestOnSegments = -std::numeric_limits<double>::infinity();
-  if (onSegments)
-    shortestOnSegments =
-        std::max(GetShortestRouteOverSegment(A, B, r.p, r.u, lengthP),
-                 GetShortestRouteOverSegment(A, B, r.q, r.v, lengthQ)) -
-        kSamePoint;
+  if (onSegments) shortestOnSegments = GetShortestOnSegments(P, Q);
+
+  // Routes over the lines that lie near the least one in the usual ways
+  // the search gives up on: where a point stands over one line as it would
+  // over that line alone and the other settles after it, and where the
+  // points stand near the lines' closest points (the two top edges of
+  // neighbouring faces of a wall, whose lines pass within a hair of each
+  // other beside the faces' joint). One shorter than any route over a
+  // point of either segment, with room for the rounding of its length,
+  // puts the least length over the lines beside the segments: the search
+  // gives up at once.
+  if (onSegments && IsShorterOverLines(r, P, Q, shortestOnSegments)) return 0;
 
   // Start from the feet of A and B, then let each point settle between its
   // neighbours a few times. Each placing gives the shortest route for the
@@ -319,17 +416,31 @@ int FindPoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, cons
 
 }  // namespace
 
+bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CEdgeLine& P, const CEdgeLine& Q) {
+  // As FindPoints tests it.
+  if (P.length <= 0.0 || Q.length <= 0.0) return false;
+  const CTwoLineRoute r{A, B, P.p0, P.u, Q.p0, Q.u};
+  // The same tests, the cheaper and the likelier first.
+  const double bound = GetShortestOnSegments(P, Q);
+  return FallsAlongBoth(P, Q) || IsShorterOverOwnPoints(r, P, Q, bound) || SlopesKeepTheirSign(P, Q) ||
+         IsShorterBesideClosest(r, bound);
+}
+
 int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                               const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2) {
-  return FindPoints(A, B, p0, p1, q0, q1, false, E1, E2);
+  return FindPoints(A, B, GetEdgeLine(A, B, p0, p1), GetEdgeLine(A, B, q0, q1), false, E1, E2);
 }
 
 int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
                                         const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
                                         CVector3D& E2) {
-  return FindPoints(A, B, p0, p1, q0, q1, true, E1, E2);
+  return FindShortestTwoEdgePointsOnSegments(A, B, GetEdgeLine(A, B, p0, p1), GetEdgeLine(A, B, q0, q1), E1, E2);
 }
 
+int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CEdgeLine& P,
+                                        const CEdgeLine& Q, CVector3D& E1, CVector3D& E2) {
+  return FindPoints(A, B, P, Q, true, E1, E2);
+}
 
 int GetTwoEdgePoints(const CDiffractionPath& route, const CVector3D& S, CVector3D& E1, CVector3D& E2,
                      const CRectObstacle*& F1, const CRectObstacle*& F2) {

@@ -24,6 +24,25 @@
 int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                               const CVector3D& q0, const CVector3D& q1, CVector3D& E1, CVector3D& E2);
 
+// What the searches below read of one edge p0-p1 besides the leg's ends A
+// and B, worked out once where many pairs of edges share it: its unit
+// direction u and length (CVector3D::Normalize of p1 - p0), the unit
+// directions from A to its ends and from them to B where they are known
+// (GetDirectionToOrFrom), where the route over its line alone touches it
+// (the parameter along u) and the shortest route over a point of it
+// (GetShortestRouteOverSegment).
+struct CEdgeLine {
+  CVector3D p0, p1;
+  CVector3D u;
+  double length = 0.0;
+  CVector3D fromA[2], toB[2];
+  bool fromAKnown = false;
+  bool toBKnown = false;
+  double own = 0.0;
+  double shortest = 0.0;
+};
+CEdgeLine GetEdgeLine(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1);
+
 // The same for a route that counts only when E1 lies within the segment
 // p0-p1 and E2 within q0-q1 (up to rounding): 1 with the points of
 // FindShortestTwoEdgePoints whenever that gives 1 with such points. It may
@@ -31,10 +50,28 @@ int FindShortestTwoEdgePoints(const CVector3D& A, const CVector3D& B, const CVec
 // than any route over a point of either segment, the Newton steps, which
 // only shorten it, cannot bring its points onto both; and at once where the
 // bounds below tell that the least length over the lines lies beside the
-// segments (IsNoRouteShorterThanOverJoin, FallsAlongBothSegments).
+// segments (IsNoRouteShorterThanOverJoin, FallsAlongBothSegments,
+// SlopesKeepTheirSign), or where a route over the lines that it tries first
+// shows that (IsLeastBesideSegments).
 int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0,
                                         const CVector3D& p1, const CVector3D& q0, const CVector3D& q1, CVector3D& E1,
                                         CVector3D& E2);
+// The same over the edges P (p0-p1) and Q (q0-q1) as GetEdgeLine gives them
+// for A and B.
+int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, const CEdgeLine& P,
+                                        const CEdgeLine& Q, CVector3D& E1, CVector3D& E2);
+
+// True when FindShortestTwoEdgePointsOnSegments gives up at once because
+// the least length over the two lines is reached beside the segments, as
+// the length falls all over both as the points move together
+// (FallsAlongBothSegments), the slope of the length along one line keeps
+// its sign over both (SlopesKeepTheirSign), or a route over the lines that
+// it tries first is clearly shorter than any route over a point of either
+// segment (a route over a point of each is no shorter than that). Along a
+// wall of many faces, the top edges of two neighbouring faces mostly end
+// so, their lines passing within a hair of each other beside the joint
+// while the route over each alone would touch it far along the wall.
+bool IsLeastBesideSegments(const CVector3D& A, const CVector3D& B, const CEdgeLine& P, const CEdgeLine& Q);
 
 // True when the length of the route A - E1 - E2 - B, with E1 on the line
 // through p0 and p1 and E2 on the line through q0 and q1 (unit directions u
@@ -53,6 +90,18 @@ int FindShortestTwoEdgePointsOnSegments(const CVector3D& A, const CVector3D& B, 
 // lie together far along it, and this tells so without the search.
 bool FallsAlongBothSegments(const CVector3D& A, const CVector3D& B, const CVector3D& p0, const CVector3D& p1,
                             const CVector3D& u, const CVector3D& q0, const CVector3D& q1, const CVector3D& v);
+// True when the slope of that length along one line, with the point on
+// the other held, keeps its sign over the two segments P and Q (GetEdgeLine):
+//   u.a - u.w  along the first,  v.w - v.b  along the second,
+// with a, b as above and w the unit direction from E1 to E2. u.a and v.b
+// are bounded by their values at the segments' ends; u.w and v.w by those
+// of the differences E2 - E1, which fill a parallelogram, over the least
+// and the greatest length of those. The least length over the lines then
+// lies where that slope is 0, beside the segments, and
+// FindShortestTwoEdgePointsOnSegments gives 0 at once. Where the edges lie
+// far apart for their lengths (a portal's jamb and an edge of a road's
+// underside far along the leg), the bounds are tight.
+bool SlopesKeepTheirSign(const CEdgeLine& P, const CEdgeLine& Q);
 // The same from the bounds: u.a at p0 (aLo) and at p1 (aHi), v.b at q1
 // (bLo) and at q0 (bHi), a and b the unit directions from A to those points
 // and from them to B (GetDirectionToOrFrom).

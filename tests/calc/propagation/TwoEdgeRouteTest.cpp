@@ -12,9 +12,13 @@
 
 #include "TestFaces.h"
 #include "calc/propagation/ObstacleFaces.h"
+#include "calc/propagation/RouteSearch.h"
 
 namespace {
 
+using route_search::CAlongLeg;
+using route_search::CLegAxes;
+using route_search::MayReachPlane;
 using test_faces::Near;
 using test_faces::UprightAtX;
 using test_faces::UprightAtY;
@@ -450,6 +454,130 @@ TEST(TwoEdgeRoute, AFaceIsMetInsideAlongATriangleWhereASegmentOfItMeetsIt) {
   }
   EXPECT_GT(met, 2000);
   EXPECT_GT(refused, 5000);
+}
+
+// Where the search over points of both edges gives up at once
+// (IsLeastBesideSegments, SlopesKeepTheirSign), the search over the whole
+// lines, which does not give up, ends beside the edges: on random legs over
+// the tops of neighbouring faces of a bent wall whose top corners lie a
+// fraction of a millimetre apart, over a short upright edge and an edge far
+// along the leg, and over random edges near it.
+TEST(TwoEdgeRoute, GivesUpOnlyWhereTheLeastLengthOverTheLinesLiesBesideTheEdges) {
+  std::mt19937_64 random(20261214);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int gaveUp[3] = {0, 0, 0}, searched[3] = {0, 0, 0};
+  for (int n = 0; n < 6000; ++n) {
+    const int family = n % 3;
+    const double length = std::pow(10.0, 1 + 2 * std::fabs(unit(random)));  // 10 m to 1 km
+    const CVector3D A{0, 20 * unit(random), 2 + 2 * unit(random)};
+    const CVector3D B{length, 20 * unit(random), 2 + 2 * unit(random)};
+    CVector3D p0, p1, q0, q1;
+    if (family == 0) {
+      // p1 and q0 the tops of the faces' shared upright edge, tilted apart.
+      const CVector3D V{length * (0.5 + 0.45 * unit(random)), 15 * unit(random), 3 + unit(random)};
+      const double turn = 0.6 * unit(random), bend = 0.03 * unit(random), rise = 0.01 * unit(random);
+      const double a = 2 + 3 * std::fabs(unit(random)), b = 2 + 3 * std::fabs(unit(random));
+      p1 = V;
+      q0 = V + 4e-4 * CVector3D{unit(random), unit(random), 0};
+      p0 = V - a * CVector3D{std::cos(turn), std::sin(turn), rise};
+      q1 = q0 + b * CVector3D{std::cos(turn + bend), std::sin(turn + bend), rise + 0.01 * unit(random)};
+    } else if (family == 1) {
+      const CVector3D J{length * 0.02 * std::fabs(unit(random)), 10 * unit(random), 0};
+      p0 = J;
+      p1 = J + CVector3D{0, 0, 5};
+      const CVector3D U{length * (0.3 + 0.6 * std::fabs(unit(random))), 20 * unit(random), 8 + unit(random)};
+      q0 = U;
+      q1 = U + 5 * CVector3D{unit(random), unit(random), 0.1 * unit(random)};
+    } else {
+      p0 = CVector3D{length * (0.5 + 0.5 * unit(random)), 10 * unit(random), 4 * unit(random)};
+      p1 = p0 + 5 * CVector3D{unit(random), unit(random), unit(random)};
+      q0 = CVector3D{length * (0.5 + 0.5 * unit(random)), 10 * unit(random), 4 * unit(random)};
+      q1 = q0 + 5 * CVector3D{unit(random), unit(random), unit(random)};
+    }
+    const CEdgeLine P = GetEdgeLine(A, B, p0, p1), Q = GetEdgeLine(A, B, q0, q1);
+    const bool gives = IsLeastBesideSegments(A, B, P, Q);
+    EXPECT_TRUE(gives || !SlopesKeepTheirSign(P, Q)) << n;
+    CVector3D E1, E2;
+    if (gives) {
+      ++gaveUp[family];
+      EXPECT_EQ(FindShortestTwoEdgePointsOnSegments(A, B, p0, p1, q0, q1, E1, E2), 0) << n;
+      if (FindShortestTwoEdgePoints(A, B, p0, p1, q0, q1, E1, E2) == 1) {
+        EXPECT_FALSE(OnSegment(p0, p1, E1) && OnSegment(q0, q1, E2)) << n;
+      }
+    } else {
+      ++searched[family];
+    }
+  }
+  for (int family = 0; family < 3; ++family) {
+    SCOPED_TRACE(family);
+    EXPECT_GT(gaveUp[family], 300);
+    EXPECT_GT(searched[family], 20);
+  }
+}
+
+// Where a segment from A to a point E2 of an edge of the second face meets
+// the first face inside, and one from a point E1 of an edge of the first
+// face to B meets the second inside, the faces pass the tests of where they
+// lie along the leg (CLegAxes::MayPassThroughBoth) and of their planes
+// (MayReachPlane), whichever edges those are: on random legs past random
+// upright, flat and leaning faces near them, long and short.
+TEST(TwoEdgeRoute, FacesThatRoutePiecesPassThroughPassTheTestsAlongTheLeg) {
+  std::mt19937_64 random(20261215);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int witnessed = 0, refused = 0;
+  for (int leg = 0; leg < 100; ++leg) {
+    const double length = std::pow(10.0, 1 + 1.5 * std::fabs(unit(random)));
+    const CVector3D A{0, 5 * unit(random), 2 + 2 * unit(random)};
+    const CVector3D B{length, 5 * unit(random), 2 + 2 * unit(random)};
+    std::vector<CRectObstacle> faces(12);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      const CVector3D c{length * (0.5 + 0.6 * unit(random)), 6 * unit(random), 3 * unit(random)};
+      const double size = std::pow(10.0, unit(random));
+      const CVector3D d{unit(random), unit(random), (i % 3 == 0 ? 0.05 : 1.0) * unit(random)};
+      const CVector3D e{unit(random), unit(random), (i % 3 == 1 ? 0.05 : 1.0) * unit(random)};
+      faces[i].m_rect = CMyRect(c, c + size * d, c + size * (d + e));
+    }
+    const CObstacleFaces list(faces);
+    const CLegAxes axes(A, B);
+    std::vector<CAlongLeg> along;
+    for (std::size_t i = 0; i < faces.size(); ++i)
+      along.push_back(axes.Locate(list.GetGeometry(i).reach, list.GetGeometry(i).corners, 15u, 15u));
+    // A point of edge k of face i, a fraction f along it.
+    auto edgePoint = [&](std::size_t i, int k, double f) {
+      const CVector3D* c = list.GetGeometry(i).corners;
+      return c[k] + f * (c[(k + 1) & 3] - c[k]);
+    };
+    for (std::size_t a = 0; a < faces.size(); ++a) {
+      for (std::size_t b = 0; b < faces.size(); ++b) {
+        if (a == b) continue;
+        CVector3D X;
+        int inside = 0, sideA = 0, sideB = 0, unused = 0;
+        list.IntersectSegment(a, A, B, X, inside, sideA, unused);
+        list.IntersectSegment(b, A, B, X, inside, unused, sideB);
+        const bool passes = axes.MayPassThroughBoth(along[a], along[b]);
+        if (!passes) ++refused;
+        for (int j = 0; j < 4; ++j)
+          for (int x = 0; x < 4; ++x) {
+            bool first = false, second = false;
+            for (int s = 0; s <= 16 && !(first && second); ++s) {
+              const double f = s / 16.0;
+              int in = 0;
+              second = second || (list.IntersectSegment(a, A, edgePoint(b, x, f), X, in) != 0 && in != 0);
+              first = first || (list.IntersectSegment(b, edgePoint(a, j, f), B, X, in) != 0 && in != 0);
+            }
+            if (!(first && second)) continue;
+            ++witnessed;
+            const CVector3D* ca = list.GetGeometry(a).corners;
+            const CVector3D* cb = list.GetGeometry(b).corners;
+            EXPECT_TRUE(passes) << leg << " " << a << " " << b;
+            EXPECT_TRUE(sideA == 0 || MayReachPlane(list.GetGeometry(a), sideA, cb, 1u << x)) << leg << " " << a;
+            EXPECT_TRUE(sideB == 0 || MayReachPlane(list.GetGeometry(b), sideB, ca, 1u << j)) << leg << " " << b;
+          }
+      }
+    }
+  }
+  EXPECT_GT(witnessed, 250);
+  EXPECT_GT(refused, 1000);
 }
 
 }  // namespace
