@@ -25,6 +25,10 @@ struct EBreakdownMode {
   };
 };
 
+// A data member added here is placed in the calculation's list of the
+// point's state that its sources depend on (IsSamePointState in
+// calc/propagation/SourceFields.h, which names every member and does not
+// compile until it is placed).
 class CPredictivePoint {
  public:
   // Bytes of a stored point with an empty name.

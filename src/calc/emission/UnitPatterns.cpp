@@ -5,6 +5,12 @@
 // intersections are computed beforehand and looked up while the vehicle is
 // in them. A virtual lane of an elevated road gives the one pattern of the
 // structure sound under its deck.
+//
+// Which sources a lane has, and where, never depends on the levels of the
+// sources before them: a level only becomes a value of a pattern. A point's
+// sources may so be met ahead of their levels and shared out over workers
+// (calc/run/SharedPoint.h); a march that chose its next source by a level
+// would have to be computed on the point's thread alone.
 
 #include <algorithm>
 #include <cassert>

@@ -1,22 +1,22 @@
 // The cache of propagation terms of one lane at one point, and the
 // propagation of a source through it.
 
-#include <bit>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "calc/propagation/PropagationTerms.h"
 #include "calc/propagation/RTNTransmission.h"
 #include "calc/propagation/RectObstacle.h"
+#include "calc/propagation/SourceFields.h"
 #include "calc/propagation/Sound.h"
 #include "model/PredictivePoint.h"
 #include "model/RoadTrafficNoise.h"
 
 namespace {
-
-unsigned long long Bits(double x) { return std::bit_cast<unsigned long long>(x); }
 
 // What kept terms take beyond the table's own nodes, roughly [bytes].
 std::size_t GetTermsBytes(const CPropagationTerms& terms) {
@@ -32,18 +32,11 @@ constexpr std::size_t kNodeBytes = sizeof(Key) + 4 * sizeof(void*);
 }  // namespace
 
 CPropagationCache::Key CPropagationCache::MakeKey(const CSound& source, const CObstacleScene& scene) {
-  const CVector3D& P = source.m_ptPosition;
+  const CTermsFields fields = GetTermsFields(source);
   Key key{};
-  key.bits[0] = Bits(P.x);
-  key.bits[1] = Bits(P.y);
-  key.bits[2] = Bits(P.z);
-  key.bits[3] = Bits(source.m_dQ);
-  key.bits[4] = Bits(source.m_dC);
-  key.bits[5] = Bits(source.m_dDistanceLimit);
-  key.bits[6] = (static_cast<unsigned long long>(static_cast<std::uint32_t>(source.m_nSpectrumType)) << 32) |
-                static_cast<std::uint32_t>(source.m_nKind);
+  std::copy(std::begin(fields.bits), std::end(fields.bits), key.bits);
   key.bits[7] = static_cast<unsigned long long>(static_cast<std::int64_t>(scene.part));
-  key.groundLine = source.m_pGroundLine;
+  key.groundLine = fields.groundLine;
   key.owner = scene.owner;
   return key;
 }

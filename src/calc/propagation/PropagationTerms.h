@@ -76,8 +76,8 @@ struct CObstacleScene {
 };
 
 // The terms of the sources of one lane at one point, by source: its position
-// and every property the terms depend on, all compared bit by bit, and its
-// obstacle scene. The terms depend on the point and on the model's current
+// and every property the terms depend on (GetTermsFields, SourceFields.h),
+// all compared bit by bit, and its obstacle scene. The terms depend on the point and on the model's current
 // ground line, road and lane too (the obstacle list and the building
 // correction read them), so a cache serves one lane at one point and is
 // cleared before the next. Holds at most a byte limit; beyond it terms are

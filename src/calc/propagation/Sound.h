@@ -22,6 +22,9 @@ struct ESoundSourceKind {
   };
 };
 
+// A field added here is placed in the lists of SourceFields.h: the fields a
+// source's level depends on, and those the terms of its paths depend on
+// (they name every member, so they do not compile until it is placed).
 class CSound {
  public:
   CVector3D m_ptPosition;                          // m

@@ -2,6 +2,8 @@
 // patterns of its lanes and of the virtual lanes of its elevated roads: each
 // pattern gives the single-event exposure level LAE of one vehicle, which the
 // traffic volume turns into the energy the class adds over the target time.
+// The levels are summed only once every pattern is made: which sources a road
+// has never depends on the levels of those before (see UnitPatterns.cpp).
 
 #include <cmath>
 #include <utility>

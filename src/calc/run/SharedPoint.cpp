@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -22,6 +21,7 @@
 #include "calc/emission/SourceLevels.h"
 #include "calc/propagation/PropagationTerms.h"
 #include "calc/propagation/Sound.h"
+#include "calc/propagation/SourceFields.h"
 #include "calc/run/BreakdownSpool.h"
 #include "calc/run/OrderedWork.h"
 #include "model/PredictivePoint.h"
@@ -47,18 +47,6 @@ class CNoText final : public CByteSink {
 
 int GetDepth(const CPredictivePoint& point) {
   return point.m_pBreakdownDepth != nullptr ? *point.m_pBreakdownDepth : 0;
-}
-
-bool SameBits(double a, double b) { return std::bit_cast<unsigned long long>(a) == std::bit_cast<unsigned long long>(b); }
-
-// Whether two sources are alike in everything their level depends on.
-bool IsSameSource(const CSound& a, const CSound& b) {
-  return SameBits(a.m_ptPosition.x, b.m_ptPosition.x) && SameBits(a.m_ptPosition.y, b.m_ptPosition.y) &&
-         SameBits(a.m_ptPosition.z, b.m_ptPosition.z) && a.m_power == b.m_power && SameBits(a.m_dQ, b.m_dQ) &&
-         SameBits(a.m_dC, b.m_dC) && a.m_nSpectrumType == b.m_nSpectrumType && a.m_nKind == b.m_nKind &&
-         SameBits(a.m_dDistanceLimit, b.m_dDistanceLimit) && a.m_pGroundLine == b.m_pGroundLine &&
-         a.m_nVehicleClass == b.m_nVehicleClass && SameBits(a.m_dSpeed, b.m_dSpeed) &&
-         SameBits(a.m_dStation, b.m_dStation);
 }
 
 double CallPort(CSourceLevelPort& port, ESourceCall call, CSound& sound, std::vector<double>& held) {
@@ -429,10 +417,8 @@ double CSharedPoint::TakeFromWorker(long long index, ESourceCall call, const CRo
   // Claimed, so met: the scout wrote the task before it counted it.
   SourceTask& task = Task(index);
   const MetSource& met = task.met;
-  if (met.call != call || met.road != &road || met.point.m_bBreakdownOutput != point.m_bBreakdownOutput ||
-      met.point.m_nCurGroundLine != point.m_nCurGroundLine || met.point.m_nCurRoad != point.m_nCurRoad ||
-      met.point.m_nCurBridge != point.m_nCurBridge || met.point.m_nCurLane != point.m_nCurLane ||
-      met.depth != GetDepth(point) || !IsSameSource(met.sound, sound)) {
+  if (met.call != call || met.road != &road || !IsSamePointState(met.point, point) || met.depth != GetDepth(point) ||
+      !IsSameSource(met.sound, sound)) {
     // Not the scout's source: the calculation goes on alone. The workers
     // stop; none of them writes to the file.
     m_alone = true;
