@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 
 #include "calc/propagation/RouteSearch.h"
 
@@ -24,7 +25,16 @@ void CRouteSearch::AddSingleEdgeRoutes(bool detour) {
       CVector3D E;
       if (!FindEdgeLinePoint(F.corners, m_leg.obstacles.GetGeometry(F.index).edgeDirections, k, m_leg.A, u, E)) continue;
       const bool within = IsWithinEdge(F.corners, k, E);
-      if (within && AddSingleEdgeRoute(F, k, E, detour)) continue;
+      if (within) {
+        // A point of the edge buried in another face: sound passes over
+        // the edge where it comes out of that face.
+        if (const CMetFace* G = FaceBurying(F, E)) {
+          CVector3D out;
+          if (WhereEdgeLeaves(F, k, *G, E, out) && FaceBurying(F, out) == nullptr) AddSingleEdgeRoute(F, k, out, detour);
+          continue;
+        }
+        if (AddSingleEdgeRoute(F, k, E, detour)) continue;
+      }
       // The point of the edge's line nearest the line of sight may lie
       // beyond the edge, or its route pass through another face, where the
       // line of sight passes through the face near an end or an outer
@@ -42,10 +52,66 @@ void CRouteSearch::AddSingleEdgeRoutes(bool detour) {
       for (const CVector3D* P : {static_cast<const CVector3D*>(&shortest), &nearerEnd}) {
         const bool tried = (within && (*P - E).GetLength() < kSameEdgePoint) ||
                            (P == &nearerEnd && !(toEnd >= kSameEdgePoint && toEnd <= kThroughJoint));
-        if (!tried && !EndsOnAnotherCrossedFace(F, k, *P) && AddSingleEdgeRoute(F, k, *P, detour)) break;
+        if (tried) continue;
+        if (const CMetFace* G = FaceBurying(F, *P)) {
+          CVector3D out;
+          if (WhereEdgeLeaves(F, k, *G, *P, out) && FaceBurying(F, out) == nullptr &&
+              AddSingleEdgeRoute(F, k, out, detour))
+            break;
+          continue;
+        }
+        if (!EndsOnAnotherCrossedFace(F, k, *P) && AddSingleEdgeRoute(F, k, *P, detour)) break;
       }
     }
   }
+}
+
+// The other face, of those whose planes the line of sight meets, inside
+// whose outline E lies, farther than the faces' margin from it; null when
+// there is none. The edge through E passes through that face there, as
+// where the faces of a wall over a sag overlap, each drawn out past the
+// vertex with its upper edge below the next face's top: no route passes
+// over such a point.
+const CRouteSearch::CMetFace* CRouteSearch::FaceBurying(const CMetFace& F, const CVector3D& E) const {
+  for (const CMetFace& G : m_met) {
+    if (G.face == F.face) continue;
+    if (!(std::fabs(Dot(E - G.corners[0], m_leg.obstacles.GetGeometry(G.index).normal)) < kFacePlaneTolerance)) continue;
+    if (CQuadrilateralTest(G.corners[0], G.corners[1], G.corners[2], G.corners[3], -kBuriedMargin).Contains(E))
+      return &G;
+  }
+  return nullptr;
+}
+
+// Where edge k of face F, buried in face G at E, comes out of G: the point
+// of the edge on G's outline nearest E. False when the edge meets G's
+// outline nowhere.
+bool CRouteSearch::WhereEdgeLeaves(const CMetFace& F, int k, const CMetFace& G, const CVector3D& E,
+                                   CVector3D& out) const {
+  const CVector3D& a = F.corners[k];
+  const CVector3D d = F.corners[(k + 1) & 3] - a;
+  const double dd = Dot(d, d);
+  if (!(dd > 0)) return false;
+  bool found = false;
+  double best = 0;
+  for (int m = 0; m < 4; ++m) {
+    const CVector3D& g0 = G.corners[m];
+    const CVector3D& g1 = G.corners[(m + 1) & 3];
+    CVector3D closest[2];
+    if (GetClosestPointsOfLines(closest, a, a + d, g0, g1) == 0) continue;
+    if ((closest[0] - closest[1]).GetLength() > kSameEdgePoint) continue;
+    const CVector3D g = g1 - g0;
+    const double along = Dot(closest[1] - g0, g);
+    if (along < 0 || along > Dot(g, g)) continue;
+    const double t = Dot(closest[0] - a, d) / dd;
+    if (t < 0 || t > 1) continue;
+    const double distance = (closest[0] - E).GetLength();
+    if (!found || distance < best) {
+      found = true;
+      best = distance;
+      out = closest[0];
+    }
+  }
+  return found;
 }
 
 // E is an end of edge k of face F that lies on another face the line of
@@ -73,6 +139,7 @@ bool CRouteSearch::AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D&
     AddNearMisses(after, route);
   }
   route.m_crossed.push_back(MakeEdge(*F.face, k, E, F.crossing, m_leg.A, m_leg.B, 1));
+  KeepShorterOverOneWall();
   return true;
 }
 
@@ -116,6 +183,15 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
       AddJointRoute(F1, j, F2, x, join->V);
     return;
   }
+  // A point buried in another face of its wall: the route passes where the
+  // edge comes out of that face.
+  for (auto [F, k, E] : {std::tuple<const CMetFace*, int, CVector3D*>{&F1, j, &E1}, {&F2, x, &E2}}) {
+    if (const CMetFace* G = FaceBurying(*F, *E)) {
+      CVector3D out;
+      if (!WhereEdgeLeaves(*F, k, *G, *E, out) || FaceBurying(*F, out) != nullptr) return;
+      *E = out;
+    }
+  }
   const int s2 = E1.GetPlaneSide(F2.corners[0], F2.corners[1], F2.corners[2]);
   if (s2 == 0 || !DiffractsFrom(*F2.face, s2, x)) return;
   if (detour && !OnReflectingSides(E1, E2)) return;
@@ -137,6 +213,7 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
   }
   route.m_crossed.push_back(MakeEdge(*F1.face, j, E1, M1, m_leg.A, E2, 1));
   route.m_crossed.push_back(MakeEdge(*F2.face, x, E2, M2, E1, m_leg.B, 1));
+  KeepShorterOverOneWall();
 }
 
 // The route over the joint V of edge j of the first face and edge x of
@@ -146,6 +223,9 @@ void CRouteSearch::AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j
 // passes both edges at one point, E1 = E2 = V, from A's side of both faces.
 void CRouteSearch::AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, int x, const CVector3D& V) {
   if (F2.sideOfA == 0 || !DiffractsFrom(*F2.face, F2.sideOfA, x)) return;
+  // Faces in one plane are one wall bending within it, as over a crest:
+  // sound passes over the joint once, as over either edge.
+  if (F1.face->IsCoplanarWith(*F2.face)) return;
   if (!IsShortestOverJoint(F1, j, F2, x, V)) return;
   const CRouteLeg before = FirstPiece(V, PieceExcluded(m_leg.faceA, F1.face, false));
   const CRouteLeg after = LastPiece(V, PieceExcluded(F2.face, m_leg.faceB, false));
@@ -159,6 +239,7 @@ void CRouteSearch::AddJointRoute(const CMetFace& F1, int j, const CMetFace& F2, 
   // The legs meet each face's plane at V.
   route.m_crossed.push_back(MakeEdge(*F1.face, j, V, V, m_leg.A, V, 1));
   route.m_crossed.push_back(MakeEdge(*F2.face, x, V, V, V, m_leg.B, 1));
+  KeepShorterOverOneWall();
 }
 
 // No route over a point of the second edge and then a distinct point of the
@@ -188,6 +269,35 @@ bool CRouteSearch::MayPassOverJoint(const CMetFace& F1, const CMetFace& F2, cons
   return std::none_of(m_node.m_routes.begin(), m_node.m_routes.end(), [&](const CDiffractionPath& route) {
     return route.m_crossed.size() == 1 && route.m_crossed.front().m_pObstacle == through.face;
   });
+}
+
+// The route just added and one the node holds pass, edge by edge, over the
+// same edges of faces of one wall that lie in one plane: a wall bending
+// within its plane, as over crests and sags, whose faces overlap where they
+// join, so that a line of sight passing there meets both. Sound passes over
+// the wall once, by the shorter route; the other is dropped.
+void CRouteSearch::KeepShorterOverOneWall() {
+  std::vector<CDiffractionPath>& routes = m_node.m_routes;
+  const CDiffractionPath& added = routes.back();
+  auto sameWall = [&](const CDiffractionPath& other) {
+    if (other.m_crossed.size() != added.m_crossed.size()) return false;
+    for (std::size_t e = 0; e < added.m_crossed.size(); ++e) {
+      const CDiffractionWall& a = added.m_crossed[e];
+      const CDiffractionWall& b = other.m_crossed[e];
+      if (a.m_nEdge != b.m_nEdge || a.m_pObstacle == nullptr || b.m_pObstacle == nullptr ||
+          a.m_pObstacle->m_pOwner == nullptr || a.m_pObstacle->m_pOwner != b.m_pObstacle->m_pOwner ||
+          (a.m_pObstacle != b.m_pObstacle && !a.m_pObstacle->IsCoplanarWith(*b.m_pObstacle)))
+        return false;
+    }
+    return true;
+  };
+  for (std::size_t r = 0; r + 1 < routes.size(); ++r) {
+    if (routes[r].m_crossed.empty() || !sameWall(routes[r])) continue;
+    if (GetRouteLength(added, m_leg.A, m_leg.B) < GetRouteLength(routes[r], m_leg.A, m_leg.B))
+      routes[r] = std::move(routes.back());
+    routes.pop_back();
+    return;
+  }
 }
 
 // A route over the same edge points is in the node already. A line of

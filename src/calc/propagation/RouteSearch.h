@@ -31,6 +31,9 @@ inline constexpr double kSameEdgePoint = 1e-6;
 // margins take it through [m]: twice the most by which a point a face test
 // takes for the face's may lie outside it.
 inline constexpr double kThroughJoint = 0.01;
+// An edge point lies buried in another face when it lies in its plane and
+// farther than this inside its outline (the faces' margin) [m].
+inline constexpr double kBuriedMargin = 0.001;
 
 // The directions in plan from a leg end toward the points of a face: angles
 // from a reference direction, lo to hi, or every direction (all).
@@ -328,6 +331,9 @@ class CRouteSearch {
 
   bool AddSingleEdgeRoute(const CMetFace& F, int k, const CVector3D& E, bool detour);
   bool EndsOnAnotherCrossedFace(const CMetFace& F, int k, const CVector3D& E) const;
+  void KeepShorterOverOneWall();
+  const CMetFace* FaceBurying(const CMetFace& F, const CVector3D& E) const;
+  bool WhereEdgeLeaves(const CMetFace& F, int k, const CMetFace& G, const CVector3D& E, CVector3D& out) const;
 
   // The routes over a pair of edges (RouteSearch.cpp).
   void AddTwoEdgeRoute(const CMetFace& F1, int j, const CVector3D& j0, const CVector3D& j1, const CMetFace& F2, int x,

@@ -77,15 +77,46 @@ RaisedSegment Raise(const CVector3D& P0, const CVector3D& P1, double H) {
   return r;
 }
 
-// A wall of height H standing d to the left of the segment (right for a
-// negative d), its lower edge t further left than its upper edge.
-CMyRect SideWall(const CVector3D& P0, const CVector3D& P1, double H, double d, double t) {
-  if (H > 0) {
-    const RaisedSegment r = Raise(P0, P1, H);
-    return {r.a1 + d * r.n, r.a2 + d * r.n, P1 + (d + t) * r.n};
+// A wall of height H (none above the line when H <= 0) standing d to the
+// left of the segment (right for a negative d), its lower edge t further
+// left than its upper edge.
+//
+// The upper edge runs H straight above the segment, so that the upper edges
+// of the faces on consecutive segments pass through one point above their
+// common vertex, and the wall's top follows the line over crests and sags
+// without a notch between its faces. A face is a rectangle, square to its
+// upper edge; on a sloping segment it is drawn out along the segment at each
+// end until it holds the whole of the wall over the segment: at the end
+// where the segment is higher, the upper edge ends above the vertex and the
+// foot reaches beyond it; at the lower end the foot ends at the vertex and
+// the upper edge reaches beyond it, below the top of the next face at a sag.
+// So two faces that meet at a vertex together block every line through the
+// wall below its top there. reach (>= H) sets how far the ends are drawn
+// out, for faces that must end square with a taller face of the same wall.
+// A level segment gives the rectangle over it exactly.
+CMyRect SideWall(const CVector3D& P0, const CVector3D& P1, double H, double d, double t, double reach) {
+  if (P0.z == P1.z || (P0.x == P1.x && P0.y == P1.y)) {
+    if (H > 0) {
+      const RaisedSegment r = Raise(P0, P1, H);
+      return {r.a1 + d * r.n, r.a2 + d * r.n, P1 + (d + t) * r.n};
+    }
+    return {CVector3D::OffsetHorizontal(P0, P1, P0, d), CVector3D::OffsetHorizontal(P0, P1, P1, d),
+            CVector3D::OffsetHorizontal(P0, P1, P1, d + t)};
   }
-  return {CVector3D::OffsetHorizontal(P0, P1, P0, d), CVector3D::OffsetHorizontal(P0, P1, P1, d),
-          CVector3D::OffsetHorizontal(P0, P1, P1, d + t)};
+  const double h = std::max(H, 0.0);
+  const CVector3D n = CVector3D::OffsetHorizontal(P0, P1, CVector3D(), 1.0);
+  const CVector3D u = Unit(P1 - P0);
+  const CVector3D up{0, 0, h};
+  // A point h straight above a vertex lies h u.z along the segment from the
+  // vertex itself: the rectangle's ends lie, along the segment, that far
+  // beyond the vertex at its higher end and at the vertex at its lower end
+  // (for the tallest face, reach), and its upper corners h u.z before them.
+  const double lift = std::max(reach, h) * u.z;
+  const double before = std::min(0.0, lift);
+  const double beyond = std::max(0.0, lift);
+  const double corner = h * u.z;
+  return {P0 + up + d * n + (before - corner) * u, P1 + up + d * n + (beyond - corner) * u,
+          P1 + (d + t) * n + beyond * u};
 }
 
 // A face of a wedge between its walls (its edge on the left wall ending at
@@ -110,6 +141,13 @@ bool InsetBetweenWalls(const CMyRect& face, const CVector3D& from, const CVector
   return true;
 }
 
+// The height that sets how far a face of the wall reaches along a sloping
+// segment (SideWall): its own, except in the closed box of a right-angle
+// wedge, whose walls end square with the taller one, so that its top, bottom
+// and side faces close it.
+double BoxReach(const CWall& w) { return std::max(w.m_dHeight, w.m_dRightHeight); }
+double FaceReach(const CWall& w, double H) { return w.m_nKind == EWallKind::RightAngleWedge ? BoxReach(w) : H; }
+
 // The closed box of a right-angle wedge on one segment, from its left and
 // right walls.
 struct WedgeBox {
@@ -117,8 +155,8 @@ struct WedgeBox {
   CVector3D L1, L2, L3, R1, R2, R3, Lb, Rb;
 
   WedgeBox(const CWall& w, const CVector3D& P0, const CVector3D& P1)
-      : left(SideWall(P0, P1, w.m_dHeight, w.m_dLeftDistance, w.m_dTopOffset)),
-        right(SideWall(P0, P1, w.m_dRightHeight, -w.m_dRightDistance, w.m_dTopOffset)),
+      : left(SideWall(P0, P1, w.m_dHeight, w.m_dLeftDistance, w.m_dTopOffset, BoxReach(w))),
+        right(SideWall(P0, P1, w.m_dRightHeight, -w.m_dRightDistance, w.m_dTopOffset, BoxReach(w))),
         L1(left.m_pt[0]),
         L2(left.m_pt[1]),
         L3(left.m_pt[2]),
@@ -278,17 +316,21 @@ void MakeSilent(CRectObstacle& face) {
 }  // namespace
 
 void CWall::GetLeftFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const {
-  face.m_rect = SideWall(P0, P1, m_dHeight, m_dLeftDistance, m_dTopOffset);
+  face.m_rect = SideWall(P0, P1, m_dHeight, m_dLeftDistance, m_dTopOffset, FaceReach(*this, m_dHeight));
 }
 
 void CWall::GetRightFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const {
-  face.m_rect = SideWall(P0, P1, m_dRightHeight, -m_dRightDistance, m_dTopOffset);
+  face.m_rect = SideWall(P0, P1, m_dRightHeight, -m_dRightDistance, m_dTopOffset, FaceReach(*this, m_dRightHeight));
 }
 
 void CWall::GetCentreFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const {
+  if (m_dMiddleHeight > 0) {
+    face.m_rect = SideWall(P0, P1, m_dMiddleHeight, 0, m_dTopOffset, m_dMiddleHeight);
+    return;
+  }
+  // No centre above the line: its upper edge on (or below) the segment.
   const RaisedSegment r = Raise(P0, P1, m_dMiddleHeight);
-  face.m_rect = {r.a1, r.a2,
-                 m_dMiddleHeight > 0 ? P1 + m_dTopOffset * r.n : CVector3D::OffsetHorizontal(P0, P1, P1, m_dTopOffset)};
+  face.m_rect = {r.a1, r.a2, CVector3D::OffsetHorizontal(P0, P1, P1, m_dTopOffset)};
 }
 
 void CWall::GetStartSideFace(const CVector3D& P0, const CVector3D& P1, CRectObstacle& face) const {

@@ -93,6 +93,35 @@ CRoadTrafficNoise ShortWall(std::initializer_list<int> flags = {1, 0, 0, 0}) {
   return model;
 }
 
+// A ground line along the x axis over a crest at the origin, rising at 4 %
+// and falling at 4 %, with a 3 m knife-edge wall over the whole of it 6 m to
+// its left.
+const std::vector<CVector3D> kCrestLine = {{-200, 0, -8}, {0, 0, 0}, {200, 0, -8}};
+CRoadTrafficNoise WallOverACrest() {
+  CRoadTrafficNoise model;
+  model.m_groundLines = {Line(kCrestLine)};
+  CWall wall;
+  wall.m_dEnd = 500;
+  wall.m_dHorizontalOffset = 6;
+  wall.m_dHeight = 3;
+  model.m_groundLines[0].m_walls = {wall};
+  return model;
+}
+
+// A ground line along the x axis from -40 to 40 with a vertex every 0.5 m,
+// every other one 30 mm higher, and a 3 m knife-edge wall over the whole of
+// it 6 m to its left.
+std::vector<CVector3D> BumpyLine() {
+  std::vector<CVector3D> line;
+  for (int i = -80; i <= 80; ++i) line.push_back({0.5 * i, 0, i % 2 != 0 ? 0.03 : 0.0});
+  return line;
+}
+CRoadTrafficNoise WallOverBumps() {
+  CRoadTrafficNoise model = WallOverACrest();
+  model.m_groundLines[0].m_polyline.m_points = BumpyLine();
+  return model;
+}
+
 // A 3 m knife-edge wall over the whole of a ground line that turns left at
 // the origin, `offset` to the left of it: on the line turning by a right
 // angle, 8 puts its corner at (-8, 8) inside the turn, -8 at (8, -8)
@@ -226,12 +255,15 @@ TEST(BarrierEnds, TheRouteOverTheCornerOfAnLOnlyWhereItIsTheShortest) {
       << "the route over the corner";
 }
 
-// Sweeps of points 1 cm apart behind a barrier's turn or end, each against
-// every source of a lane past it. The model's diffraction correction steps
-// by 5 dB where a line of sight starts to graze an edge, and where a point
-// steps past the plane of a face (the face then blocks however near the
-// point lies); so levels may jump where the line of sight starts or stops
-// crossing a face, and only there.
+// Sweeps of points 1 cm apart behind a barrier's turn or end, or behind a
+// wall over a crest, each against every source of a lane past it. The
+// model's diffraction correction steps by 5 dB where a line of sight starts
+// to graze an edge, and where a point steps past the plane of a face (the
+// face then blocks however near the point lies); so levels may jump where
+// the line of sight starts or stops crossing a face, and only there. The
+// walls over a crest and over bumps count as one face each for this, as
+// they stand in plan: their faces join without a gap over every vertex, so
+// no line of sight along these sweeps starts or stops crossing them.
 struct Sweep {
   const char* name;
   std::function<CRoadTrafficNoise()> scene;
@@ -320,7 +352,11 @@ INSTANTIATE_TEST_SUITE_P(
         Sweep{"OutsideA135DegreeTurn", [] { return LShapedWall(-8, kLineTurning45); },
               {{{-200, -8}, {8 * std::tan(std::numbers::pi / 8), -8}},
                {{8 * std::tan(std::numbers::pi / 8), -8}, {147, 136}}},
-              kLineTurning45, -1.75, 180, 220, {8.005, -12, 1.2}, {14.005, -12, 1.2}}),
+              kLineTurning45, -1.75, 180, 220, {8.005, -12, 1.2}, {14.005, -12, 1.2}},
+        Sweep{"BehindAWallOverACrest", WallOverACrest, {{{-200, 6}, {200, 6}}}, kCrestLine, -1.75, 170, 230,
+              {-2, 12, 1.2}, {2, 12, 1.2}},
+        Sweep{"BehindAWallOverBumps", WallOverBumps, {{{-40, 6}, {40, 6}}}, BumpyLine(), -1.75, 30, 50,
+              {-0.5, 12, 1.2}, {0.5, 12, 1.2}}),
     [](const testing::TestParamInfo<Sweep>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -506,3 +506,102 @@ TEST_F(ImprovedTop, OneCrossedEdgeAndNoNearMissKeepsTheLeftCrest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ground lines along the x axis whose heights rise and fall: a crest and a
+// sag at the origin (4 % up and down), and bumps of 12 mm every other
+// vertex 0.5 m apart. Their heights, as drawn.
+struct ProfileCase {
+  const char* what;
+  std::vector<CVector3D> points;
+};
+
+double HeightOn(const std::vector<CVector3D>& line, double x) {
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    if (x <= line[i + 1].x) return line[i].z + (line[i + 1].z - line[i].z) * (x - line[i].x) / (line[i + 1].x - line[i].x);
+  return line.back().z;
+}
+
+std::vector<ProfileCase> Profiles() {
+  std::vector<CVector3D> bumps;
+  for (int i = -20; i <= 20; ++i) bumps.push_back({0.5 * i, 0, i % 2 != 0 ? 0.012 : 0.0});
+  return {{"crest", {{-10, 0, -0.4}, {0, 0, 0}, {10, 0, -0.4}}},
+          {"sag", {{-10, 0, 0.4}, {0, 0, 0}, {10, 0, 0.4}}},
+          {"bumps", bumps}};
+}
+
+}  // namespace
+
+// A wall on a ground line that rises and falls is closed over its crests
+// and sags: every line through a wall's plane below its top, H straight
+// above the ground line, meets one of its faces there (lines 1 cm apart
+// along the wall and 10 cm apart in height, within a metre of a crest or a
+// sag), and none passes 1 cm above the top. (Each face stood square to its own segment, so that over a
+// crest the tops of neighbouring faces parted and left a notch down to the
+// ground, 2 x 4 % x 3 m = 24 cm wide at the top.)
+TEST(WallFaces, AWallOverCrestsAndSagsIsClosedBelowItsTop) {
+  struct KindCase {
+    const char* what;
+    int kind;
+    std::vector<std::pair<double, double>> walls;  // (left distance, height) of each wall plane
+  };
+  const KindCase kinds[] = {
+      {"knife edge", EWallKind::KnifeEdge, {{0, 3}}},
+      {"standard barrier", EWallKind::UnifiedBarrier, {{0, 3}}},
+      {"right-angle wedge", EWallKind::RightAngleWedge, {{1, 3}, {-1, 2}}},
+      {"T-shaped overhang", EWallKind::OverhangT, {{1, 3}, {-1, 2}, {0, 2.5}}},
+      {"improved top's crests", EWallKind::TopImproved, {{0, 3}, {-1, 2}}},
+  };
+  for (const ProfileCase& profile : Profiles()) {
+    for (const KindCase& k : kinds) {
+      SCOPED_TRACE(std::string(profile.what) + ", " + k.what);
+      CWall w;
+      w.m_nKind = k.kind;
+      w.m_dEnd = 100;
+      w.m_dHeight = 3;
+      w.m_dRightHeight = 2;
+      w.m_dMiddleHeight = 2.5;
+      w.m_dLeftDistance = k.kind == EWallKind::RightAngleWedge || k.kind == EWallKind::OverhangT ? 1 : 0;
+      w.m_dRightDistance = 1;
+      // The faces of every segment; an improved top's two crests as they
+      // stand before its straight wall is placed.
+      std::vector<CRectObstacle> faces;
+      const std::vector<CVector3D>& p = profile.points;
+      if (k.kind == EWallKind::TopImproved) {
+        for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+          CRectObstacle f;
+          w.GetLeftFace(p[i], p[i + 1], f);
+          faces.push_back(f);
+          w.GetRightFace(p[i], p[i + 1], f);
+          faces.push_back(f);
+        }
+      } else {
+        faces = Faces(w, Line(p), {0, -30, 1}, {0, 30, 1});
+      }
+      int open = 0, closedAbove = 0;
+      for (const auto& [d, H] : k.walls) {
+        for (int ix = -100; ix <= 100; ++ix) {
+          const double x = 0.01 * ix;
+          const double top = HeightOn(p, x) + H;
+          auto blocked = [&](double z) {
+            for (const CRectObstacle& f : faces) {
+              CVector3D X;
+              int inside = 0;
+              if (f.IntersectSegment({x, d - 0.05, z}, {x, d + 0.05, z}, X, inside) && inside &&
+                  std::fabs(X.y - d) < 1e-6)
+                return true;
+            }
+            return false;
+          };
+          for (double z = HeightOn(p, x) + 0.01; z < top - 0.005; z += 0.1)
+            if (!blocked(z) && ++open <= 3) ADD_FAILURE() << "open at x " << x << ", z " << z << " of the wall at " << d;
+          if (blocked(top + 0.01) && ++closedAbove <= 3)
+            ADD_FAILURE() << "closed above the top at x " << x << " of the wall at " << d;
+        }
+      }
+      EXPECT_EQ(open, 0);
+      EXPECT_EQ(closedAbove, 0);
+    }
+  }
+}
