@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk
   libxkbcommon-dev
   clang libclang-rt-14-dev
+  jq
 )
 
 missing=()

@@ -10,7 +10,9 @@
 # and their kept terms by the runs of one point (OnePointRun,
 # OnePointFakeRun, SharedPoint, SharedKeptTerms).
 #
-# Not part of ./test: the build takes some minutes. Warnings are not errors
+# ./test runs the tests of the run (tests/calc/run) in a ThreadSanitizer
+# build of the Qt-free libraries; this one builds everything, the program
+# too, and runs every test. Warnings are not errors
 # here: instrumented Boost.Geometry draws false "may be used uninitialized"
 # warnings from GCC 12.
 #

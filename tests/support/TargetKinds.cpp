@@ -49,6 +49,13 @@ TargetKind Refused(std::string name, MakeTarget make, std::vector<std::string> a
   return kind;
 }
 
+// A kind that only a user whose permissions the system checks meets as it
+// is: root writes anyway.
+TargetKind NeedingAUser(TargetKind kind) {
+  kind.permissions = true;
+  return kind;
+}
+
 fs::path Link(const fs::path& to, const fs::path& link) {
   fs::create_symlink(to, link);
   return link;
@@ -98,7 +105,7 @@ std::vector<TargetKind> MakeTargetKinds() {
             return f / "t.csv";
           },
           {"t.csv|"}, "No such device or address", "kerodin-calc: --breakdown: nobody reads the named pipe %s\n"),
-      Refused(
+      NeedingAUser(Refused(
           "read_only_folder",
           [](const fs::path& f) {
             fs::create_directory(f / "ro");
@@ -106,11 +113,10 @@ std::vector<TargetKind> MakeTargetKinds() {
             fs::permissions(f / "ro", fs::perms::owner_read | fs::perms::owner_exec);
             return f / "ro" / "t.csv";
           },
-          {"ro/", "ro/t.csv"}, "Permission denied", "cannot be written: Permission denied\n"),
+          {"ro/", "ro/t.csv"}, "Permission denied", "cannot be written: Permission denied\n")),
       Written("longest_name", [](const fs::path& f) { return WriteOld(f / kLongestName); }, kLongestName,
               {kLongestName}),
   };
-  kinds[7].permissions = true;
   // The full device takes the opening and refuses the bytes.
   TargetKind& full = kinds.emplace_back(
       Written("full_device", [](const fs::path&) { return fs::path("/dev/full"); }, "", {}));
