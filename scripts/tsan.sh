@@ -12,9 +12,9 @@
 #
 # ./test runs the tests of the run (tests/calc/run) in a ThreadSanitizer
 # build of the Qt-free libraries; this one builds everything, the program
-# too, and runs every test. Warnings are not errors
-# here: instrumented Boost.Geometry draws false "may be used uninitialized"
-# warnings from GCC 12.
+# too, and runs every test. Warnings are not errors here: instrumented
+# Boost.Geometry draws false "may be used uninitialized" warnings from
+# GCC 12.
 #
 # One test is left out: QtUiPort's own call from a worker thread goes through
 # Qt's blocking queued call, whose semaphore ThreadSanitizer cannot see; the
