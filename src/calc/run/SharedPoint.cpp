@@ -160,6 +160,9 @@ constexpr double kRunTime = 50e-6;
 constexpr long long kLongestRun = 16;
 // The dear stretches in a row that bring the workers in.
 constexpr int kDearStretches = 2;
+// How much dearer than a dear source the sources of one stretch must be to
+// bring the workers in at once.
+constexpr double kFarDearer = 10;
 // The most stretches the point's thread lets go by before it tries the
 // workers again, after they did not repay.
 constexpr int kLongestHoldOff = 64;
@@ -482,10 +485,12 @@ void CSharedPoint::JudgeCost() {
       return;
     }
     // Two stretches in a row, so that one in which the thread was put
-    // aside for a while does not bring the workers in.
+    // aside for a while does not bring the workers in; one, where a source
+    // cost far more than that (a stretch of a few sources, which a thread
+    // put aside cannot make look so dear).
     const bool dear = source > m_rule.dearSource && source >= 2 * m_between;
     m_dearStretches = dear ? m_dearStretches + 1 : 0;
-    if (m_dearStretches >= kDearStretches) Share();
+    if (m_dearStretches >= kDearStretches || (dear && source > kFarDearer * m_rule.dearSource)) Share();
     return;
   }
   if (std::exchange(m_warmingUp, false)) return;

@@ -43,7 +43,8 @@ using PointCalculation = std::function<double(CPredictivePoint& point, CSourceLe
 // When a point's sources are shared out. Their cost is judged over
 // stretches of `stretch` seconds of them: after two stretches in a row in
 // which a source cost more than `dearSource` seconds on average, and at
-// least twice what the point's thread does between two, they are shared;
+// least twice what the point's thread does between two (after one, where
+// it cost ten times that), they are shared;
 // until a stretch in which they cost less than `cheapSource`, or in which
 // the point's thread took more than `repay` times per source what it took
 // alone.
